@@ -1,0 +1,29 @@
+// Process entry. Toolkit assertions stay silent in every build and informational messages are
+// logged; errors reach the user through the toolkit's error log.
+#include "app/MyApp.h"
+
+#include <wx/log.h>
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+
+namespace {
+void prepareToolkit() {
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+}
+} // namespace
+
+#ifdef _WIN32
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    prepareToolkit();
+    return wxEntry(instance, previous, nullptr, show);
+}
+#else
+int main(int, char** argv) {
+    prepareToolkit();
+    // No command line: the toolkit sees the program name alone.
+    int count = 1;
+    char* arguments[] = {argv[0], nullptr};
+    return wxEntry(count, arguments);
+}
+#endif

@@ -1,0 +1,359 @@
+#include "device/DIHandlerThread.h"
+
+#include "device/DeviceSeams.h"
+
+#include <wx/log.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <chrono>
+
+wxDEFINE_EVENT(EVT_DI_INITIALIZED, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_DEVICES_ENUMERATED, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_DEVICE_SELECTED, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_DEVICE_SETUP, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_DEVICE_CLOSED, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_DEVICE_POLLED, wxThreadEvent);
+wxDEFINE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
+
+namespace {
+
+// DirectInput object ids of the three pedal axes, by axis index: Rx, Ry, Rz.
+constexpr DWORD kAxisObjects[] = {
+    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(3), // 0x302, clutch
+    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), // 0x402, brake
+    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(5), // 0x502, throttle
+};
+
+bool validAxis(int axis) {
+    return axis >= 0 && axis <= 2;
+}
+
+DIPROPCAL calibrationProperty(int axis) {
+    DIPROPCAL property{};
+    property.diph.dwSize = sizeof(DIPROPCAL);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwObj = kAxisObjects[axis];
+    property.diph.dwHow = DIPH_BYID;
+    return property;
+}
+
+bool isPedalSet(DWORD vidPid) {
+    return std::find(std::begin(kPedalSetVidPids), std::end(kPedalSetVidPids), vidPid) !=
+           std::end(kPedalSetVidPids);
+}
+
+// The product name in the narrow code page; characters it cannot hold become spaces.
+std::string narrowProductName(const WCHAR* wide) {
+    char buffer[260];
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof(buffer), " ", nullptr) > 0)
+        return buffer;
+    // Longer than the usual buffer: keep the whole name rather than a cut one.
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, " ", nullptr);
+    if (needed <= 0)
+        return {};
+    std::string name(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, &name[0], needed, " ", nullptr) <= 0)
+        return {};
+    name.resize(name.find('\0'));
+    return name;
+}
+
+} // namespace
+
+DIHandlerThread::DIHandlerThread(wxEvtHandler* handler, HWND window)
+    : wxThread(wxTHREAD_JOINABLE), hwnd(window),
+      firstDeviceId(wxWindow::NewControlId(kMaxDevices)) {
+    eventHandlers.push_back({handler, wxID_NONE});
+}
+
+DIHandlerThread::~DIHandlerThread() {
+    Stop();
+    // The thread has ended: nothing else holds these objects any more.
+    for (device& record : devices)
+        if (record.diDevice != nullptr)
+            record.diDevice->Release();
+    if (joyConfig != nullptr)
+        joyConfig->Release();
+    if (directInput != nullptr)
+        directInput->Release();
+}
+
+wxThreadError DIHandlerThread::Start() {
+    const wxThreadError result = StartThread(*this);
+    started = result == wxTHREAD_NO_ERROR;
+    return result;
+}
+
+void DIHandlerThread::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopRequested = true;
+    }
+    stopSignal.notify_all();
+    if (started) {
+        Wait();
+        started = false;
+    }
+}
+
+void DIHandlerThread::AddEventHandler(wxEvtHandler* handler, int deviceId) {
+    std::lock_guard<std::mutex> guard(lock);
+    eventHandlers.push_back({handler, deviceId});
+}
+
+void DIHandlerThread::RemoveEventHandler(wxEvtHandler* handler) {
+    std::lock_guard<std::mutex> guard(lock);
+    eventHandlers.erase(
+        std::remove_if(eventHandlers.begin() + 1, eventHandlers.end(),
+                       [handler](const Receiver& receiver) { return receiver.handler == handler; }),
+        eventHandlers.end());
+}
+
+std::string DIHandlerThread::GetDeviceName(int id) const {
+    const device* record = recordById(id);
+    return record != nullptr ? record->name : std::string();
+}
+
+wxThread::ExitCode DIHandlerThread::Entry() {
+    if (TestDestroy())
+        return nullptr;
+    initDirectInput();
+    enumDevices();
+    do {
+        pollOnce();
+    } while (waitForNextCycle());
+    return nullptr;
+}
+
+bool DIHandlerThread::waitForNextCycle() {
+    std::unique_lock<std::mutex> guard(lock);
+    stopSignal.wait_for(guard, std::chrono::milliseconds(kPollIntervalMs),
+                        [this] { return stopRequested; });
+    return !stopRequested && !TestDestroy();
+}
+
+void DIHandlerThread::initDirectInput() {
+    void* created = nullptr;
+    if (FAILED(CreateDirectInput(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
+                                 &created, nullptr)) ||
+        created == nullptr) {
+        wxLogError("Critical error: Unable to create the main DirectInput8 COM object!");
+    } else {
+        directInput = static_cast<IDirectInput8W*>(created);
+        void* config = nullptr;
+        if (FAILED(directInput->QueryInterface(IID_IDirectInputJoyConfig8, &config)) ||
+            config == nullptr)
+            wxLogError("Critical error: Unable to create IDirectInputJoyConfig object!");
+        else
+            joyConfig = static_cast<IDirectInputJoyConfig8*>(config);
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    queueToMain(new wxThreadEvent(EVT_DI_INITIALIZED));
+}
+
+void DIHandlerThread::enumDevices() {
+    devices.push_back({firstDeviceId, "None", nullptr, 0, DEVICE_KIND_NONE});
+    devicesWithIds = 1;
+    if (directInput != nullptr &&
+        FAILED(directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, enumDevicesCallback, this,
+                                        DIEDFL_ATTACHEDONLY)))
+        wxLogError("Critical error: Enuming devices failed!");
+
+    std::lock_guard<std::mutex> guard(lock);
+    auto* event = new wxThreadEvent(EVT_DI_DEVICES_ENUMERATED);
+    event->SetPayload(devices);
+    queueToMain(event);
+}
+
+BOOL CALLBACK DIHandlerThread::enumDevicesCallback(LPCDIDEVICEINSTANCEW instance, LPVOID context) {
+    return static_cast<DIHandlerThread*>(context)->onDeviceEnumerated(instance);
+}
+
+BOOL DIHandlerThread::onDeviceEnumerated(LPCDIDEVICEINSTANCEW instance) {
+    IDirectInputDevice8W* created = nullptr;
+    if (FAILED(directInput->CreateDevice(instance->guidInstance, &created, nullptr)) ||
+        created == nullptr)
+        return DIENUM_CONTINUE;
+
+    const DWORD vidPid = GetVidPid(created);
+    if (!isPedalSet(vidPid)) {
+        created->Release();
+        return DIENUM_CONTINUE;
+    }
+    if (devicesWithIds >= kMaxDevices) {
+        wxLogError("Too many pedal sets: %s was left out",
+                   narrowProductName(instance->tszProductName));
+        created->Release();
+        return DIENUM_CONTINUE;
+    }
+    devices.push_back({firstDeviceId + devicesWithIds, narrowProductName(instance->tszProductName),
+                       created, vidPid, DEVICE_KIND_PEDAL_SET});
+    ++devicesWithIds;
+    return DIENUM_CONTINUE;
+}
+
+DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {
+    DIPROPDWORD property{};
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwObj = 0;
+    property.diph.dwHow = DIPH_DEVICE;
+    if (FAILED(controller->GetProperty(DIPROP_VIDPID, &property.diph))) {
+        wxLogError("Critical error: Couldn't retrieve device VID and PID");
+        return 0;
+    }
+    return property.dwData;
+}
+
+void DIHandlerThread::SelectDevice(int id) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (static_cast<std::size_t>(selected) < devices.size() &&
+        devices[static_cast<std::size_t>(selected)].kind != DEVICE_KIND_NONE)
+        closeDevice();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (devices[i].id != id)
+            continue;
+        selected = static_cast<int>(i);
+        if (devices[i].kind != DEVICE_KIND_NONE)
+            setupDevice();
+    }
+    auto* event = new wxThreadEvent(EVT_DI_DEVICE_SELECTED);
+    event->SetPayload(id);
+    queueToMain(event);
+}
+
+void DIHandlerThread::setupDevice() {
+    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
+    if (FAILED(input->SetDataFormat(&c_dfDIJoystick)))
+        wxLogError("Critical error: Failed setting data format!");
+    if (FAILED(input->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND)))
+        wxLogError("Critical error: Failed setting cooperative level!");
+    queueToMain(new wxThreadEvent(EVT_DI_DEVICE_SETUP));
+}
+
+void DIHandlerThread::closeDevice() {
+    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
+    if (FAILED(input->Unacquire()))
+        wxLogError("Critical error: Failed unacquiring device!");
+    queueToMain(new wxThreadEvent(EVT_DI_DEVICE_CLOSED));
+}
+
+bool DIHandlerThread::pollOnce() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (stopRequested || static_cast<std::size_t>(selected) >= devices.size())
+        return false;
+    const device& record = devices[static_cast<std::size_t>(selected)];
+    if (record.kind == DEVICE_KIND_NONE)
+        return false;
+
+    IDirectInputDevice8W* input = record.diDevice;
+    if (FAILED(input->Poll())) {
+        HRESULT result = input->Acquire();
+        for (int tries = 1; result == DIERR_INPUTLOST; ++tries) {
+            if (tries == kMaxAcquireTries)
+                return false;
+            result = input->Acquire();
+        }
+        if (result == DIERR_INVALIDPARAM || result == DIERR_NOTINITIALIZED ||
+            result == DIERR_OTHERAPPHASPRIO)
+            return false;
+    }
+
+    DIJOYSTATE state{};
+    if (FAILED(input->GetDeviceState(sizeof(DIJOYSTATE), &state)))
+        return false;
+
+    wxEvtHandler* receiver = receiverFor(record.id);
+    if (receiver == nullptr)
+        return false;
+    auto* event = new wxThreadEvent(EVT_DI_DEVICE_POLLED);
+    event->SetPayload(DIDevicePolledPayload{record.id, state.lRx, state.lRy, state.lRz});
+    wxQueueEvent(receiver, event);
+    return true;
+}
+
+CalibrationData DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
+    constexpr CalibrationData fullRange{0, 32767, 65535};
+    if (!validAxis(axis)) {
+        wxLogError("Invalid axis index");
+        return fullRange;
+    }
+    DIPROPCAL property = calibrationProperty(axis);
+    std::lock_guard<std::mutex> guard(lock);
+    const device* record = recordById(deviceId);
+    if (record == nullptr || record->diDevice == nullptr ||
+        FAILED(record->diDevice->GetProperty(DIPROP_CALIBRATION, &property.diph))) {
+        wxLogError("Failed getting calibration data");
+        return fullRange;
+    }
+    return {property.lMin, property.lCenter, property.lMax};
+}
+
+void DIHandlerThread::SetCalibrationMode(int axis, int mode) {
+    if (!validAxis(axis)) {
+        wxLogError("Invalid axis index");
+        return;
+    }
+    if (mode != DIPROPCALIBRATIONMODE_COOKED && mode != DIPROPCALIBRATIONMODE_RAW) {
+        wxLogError("Invalid calibration mode");
+        return;
+    }
+    DIPROPDWORD property{};
+    property.diph.dwSize = sizeof(DIPROPDWORD);
+    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+    property.diph.dwObj = kAxisObjects[axis];
+    property.diph.dwHow = DIPH_BYID;
+    property.dwData = static_cast<DWORD>(mode);
+
+    std::lock_guard<std::mutex> guard(lock);
+    IDirectInputDevice8W* input = static_cast<std::size_t>(selected) < devices.size()
+                                      ? devices[static_cast<std::size_t>(selected)].diDevice
+                                      : nullptr;
+    if (input == nullptr || FAILED(input->SetProperty(DIPROP_CALIBRATIONMODE, &property.diph)))
+        wxLogError("Failed setting the calibration mode");
+}
+
+void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG lMax) {
+    if (!validAxis(axis)) {
+        wxLogError("Invalid axis index");
+        return;
+    }
+    DIPROPCAL property = calibrationProperty(axis);
+    property.lMin = lMin;
+    property.lCenter = lCenter;
+    property.lMax = lMax;
+
+    std::lock_guard<std::mutex> guard(lock);
+    IDirectInputDevice8W* input = static_cast<std::size_t>(selected) < devices.size()
+                                      ? devices[static_cast<std::size_t>(selected)].diDevice
+                                      : nullptr;
+    if (input == nullptr || FAILED(input->SetProperty(DIPROP_CALIBRATION, &property.diph)))
+        wxLogError("Failed calibrating the axis");
+    // Other programs re-read the configuration, whether or not the write took.
+    if (joyConfig != nullptr)
+        joyConfig->SendNotify();
+    queueToMain(new wxThreadEvent(EVT_DI_AXIS_CALIBRATED));
+}
+
+void DIHandlerThread::queueToMain(wxThreadEvent* event) {
+    if (stopRequested) {
+        delete event;
+        return;
+    }
+    wxQueueEvent(eventHandlers.front().handler, event);
+}
+
+wxEvtHandler* DIHandlerThread::receiverFor(int deviceId) const {
+    for (auto it = eventHandlers.begin() + 1; it != eventHandlers.end(); ++it)
+        if (it->deviceId == deviceId)
+            return it->handler;
+    return nullptr;
+}
+
+const DIHandlerThread::device* DIHandlerThread::recordById(int id) const {
+    for (const device& record : devices)
+        if (record.id == id)
+            return &record;
+    return nullptr;
+}

@@ -1,0 +1,136 @@
+// The device thread: owns DirectInput, finds the pedal sets, polls the selected one and reads
+// and writes axis calibration. It reaches the GUI only through queued wxThreadEvents.
+#pragma once
+
+#include "device/dinput/DirectInput.h"
+
+#include <wx/event.h>
+#include <wx/thread.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Queued to the main frame (the first handler) unless noted.
+wxDECLARE_EVENT(EVT_DI_INITIALIZED, wxThreadEvent);
+wxDECLARE_EVENT(EVT_DI_DEVICES_ENUMERATED, wxThreadEvent); // payload: std::vector<device>
+wxDECLARE_EVENT(EVT_DI_DEVICE_SELECTED, wxThreadEvent);    // payload: int, the id asked for
+wxDECLARE_EVENT(EVT_DI_DEVICE_SETUP, wxThreadEvent);
+wxDECLARE_EVENT(EVT_DI_DEVICE_CLOSED, wxThreadEvent);
+wxDECLARE_EVENT(EVT_DI_DEVICE_POLLED, wxThreadEvent); // to the polled set's page
+wxDECLARE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
+
+// One axis calibration as the device keeps it (DIPROPCAL's values).
+struct CalibrationData {
+    LONG lMin;
+    LONG lCenter;
+    LONG lMax;
+};
+
+enum DeviceKind : int { DEVICE_KIND_NONE = 0, DEVICE_KIND_PEDAL_SET = 1 };
+
+// Vendor and product ids of the pedal sets, as DIPROP_VIDPID reports them.
+constexpr DWORD kPedalSetVidPids[] = {0x22D21DD2, 0x22D01DD2};
+
+class DIHandlerThread : public wxThread {
+public:
+    struct device {
+        int id;           // window id reserved for the record: menu item id and page key
+        std::string name; // product name in the narrow code page; "None" for the placeholder
+        IDirectInputDevice8W* diDevice; // null for the placeholder
+        DWORD vidPid; // vendor id in the low 16 bits, product id in the high 16 bits
+        int kind;     // DeviceKind
+    };
+
+    struct DIDevicePolledPayload {
+        std::int32_t id;
+        std::int32_t lRx; // clutch
+        std::int32_t lRy; // brake
+        std::int32_t lRz; // throttle
+    };
+
+    // Records beyond this many (the placeholder included) get no id and are left out.
+    static constexpr int kMaxDevices = 64;
+    // Acquire() calls one poll cycle makes while the device reports lost input.
+    static constexpr int kMaxAcquireTries = 10;
+    static constexpr int kPollIntervalMs = 30;
+
+    // Called on the GUI thread. `handler` receives every event except the poll events.
+    DIHandlerThread(wxEvtHandler* handler, HWND window);
+    ~DIHandlerThread() override;
+
+    DIHandlerThread(const DIHandlerThread&) = delete;
+    DIHandlerThread& operator=(const DIHandlerThread&) = delete;
+
+    // Runs the thread (through the start seam); remembers whether it started.
+    wxThreadError Start();
+    // Asks the thread to stop and waits for it; no event is queued after this returns.
+    // Safe to call when the thread never ran.
+    void Stop();
+
+    // Poll events of the record `deviceId` go to `handler` from now on.
+    void AddEventHandler(wxEvtHandler* handler, int deviceId);
+    // Called by a handler before it is destroyed; nothing is queued to it afterwards.
+    void RemoveEventHandler(wxEvtHandler* handler);
+
+    // The device list: complete once EVT_DI_DEVICES_ENUMERATED has arrived, never changed after.
+    const std::vector<device>& GetDevices() const { return devices; }
+    std::string GetDeviceName(int id) const;
+    void SelectDevice(int id);
+
+    // Calibration of one axis (0 clutch, 1 brake, 2 throttle) of the record `deviceId`.
+    CalibrationData GetCalibrationData(int deviceId, int axis);
+    // Writes go to the selected record. mode: 0 cooked, 1 raw.
+    void SetCalibrationMode(int axis, int mode);
+    void SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG lMax);
+
+protected:
+    ExitCode Entry() override;
+
+    // The steps of Entry, one at a time (tests drive them without running the thread).
+    void initDirectInput();
+    void enumDevices();
+    // One poll cycle without its sleep; true when it queued a poll event.
+    bool pollOnce();
+
+private:
+    struct Receiver {
+        wxEvtHandler* handler;
+        int deviceId; // wxID_NONE for the first handler
+    };
+
+    static BOOL CALLBACK enumDevicesCallback(LPCDIDEVICEINSTANCEW instance, LPVOID context);
+    BOOL onDeviceEnumerated(LPCDIDEVICEINSTANCEW instance);
+    DWORD GetVidPid(IDirectInputDevice8W* controller);
+    void setupDevice();
+    void closeDevice();
+
+    // Callers hold `lock`.
+    void queueToMain(wxThreadEvent* event);
+    wxEvtHandler* receiverFor(int deviceId) const;
+    const device* recordById(int id) const;
+
+    // Sleeps one poll interval; false when a stop was asked for meanwhile.
+    bool waitForNextCycle();
+
+    std::vector<device> devices;
+    IDirectInput8W* directInput = nullptr;
+    IDirectInputJoyConfig8* joyConfig = nullptr;
+    int selected = 0;
+    std::vector<Receiver> eventHandlers;
+    HWND hwnd;
+
+    // Ids are reserved here, on the GUI thread, since the toolkit's id allocator takes no lock;
+    // enumeration hands them out.
+    int firstDeviceId;
+    int devicesWithIds = 0;
+
+    // Guards `selected`, the device objects, `eventHandlers` and `stopRequested`: a poll cycle,
+    // a whole SelectDevice and each calibration operation exclude each other.
+    mutable std::mutex lock;
+    std::condition_variable stopSignal;
+    bool stopRequested = false;
+    bool started = false;
+};

@@ -1,0 +1,41 @@
+#include "device/DeviceSeams.h"
+
+#include <mutex>
+#include <utility>
+
+namespace {
+std::mutex seamLock;
+DirectInputCreateFunction createOverride;
+ThreadStartFunction startOverride;
+} // namespace
+
+void SetDirectInputCreateFunction(DirectInputCreateFunction create) {
+    std::lock_guard<std::mutex> guard(seamLock);
+    createOverride = std::move(create);
+}
+
+HRESULT CreateDirectInput(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
+                          LPUNKNOWN outer) {
+    DirectInputCreateFunction create;
+    {
+        std::lock_guard<std::mutex> guard(seamLock);
+        create = createOverride;
+    }
+    if (create)
+        return create(instance, version, riid, out, outer);
+    return DirectInput8Create(instance, version, riid, out, outer);
+}
+
+void SetThreadStartFunction(ThreadStartFunction start) {
+    std::lock_guard<std::mutex> guard(seamLock);
+    startOverride = std::move(start);
+}
+
+wxThreadError StartThread(wxThread& thread) {
+    ThreadStartFunction start;
+    {
+        std::lock_guard<std::mutex> guard(seamLock);
+        start = startOverride;
+    }
+    return start ? start(thread) : thread.Run();
+}

@@ -1,0 +1,89 @@
+#include "device/dinput/SimulatedDirectInput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The enumeration class that takes in every device.
+constexpr DWORD kAllDevices = 0;
+
+// Other programs re-read the joystick configuration when told; with simulated sets there is no
+// one to tell.
+class SimulatedJoyConfig : public ComObject<IDirectInputJoyConfig8> {
+public:
+    HRESULT STDMETHODCALLTYPE SendNotify() override { return DI_OK; }
+};
+
+} // namespace
+
+int SimulatedPedalSetCountFromEnvironment() {
+    const char* value = std::getenv("BRENVIK_SIM_PEDALS");
+    if (value == nullptr || *value == '\0')
+        return 0;
+    int count = 0;
+    for (const char* digit = value; *digit != '\0'; ++digit) {
+        if (*digit < '0' || *digit > '9')
+            return 0;
+        // Saturates, so that any long run of digits still reads as "many".
+        count = std::min(count * 10 + (*digit - '0'), kMaxSimulatedPedalSets + 1);
+    }
+    return std::min(count, kMaxSimulatedPedalSets);
+}
+
+SimulatedDirectInput::SimulatedDirectInput(int setCount, const SteadyClockFunction& clock) {
+    m_sets.reserve(static_cast<std::size_t>(std::max(setCount, 0)));
+    for (int index = 0; index < setCount; ++index) {
+        ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(index, clock));
+        m_sets.push_back(std::move(set));
+    }
+}
+
+HRESULT SimulatedDirectInput::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (riid == IID_IDirectInput8W) {
+        AddRef();
+        *object = static_cast<IDirectInput8W*>(this);
+        return S_OK;
+    }
+    if (riid == IID_IDirectInputJoyConfig8) {
+        *object = static_cast<IDirectInputJoyConfig8*>(new SimulatedJoyConfig);
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT SimulatedDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
+                                           LPUNKNOWN outer) {
+    if (device == nullptr)
+        return DIERR_INVALIDPARAM;
+    *device = nullptr;
+    if (outer != nullptr)
+        return E_NOINTERFACE;
+    for (const ComPtr<SimulatedPedalSet>& set : m_sets) {
+        if (set->DeviceInstance().guidInstance == instance) {
+            set->AddRef();
+            *device = set.Get();
+            return DI_OK;
+        }
+    }
+    return DIERR_DEVICENOTREG;
+}
+
+HRESULT SimulatedDirectInput::EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW callback,
+                                          LPVOID context, DWORD) {
+    if (callback == nullptr)
+        return DIERR_INVALIDPARAM;
+    // Pedal sets are game controllers, and every simulated set counts as attached.
+    if (devClass != DI8DEVCLASS_GAMECTRL && devClass != kAllDevices)
+        return DI_OK;
+    for (const ComPtr<SimulatedPedalSet>& set : m_sets) {
+        const DIDEVICEINSTANCEW instance = set->DeviceInstance();
+        if (callback(&instance, context) == DIENUM_STOP)
+            break;
+    }
+    return DI_OK;
+}

@@ -1,0 +1,281 @@
+// The main frame and its menu bar with a running device thread over a scripted DirectInput.
+#include "ui/MainFrame.h"
+#include "device/DIHandlerThread.h"
+#include "device/DeviceSeams.h"
+#include "support/GuiTest.h"
+#include "ui/MainMenuBar.h"
+#include "ui/NoDeviceTemplatePanel.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/display.h>
+#include <wx/simplebook.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+class FrameTest : public ScriptedDirectInputTest {
+protected:
+    ~FrameTest() override { CloseFrame(); }
+
+    // Opens the frame and waits until the device list has been turned into pages.
+    void OpenFrame() {
+        frame = new MainFrame();
+        frame->Show();
+        ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
+        PumpFor(20);
+    }
+
+    void CloseFrame() {
+        if (frame == nullptr)
+            return;
+        frame->Destroy();
+        PumpUntil([] { return wxTopLevelWindows.empty(); });
+        frame = nullptr;
+    }
+
+    MainMenuBar* MenuBar() const { return static_cast<MainMenuBar*>(frame->GetMenuBar()); }
+    wxWindow* ShownPage() const { return frame->GetBook()->GetCurrentPage(); }
+    wxWindow* PageOf(std::size_t position) const {
+        return frame->GetDevicePages().at(position).second;
+    }
+    int IdOf(std::size_t position) const { return frame->GetDevicePages().at(position).first; }
+
+    std::vector<std::string> DeviceLabels() const {
+        std::vector<std::string> labels;
+        for (wxMenuItem* item : MenuBar()->GetDevicesMenu()->GetMenuItems())
+            labels.push_back(item->GetItemLabelText().utf8_string());
+        return labels;
+    }
+
+    // Chooses an item of the Devices menu as a click does: the radio item is checked, then its
+    // command event is sent.
+    void ChooseDevice(int id) {
+        MenuBar()->Check(id, true);
+        MenuBar()->GetDevicesMenu()->SendEvent(id, 1);
+        PumpFor(50);
+    }
+
+    static int SliderValue(wxWindow* page, int which) {
+        auto* pedals = static_cast<PedalSetTemplatePanel*>(page);
+        wxSlider* sliders[] = {pedals->m_clutchAxisSlider, pedals->m_brakeAxisSlider,
+                               pedals->m_throttleAxisSlider};
+        return sliders[which]->GetValue();
+    }
+
+    MainFrame* frame = nullptr;
+};
+
+TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
+    OpenFrame();
+
+    EXPECT_EQ(frame->GetTitle(), "Brenvik Control Panel v1.1 BETA");
+    EXPECT_EQ(frame->GetName(), "frame");
+    EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_EQ(style & (wxRESIZE_BORDER | wxMAXIMIZE_BOX), 0);
+    EXPECT_NE(style & wxCAPTION, 0);
+    EXPECT_NE(style & wxCLOSE_BOX, 0);
+    EXPECT_NE(style & wxMINIMIZE_BOX, 0);
+    EXPECT_EQ(frame->GetStatusBar(), nullptr);
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    const wxRect window = frame->GetRect();
+    EXPECT_NEAR(window.x + window.width / 2, screen.x + screen.width / 2, 2);
+    EXPECT_NEAR(window.y + window.height / 2, screen.y + screen.height / 2, 2);
+}
+
+TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {
+    script->AddController(L"Some wheel", 0x12345678);
+    OpenFrame();
+
+    ASSERT_EQ(frame->GetDevicePages().size(), 1u);
+    EXPECT_NE(dynamic_cast<NoDeviceTemplatePanel*>(PageOf(0)), nullptr);
+    EXPECT_EQ(ShownPage(), PageOf(0));
+    EXPECT_EQ(DeviceLabels(), std::vector<std::string>{"None"});
+    EXPECT_EQ(script->Count(DiCall::SetDataFormat), 0) << "no device is selected";
+    EXPECT_EQ(script->Count(DiCall::Poll), 0);
+
+    // Its two lines, in the page's face.
+    std::vector<std::string> texts;
+    for (wxWindow* child : PageOf(0)->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        ASSERT_NE(text, nullptr);
+        texts.push_back(text->GetLabel().utf8_string());
+        EXPECT_EQ(text->GetFont().GetFaceName(), "Segoe UI");
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Pedals not connected",
+                         "We couldn't detect any device, please check device connection"}));
+}
+
+TEST_F(FrameTest, OnePedalSetIsSelectedShownAndPolled) {
+    const int controller = script->AddController(L"PX7 Pedals", kVidPid22D2);
+    script->SetState(controller, 1000, 2000, 3000);
+    OpenFrame();
+
+    ASSERT_EQ(frame->GetDevicePages().size(), 2u);
+    EXPECT_NE(dynamic_cast<PedalSetTemplatePanel*>(PageOf(1)), nullptr);
+    EXPECT_EQ(DeviceLabels(), (std::vector<std::string>{"None", "PX7 Pedals"}));
+    EXPECT_TRUE(MenuBar()->IsChecked(IdOf(1)));
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+    ASSERT_TRUE(PumpUntil([this] { return SliderValue(PageOf(1), 1) == 2000; }));
+    EXPECT_EQ(SliderValue(PageOf(1), 0), 1000);
+    EXPECT_EQ(SliderValue(PageOf(1), 2), 3000);
+
+    // "None" closes the set and brings the no-device page back.
+    ChooseDevice(IdOf(0));
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(0); }));
+    EXPECT_GE(script->Count(DiCall::Unacquire, controller), 1);
+}
+
+TEST_F(FrameTest, TwoPedalSetsEachFeedTheirOwnPage) {
+    const int first = script->AddController(L"PX7 Pedals", kVidPid22D2);
+    const int second = script->AddController(L"PX7 Pedals", kVidPid22D0);
+    script->SetState(first, 100, 200, 300);
+    script->SetState(second, 400, 500, 600);
+    OpenFrame();
+
+    ASSERT_EQ(frame->GetDevicePages().size(), 3u);
+    // Same product name: two items with one label, each with its own id.
+    EXPECT_EQ(DeviceLabels(), (std::vector<std::string>{"None", "PX7 Pedals", "PX7 Pedals"}));
+    EXPECT_NE(IdOf(1), IdOf(2));
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+    ASSERT_TRUE(PumpUntil([this] { return SliderValue(PageOf(1), 1) == 200; }));
+    EXPECT_EQ(SliderValue(PageOf(2), 1), 25957) << "the second page has not been polled";
+
+    ChooseDevice(IdOf(2));
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(2); }));
+    EXPECT_TRUE(MenuBar()->IsChecked(IdOf(2)));
+    ASSERT_TRUE(PumpUntil([this] { return SliderValue(PageOf(2), 1) == 500; }));
+    script->SetState(second, 401, 501, 601);
+    ASSERT_TRUE(PumpUntil([this] { return SliderValue(PageOf(2), 2) == 601; }));
+    EXPECT_EQ(SliderValue(PageOf(1), 1), 200) << "the first page keeps its own set's values";
+}
+
+TEST_F(FrameTest, ChoosingTheCheckedItemSelectsItAgain) {
+    const int controller = script->AddController(L"PX7 Pedals", kVidPid22D2);
+    OpenFrame();
+    ASSERT_TRUE(PumpUntil([&] { return script->Count(DiCall::SetDataFormat, controller) == 1; }));
+
+    ChooseDevice(IdOf(1));
+
+    EXPECT_TRUE(PumpUntil([&] { return script->Count(DiCall::SetDataFormat, controller) == 2; }));
+    EXPECT_EQ(script->Count(DiCall::Unacquire, controller), 1);
+}
+
+TEST_F(FrameTest, SelectionOfAnIdWithoutPageKeepsTheShownPage) {
+    script->AddController(L"PX7 Pedals", kVidPid22D2);
+    OpenFrame();
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+
+    frame->GetThread()->SelectDevice(IdOf(1) + 1000);
+    PumpFor(50);
+
+    EXPECT_EQ(ShownPage(), PageOf(1));
+}
+
+TEST_F(FrameTest, ProductNamesRoundTripThroughTheLocale) {
+    script->AddController(L"Pedals \u00FC\u00DF", kVidPid22D2);
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    OpenFrame();
+    const auto labels = DeviceLabels();
+    std::setlocale(LC_ALL, previous.c_str());
+
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1], "Pedals \u00FC\u00DF");
+}
+
+TEST_F(FrameTest, ThreadThatCannotStartLeavesAUsableWindow) {
+    SetThreadStartFunction([](wxThread&) { return wxTHREAD_NO_RESOURCE; });
+    frame = new MainFrame();
+    frame->Show();
+    PumpFor(100);
+
+    EXPECT_TRUE(TestLog().Contains("Can't create the thread!"));
+    EXPECT_EQ(frame->GetThread(), nullptr);
+    EXPECT_EQ(frame->GetBook()->GetPageCount(), 0u);
+    EXPECT_EQ(MenuBar()->GetDevicesMenu()->GetMenuItemCount(), 0u);
+    EXPECT_EQ(script->Count(DiCall::Create), 0);
+
+    // File > Quit still closes it.
+    MenuBar()->GetMenu(0)->SendEvent(wxID_EXIT);
+    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    frame = nullptr;
+}
+
+TEST_F(FrameTest, QuitClosesPromptlyWhilePolling) {
+    script->AddController(L"PX7 Pedals", kVidPid22D2);
+    OpenFrame();
+    ASSERT_TRUE(PumpUntil([&] { return script->Count(DiCall::GetDeviceState) >= 3; }));
+
+    MenuBar()->GetMenu(0)->SendEvent(wxID_EXIT);
+
+    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000));
+    frame = nullptr;
+    const int reads = script->Count(DiCall::GetDeviceState);
+    PumpFor(100);
+    EXPECT_EQ(script->Count(DiCall::GetDeviceState), reads) << "the thread has stopped polling";
+    EXPECT_EQ(script->LiveDevices(), 0) << "the device objects were released";
+}
+
+TEST_F(FrameTest, MenusHoldTheirItems) {
+    OpenFrame();
+    MainMenuBar* bar = MenuBar();
+
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabelText(0), "File");
+    EXPECT_EQ(bar->GetMenuLabelText(1), "Devices");
+    EXPECT_EQ(bar->GetMenuLabelText(2), "Help");
+    const auto& file = bar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(file.size(), 2u);
+    EXPECT_EQ(file[0]->GetItemLabelText(), "Save");
+    EXPECT_EQ(file[1]->GetItemLabelText(), "Quit");
+    EXPECT_EQ(file[1]->GetId(), wxID_EXIT);
+    const auto& help = bar->GetMenu(2)->GetMenuItems();
+    ASSERT_EQ(help.size(), 2u);
+    EXPECT_EQ(help[0]->GetItemLabelText(), "About");
+    EXPECT_EQ(help[1]->GetItemLabelText(), "Support");
+
+    // File > Save has nothing to do: the window stays.
+    bar->GetMenu(0)->SendEvent(file[0]->GetId());
+    PumpFor(20);
+    EXPECT_FALSE(wxTopLevelWindows.empty());
+}
+
+TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
+    OpenFrame();
+    std::vector<wxString> opened;
+    MainMenuBar::SetBrowserLauncher([&](const wxString& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
+    MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
+    MainMenuBar::SetBrowserLauncher({});
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], BRENVIK_SUPPORT_URL);
+    EXPECT_TRUE(opened[0].StartsWith("https://"));
+}
+
+TEST(AboutBox, NamesTheProgramItsVersionAndMaker) {
+    const wxAboutDialogInfo info = MainMenuBar::AboutInfo();
+
+    EXPECT_EQ(info.GetName(), "Brenvik Control Panel");
+    EXPECT_EQ(info.GetVersion(), "1.1 BETA");
+    EXPECT_EQ(info.GetLongVersion(), "Version 1.1 BETA");
+    EXPECT_EQ(info.GetDescription(), "Configuration software for Brenvik PX7 pedal set.");
+    EXPECT_TRUE(info.GetCopyright().Contains("2026"));
+    EXPECT_TRUE(info.GetCopyright().Contains("Brenvik"));
+    ASSERT_EQ(info.GetDevelopers().size(), 1u);
+    EXPECT_FALSE(info.HasWebSite());
+    EXPECT_FALSE(info.HasIcon());
+    EXPECT_FALSE(info.HasLicence());
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "support/GuiTest.h"
+
+#include "device/DeviceSeams.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+std::vector<std::string> CapturedLog::Messages() {
+    wxLog::FlushActive();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_messages;
+}
+
+bool CapturedLog::Contains(const std::string& message) {
+    const auto messages = Messages();
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+void CapturedLog::Clear() {
+    wxLog::FlushActive();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_messages.clear();
+}
+
+void CapturedLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
+    if (level > wxLOG_Warning)
+        return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_messages.push_back(message.utf8_string());
+}
+
+CapturedLog& TestLog() {
+    static CapturedLog* log = [] {
+        auto* created = new CapturedLog;
+        delete wxLog::SetActiveTarget(created);
+        return created;
+    }();
+    return *log;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void PumpFor(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+ScriptedDirectInputTest::ScriptedDirectInputTest() : script(std::make_shared<DirectInputScript>()) {
+    SetDirectInputCreateFunction([script = script](HINSTANCE instance, DWORD version, REFIID riid,
+                                                   LPVOID* out, LPUNKNOWN outer) {
+        return script->Create(instance, version, riid, out, outer);
+    });
+    TestLog().Clear();
+}
+
+ScriptedDirectInputTest::~ScriptedDirectInputTest() {
+    SetDirectInputCreateFunction({});
+    SetThreadStartFunction({});
+}

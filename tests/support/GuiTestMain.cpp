@@ -1,0 +1,55 @@
+// Runs the GUI tests inside a real toolkit application without its main loop: tests pump
+// events themselves.
+#include "app/MyApp.h"
+#include "support/GuiTest.h"
+
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstdio>
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override {
+        // Not wxApp::OnInit: it would parse the test runner's arguments.
+        wxInitAllImageHandlers();
+        wxXmlResource::Get()->InitAllHandlers();
+        InitXmlResource();
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assertion in " << func << ": " << cond << " " << msg;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new TestApp);
+    int count = 1;
+    char* arguments[] = {argv[0], nullptr};
+    if (!wxEntryStart(count, arguments)) {
+        std::fprintf(stderr, "gui_tests: the toolkit could not start (is DISPLAY set?)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxSetAssertHandler(failOnAssert);
+    TestLog();
+
+    const int result = RUN_ALL_TESTS();
+
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

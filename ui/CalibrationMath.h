@@ -1,0 +1,62 @@
+// The arithmetic behind the pedal set page: reading the fields' texts, the dead-zone, braking
+// force and raw steps, and the wizard's captures. Plain functions, no toolkit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace calibration {
+
+constexpr int kFullScale = 65535;
+constexpr int kPointsFullScale = 255;
+constexpr int kCountsPerPoint = kFullScale / kPointsFullScale; // 257
+constexpr int kCaptureMargin = 2 * kCountsPerPoint;            // 514
+
+// Load-cell types of the choice, by index: "100kg", "150kg", "200kg". The force limit is the
+// force that the full range of counts stands for.
+constexpr int kLoadcellTypes = 3;
+constexpr int kForceLimits[kLoadcellTypes] = {68, 102, 136};
+constexpr int kDefaultLoadcellType = 2;
+// Counts per step of a field whose full scale is `limit` (257 for points, 481 for 136 kg).
+constexpr int StepDivisor(int limit) {
+    return kFullScale / limit;
+}
+
+// Leading white space, an optional sign and the decimal digits up to the first other character;
+// text without digits reads as 0. Saturates at the range of int.
+int IntegerRead(const std::string& text);
+// A base-10 number at the start of the text (after white space), saturated to the 32-bit range
+// of a device value; nothing when the text starts with no number.
+std::optional<std::int32_t> LongRead(const std::string& text);
+
+// A raw value one count up or down, wrapping at 0 and 65535.
+std::uint16_t StepRaw(int value, bool up);
+
+struct PointStep {
+    int field;            // the new text of the point or force field
+    std::uint16_t bound;  // the raw value it sets (Min for bottom fields, Max otherwise)
+    std::uint16_t center; // the pedal's new centre
+};
+
+enum class PointEnd { Bottom, Top, Force };
+
+// A dead-zone or braking-force field one step up or down, wrapping at 0 and 255; a force past
+// `limit` becomes 0. `otherEnd` is the raw value at the other end of travel (Max for a bottom
+// field, Min otherwise), from which the centre is halved.
+PointStep StepPoint(int point, bool up, PointEnd end, int limit, int otherEnd);
+
+// The derived fields shown after loading a calibration.
+int BottomPoints(int min);
+int TopPoints(int max);
+int BrakingForce(int max); // in kilograms of the 200 kg load cell, whatever type is chosen
+
+// A pedal whose calibration looks unset, so the page offers the calibration wizard.
+bool LooksUncalibrated(int min, int center);
+
+// The wizard's captures from a slider sample: rest and full press, with a margin of two points.
+std::uint16_t CaptureRest(int sample);
+std::uint16_t CapturePush(int sample);
+std::uint16_t CenterOf(std::uint16_t min, std::uint16_t max);
+
+} // namespace calibration

@@ -1,0 +1,90 @@
+#include "ui/MainFrame.h"
+
+#include "device/DIHandlerThread.h"
+#include "ui/MainMenuBar.h"
+#include "ui/NoDeviceTemplatePanel.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/log.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+
+namespace {
+// DirectInput wants the frame's native window; on GTK that is its widget.
+HWND nativeHandle(wxWindow* window) {
+    return reinterpret_cast<HWND>(window->GetHandle());
+}
+} // namespace
+
+MainFrame::MainFrame()
+    : wxFrame(nullptr, wxID_ANY, "Brenvik Control Panel v1.1 BETA", wxDefaultPosition,
+              wxSize(700, 500), kStyle, "frame") {
+    CentreOnScreen(wxBOTH);
+    StartDIHandlerThread();
+
+    m_menuBar = new MainMenuBar(this, m_thread.get());
+    SetMenuBar(m_menuBar);
+
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(sizer);
+    m_book = new wxSimplebook(this, wxID_ANY);
+    sizer->Add(m_book, 1, wxEXPAND, 0);
+
+    Bind(EVT_DI_INITIALIZED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
+    Bind(EVT_DI_DEVICE_SELECTED, &MainFrame::OnDeviceSelected, this);
+    Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_DEVICE_POLLED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_DEVICE_CLOSED, &MainFrame::OnIgnoredThreadEvent, this);
+}
+
+MainFrame::~MainFrame() {
+    // The thread stops first, so that it queues nothing to a page being destroyed; the pages
+    // go next, while the thread object they unregister from still exists.
+    if (m_thread)
+        m_thread->Stop();
+    if (m_book != nullptr)
+        m_book->DeleteAllPages();
+    m_devicePages.clear();
+    m_thread.reset();
+}
+
+void MainFrame::StartDIHandlerThread() {
+    m_thread = std::make_unique<DIHandlerThread>(this, nativeHandle(this));
+    if (m_thread->Start() != wxTHREAD_NO_ERROR) {
+        m_thread.reset();
+        wxLogError(_("Can't create the thread!"));
+    }
+}
+
+void MainFrame::RebuildPages() {
+    m_book->DeleteAllPages();
+    m_devicePages.clear();
+    for (const DIHandlerThread::device& record : m_thread->GetDevices()) {
+        wxWindow* page = nullptr;
+        if (record.kind == DEVICE_KIND_NONE)
+            page = new NoDeviceTemplatePanel(m_book, m_thread.get());
+        else if (record.kind == DEVICE_KIND_PEDAL_SET)
+            page = new PedalSetTemplatePanel(m_book, m_thread.get(), record.id);
+        if (page != nullptr)
+            m_devicePages.emplace_back(record.id, page);
+    }
+    for (const auto& entry : m_devicePages)
+        m_book->AddPage(entry.second, "Page", false);
+}
+
+void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
+    if (IsBeingDeleted() || !m_thread)
+        return;
+    RebuildPages();
+    m_menuBar->RefreshDevices();
+}
+
+void MainFrame::OnDeviceSelected(wxThreadEvent& event) {
+    const int id = event.GetPayload<int>();
+    for (std::size_t i = 0; i < m_devicePages.size(); ++i)
+        if (m_devicePages[i].first == id)
+            m_book->ChangeSelection(i);
+}
+
+void MainFrame::OnIgnoredThreadEvent(wxThreadEvent&) {}

@@ -1,0 +1,44 @@
+// The program's only top-level window: a tab-less page book with one page per device record,
+// the menu bar, and the device thread that feeds both.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class DIHandlerThread;
+class MainMenuBar;
+class wxSimplebook;
+class wxThreadEvent;
+
+class MainFrame : public wxFrame {
+public:
+    static constexpr long kStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+
+    MainFrame();
+    ~MainFrame() override;
+
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    // For tests and the menu bar: the device thread (null when it could not be started), the
+    // book and its pages with the ids of the records they show.
+    DIHandlerThread* GetThread() const { return m_thread.get(); }
+    wxSimplebook* GetBook() const { return m_book; }
+    const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
+
+private:
+    void StartDIHandlerThread();
+    void RebuildPages();
+
+    void OnDevicesEnumerated(wxThreadEvent& event);
+    void OnDeviceSelected(wxThreadEvent& event);
+    void OnIgnoredThreadEvent(wxThreadEvent& event);
+
+    std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
+    std::unique_ptr<DIHandlerThread> m_thread;
+    MainMenuBar* m_menuBar = nullptr; // owned by the frame once installed
+    wxSimplebook* m_book = nullptr;
+};

@@ -1,0 +1,107 @@
+#include "ui/MainMenuBar.h"
+
+#include "device/DIHandlerThread.h"
+#include "ui/MainFrame.h"
+
+#include <wx/utils.h>
+
+#include <utility>
+
+#ifndef BRENVIK_SUPPORT_URL
+#define BRENVIK_SUPPORT_URL "https://www.brenvik.com/support"
+#endif
+
+namespace {
+std::function<bool(const wxString&)>& browserLauncher() {
+    static std::function<bool(const wxString&)> launcher;
+    return launcher;
+}
+
+wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
+    auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL);
+    menu->Append(item);
+    return item;
+}
+} // namespace
+
+MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread)
+    : wxMenuBar(0), m_frame(frame), m_thread(thread) {
+    m_fileMenu = new wxMenu(0);
+    Append(m_fileMenu, "File");
+    m_saveItem = appendItem(m_fileMenu, wxID_ANY, "Save");
+    m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "Quit");
+
+    m_devicesMenu = new wxMenu(0);
+    Append(m_devicesMenu, "Devices");
+
+    m_helpMenu = new wxMenu(0);
+    Append(m_helpMenu, "Help");
+    m_aboutItem = appendItem(m_helpMenu, wxID_ANY, "About");
+    m_supportItem = appendItem(m_helpMenu, wxID_ANY, "Support");
+
+    Bind(wxEVT_MENU, &MainMenuBar::OnQuit, this, m_quitItem->GetId());
+    Bind(wxEVT_MENU, &MainMenuBar::OnAbout, this, m_aboutItem->GetId());
+    Bind(wxEVT_MENU, &MainMenuBar::OnSupport, this, m_supportItem->GetId());
+}
+
+void MainMenuBar::RefreshDevices() {
+    for (wxMenuItem* item : m_deviceItems) {
+        Unbind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
+        m_devicesMenu->Destroy(item->GetId());
+    }
+    m_deviceItems.clear();
+
+    for (const DIHandlerThread::device& record : m_thread->GetDevices())
+        m_deviceItems.push_back(new wxMenuItem(m_devicesMenu, record.id,
+                                               wxString(record.name.c_str(), *wxConvCurrent),
+                                               wxEmptyString, wxITEM_RADIO));
+    for (wxMenuItem* item : m_deviceItems) {
+        m_devicesMenu->Append(item);
+        Bind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
+    }
+
+    // Position 0 is "None"; the first pedal set follows it.
+    if (m_deviceItems.size() >= 2) {
+        const int firstPedalSet = m_deviceItems[1]->GetId();
+        Check(firstPedalSet, true);
+        m_thread->SelectDevice(firstPedalSet);
+    }
+}
+
+wxAboutDialogInfo MainMenuBar::AboutInfo() {
+    wxAboutDialogInfo info;
+    info.SetName(_("Brenvik Control Panel"));
+    info.SetVersion(_("1.1 BETA"), wxEmptyString);
+    info.SetCopyright("(C) 2026 Brenvik Racing");
+    info.SetDescription(_("Configuration software for Brenvik PX7 pedal set."));
+    info.AddDeveloper("Brenvik Racing engineering team");
+    return info;
+}
+
+wxString MainMenuBar::SupportUrl() {
+    return BRENVIK_SUPPORT_URL;
+}
+
+void MainMenuBar::SetBrowserLauncher(std::function<bool(const wxString&)> launcher) {
+    browserLauncher() = std::move(launcher);
+}
+
+void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {
+    m_thread->SelectDevice(event.GetId());
+}
+
+void MainMenuBar::OnQuit(wxCommandEvent&) {
+    m_frame->Close(false);
+}
+
+void MainMenuBar::OnAbout(wxCommandEvent&) {
+    wxAboutBox(AboutInfo(), nullptr);
+}
+
+void MainMenuBar::OnSupport(wxCommandEvent&) {
+    const wxString url = SupportUrl();
+    if (browserLauncher())
+        browserLauncher()(url);
+    else
+        wxLaunchDefaultBrowser(url);
+}

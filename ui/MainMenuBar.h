@@ -1,0 +1,50 @@
+// The main frame's menu bar: File, the Devices menu with one radio item per device record,
+// and Help with the About box and the support page.
+#pragma once
+
+#include <wx/aboutdlg.h>
+#include <wx/menu.h>
+
+#include <functional>
+#include <vector>
+
+class DIHandlerThread;
+class MainFrame;
+
+class MainMenuBar : public wxMenuBar {
+public:
+    MainMenuBar(MainFrame* frame, DIHandlerThread* thread);
+    ~MainMenuBar() override = default;
+
+    MainMenuBar(const MainMenuBar&) = delete;
+    MainMenuBar& operator=(const MainMenuBar&) = delete;
+
+    // Rebuilds the Devices menu from the thread's device list and selects the first pedal set.
+    void RefreshDevices();
+
+    static wxAboutDialogInfo AboutInfo();
+    // The address Help > Support opens (a build setting).
+    static wxString SupportUrl();
+    // Tests replace the browser; an empty function restores the default browser.
+    static void SetBrowserLauncher(std::function<bool(const wxString&)> launcher);
+
+    wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
+    const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
+
+private:
+    void OnDeviceMenuItem(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnSupport(wxCommandEvent& event);
+
+    wxMenu* m_fileMenu = nullptr;
+    wxMenuItem* m_saveItem = nullptr;
+    wxMenuItem* m_quitItem = nullptr;
+    wxMenu* m_devicesMenu = nullptr;
+    std::vector<wxMenuItem*> m_deviceItems; // owned by the Devices menu
+    wxMenu* m_helpMenu = nullptr;
+    wxMenuItem* m_aboutItem = nullptr;
+    wxMenuItem* m_supportItem = nullptr;
+    MainFrame* m_frame;
+    DIHandlerThread* m_thread; // null when the thread could not be started
+};

@@ -1,0 +1,15 @@
+// Common look of the pages: the text face and the sizer border.
+#pragma once
+
+#include <wx/font.h>
+#include <wx/window.h>
+
+// 5 device-independent pixels at the screen's DPI.
+inline int PageBorder() {
+    return wxWindow::FromDIP(5, nullptr);
+}
+
+inline wxFont PageFont(int pointSize) {
+    return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                  "Segoe UI");
+}
