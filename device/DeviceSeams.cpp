@@ -1,5 +1,7 @@
 #include "device/DeviceSeams.h"
 
+#include "device/dinput/PlatformDirectInput.h"
+
 #include <mutex>
 #include <utility>
 
@@ -23,7 +25,7 @@ HRESULT CreateDirectInput(HINSTANCE instance, DWORD version, REFIID riid, LPVOID
     }
     if (create)
         return create(instance, version, riid, out, outer);
-    return DirectInput8Create(instance, version, riid, out, outer);
+    return CreatePlatformDirectInput(instance, version, riid, out, outer);
 }
 
 void SetThreadStartFunction(ThreadStartFunction start) {

@@ -11,7 +11,7 @@ constexpr DWORD kAllDevices = 0;
 
 // Other programs re-read the joystick configuration when told; with simulated sets there is no
 // one to tell.
-class SimulatedJoyConfig : public ComObject<IDirectInputJoyConfig8> {
+class SimulatedJoyConfig : public DirectInputJoyConfigBase {
 public:
     HRESULT STDMETHODCALLTYPE SendNotify() override { return DI_OK; }
 };

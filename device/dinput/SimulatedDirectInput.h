@@ -2,7 +2,7 @@
 // many as BRENVIK_SIM_PEDALS asks for.
 #pragma once
 
-#include "device/dinput/ComObject.h"
+#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/DirectInput.h"
 #include "device/dinput/SimulatedPedalSet.h"
 
@@ -15,7 +15,7 @@ constexpr int kMaxSimulatedPedalSets = 8;
 // number means none.
 int SimulatedPedalSetCountFromEnvironment();
 
-class SimulatedDirectInput : public ComObject<IDirectInput8W> {
+class SimulatedDirectInput : public DirectInputBase {
 public:
     // `setCount` sets plugged in now; a negative count is none.
     explicit SimulatedDirectInput(

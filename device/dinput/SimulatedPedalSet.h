@@ -3,7 +3,7 @@
 // person rehearse a calibration, on a machine with no pedals attached.
 #pragma once
 
-#include "device/dinput/ComObject.h"
+#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/DirectInput.h"
 
 #include <array>
@@ -70,7 +70,7 @@ std::wstring PedalSetProductName(int setIndex);
 
 using SteadyClockFunction = std::function<std::chrono::steady_clock::time_point()>;
 
-class SimulatedPedalSet : public ComObject<IDirectInputDevice8W> {
+class SimulatedPedalSet : public DirectInputDeviceBase {
 public:
     explicit SimulatedPedalSet(int setIndex,
                                SteadyClockFunction clock = std::chrono::steady_clock::now);

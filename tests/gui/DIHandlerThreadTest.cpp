@@ -3,26 +3,12 @@
 #include "device/DeviceSeams.h"
 #include "support/EventRecorder.h"
 #include "support/GuiTest.h"
+#include "support/SteppedThread.h"
 
 #include <clocale>
 #include <string>
 
 namespace {
-
-// Exposes the thread's steps so a test can run them without the thread.
-class SteppedThread : public DIHandlerThread {
-public:
-    using DIHandlerThread::DIHandlerThread;
-    using DIHandlerThread::enumDevices;
-    using DIHandlerThread::initDirectInput;
-    using DIHandlerThread::pollOnce;
-
-    void Discover() {
-        initDirectInput();
-        enumDevices();
-    }
-    int IdAt(std::size_t position) const { return GetDevices().at(position).id; }
-};
 
 HWND fakeWindow() {
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1234));
@@ -142,6 +128,9 @@ TEST_F(DeviceThreadTest, FailedEnumerationKeepsWhatWasFound) {
 }
 
 TEST_F(DeviceThreadTest, NamesKeepWhatTheLocaleCanHold) {
+#ifdef _WIN32
+    GTEST_SKIP() << "names use the system's ANSI code page there, not the C library's locale";
+#endif
     script->AddController(L"Pedals \u00FC\u4E2D", kVidPid22D2);
     const std::string previous = std::setlocale(LC_ALL, nullptr);
 

@@ -179,8 +179,11 @@ TEST_F(FrameTest, SelectionOfAnIdWithoutPageKeepsTheShownPage) {
 
 TEST_F(FrameTest, ProductNamesRoundTripThroughTheLocale) {
     script->AddController(L"Pedals \u00FC\u00DF", kVidPid22D2);
+    // Under a UTF-8 locale (Debian's); on Windows both letters are in the ANSI code page.
     const std::string previous = std::setlocale(LC_ALL, nullptr);
+#ifndef _WIN32
     std::setlocale(LC_ALL, "C.UTF-8");
+#endif
     OpenFrame();
     const auto labels = DeviceLabels();
     std::setlocale(LC_ALL, previous.c_str());

@@ -1,6 +1,6 @@
 #include "device/dinput/testing/ScriptedDirectInput.h"
 
-#include "device/dinput/ComObject.h"
+#include "device/dinput/DirectInputBases.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +25,7 @@ DiCallRecord propertyCall(DiCall call, int controller, const DIPROPHEADER* heade
     return record;
 }
 
-class ScriptedDevice : public ComObject<IDirectInputDevice8W> {
+class ScriptedDevice : public DirectInputDeviceBase {
 public:
     ScriptedDevice(std::shared_ptr<DirectInputScript> script, int controller)
         : m_script(std::move(script)), m_controller(controller) {
@@ -113,7 +113,7 @@ private:
     int m_controller;
 };
 
-class ScriptedJoyConfig : public ComObject<IDirectInputJoyConfig8> {
+class ScriptedJoyConfig : public DirectInputJoyConfigBase {
 public:
     explicit ScriptedJoyConfig(std::shared_ptr<DirectInputScript> script)
         : m_script(std::move(script)) {}
@@ -125,7 +125,7 @@ private:
     std::shared_ptr<DirectInputScript> m_script;
 };
 
-class ScriptedDirectInput : public ComObject<IDirectInput8W> {
+class ScriptedDirectInput : public DirectInputBase {
 public:
     explicit ScriptedDirectInput(std::shared_ptr<DirectInputScript> script)
         : m_script(std::move(script)) {}

@@ -1,0 +1,19 @@
+// A device thread whose steps a test runs one at a time, without starting the thread.
+#pragma once
+
+#include "device/DIHandlerThread.h"
+
+class SteppedThread : public DIHandlerThread {
+public:
+    using DIHandlerThread::DIHandlerThread;
+    using DIHandlerThread::enumDevices;
+    using DIHandlerThread::initDirectInput;
+    using DIHandlerThread::pollOnce;
+
+    // DirectInput set up and the device list built, as the running thread does first.
+    void Discover() {
+        initDirectInput();
+        enumDevices();
+    }
+    int IdAt(std::size_t position) const { return GetDevices().at(position).id; }
+};
