@@ -79,7 +79,7 @@ LONG jitter(std::int64_t tick, int pedal, int setIndex) {
     x ^= x >> 31;
     x *= std::uint64_t{0xD6E8FEB86659FD93};
     x ^= x >> 32;
-    const auto span = static_cast<std::uint64_t>(2 * kSensorJitter + 1);
+    constexpr std::uint64_t span = 2 * kSensorJitter + 1;
     return static_cast<LONG>(x % span) - kSensorJitter;
 }
 

@@ -23,10 +23,10 @@ using LPCSTR = const char*;
 using LPCWSTR = const WCHAR*;
 using LPBOOL = BOOL*;
 
-struct HWND__;
-using HWND = HWND__*;
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
+struct HwndTag;
+using HWND = HwndTag*;
+struct HinstanceTag;
+using HINSTANCE = HinstanceTag*;
 using HMODULE = HINSTANCE;
 
 #define STDMETHODCALLTYPE
