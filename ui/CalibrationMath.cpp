@@ -82,7 +82,7 @@ int BrakingForce(int max) {
 }
 
 bool LooksUncalibrated(int min, int center) {
-    return (min == 0 && center == 32767) || center == kFullScale;
+    return (min == 0 && center == kFullScaleCenter) || center == kFullScale;
 }
 
 std::uint16_t CaptureRest(int sample) {

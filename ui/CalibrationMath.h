@@ -8,7 +8,13 @@
 
 namespace calibration {
 
+// Calibration axis of each pedal on the device (its Rx, Ry and Rz axes).
+constexpr int kClutchAxis = 0;
+constexpr int kBrakeAxis = 1;
+constexpr int kThrottleAxis = 2;
+
 constexpr int kFullScale = 65535;
+constexpr int kFullScaleCenter = 32767; // centre of an axis reset to its whole range
 constexpr int kPointsFullScale = 255;
 constexpr int kCountsPerPoint = kFullScale / kPointsFullScale; // 257
 constexpr int kCaptureMargin = 2 * kCountsPerPoint;            // 514

@@ -1,9 +1,218 @@
+// The page's arithmetic on its own: reading the fields, the steps with their wrap-around and
+// halving, the derived fields, and the guided calibration's captures.
 #include "ui/CalibrationMath.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <optional>
+
 using namespace calibration;
 
-TEST(CalibrationMath, Placeholder) {
-    EXPECT_EQ(IntegerRead(" 12x"), 12);
+namespace {
+
+TEST(CalibrationMath, IntegerReadTakesTheLeadingNumberOrZero) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"12", 12},
+        {"  12x", 12},
+        {"\t\n-7", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"12 34", 12},
+        {"1e3", 1},
+        {"0x1F", 0},
+        {"x5", 0},
+        {"-", 0},
+        {"+", 0},
+        {"- 5", 0},          // the sign must touch the digits
+        {"\xEF\xBC\x93", 0}, // a full-width digit is no decimal digit
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(IntegerRead(test.text), test.value);
+    }
 }
+
+TEST(CalibrationMath, LongReadGivesNothingWithoutANumber) {
+    struct Case {
+        const char* text = nullptr;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"-", std::nullopt},
+        {" + 1", std::nullopt},
+        {"   ", std::nullopt},
+        {"0", 0},
+        {"  42kg", 42},
+        {"-300", -300},
+        {"\n65535", 65535},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"99999999999999999999999", INT32_MAX},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        EXPECT_EQ(LongRead(test.text), test.value);
+    }
+}
+
+TEST(CalibrationMath, RawStepWrapsAtBothEnds) {
+    struct Case {
+        int value;
+        bool up;
+        std::uint16_t result;
+    };
+    const Case cases[] = {
+        {100, true, 101},     {100, false, 99},        {0, false, 65535},    {65535, true, 0},
+        {65534, true, 65535}, {-1, true, 0},           {-300, false, 65235}, {70000, true, 4465},
+        {INT_MAX, true, 0},   {INT_MIN, false, 65535},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.value << (test.up ? " up" : " down"));
+        EXPECT_EQ(StepRaw(test.value, test.up), test.result);
+    }
+}
+
+TEST(CalibrationMath, StepDivisorsDropTheRemainder) {
+    EXPECT_EQ(StepDivisor(kPointsFullScale), 257);
+    EXPECT_EQ(StepDivisor(kForceLimits[0]), 963);
+    EXPECT_EQ(StepDivisor(kForceLimits[1]), 642);
+    EXPECT_EQ(StepDivisor(kForceLimits[2]), 481);
+    EXPECT_EQ(kForceLimits[kDefaultLoadcellType], 136);
+}
+
+// `other` is Max for a bottom field and Min for a top or force field.
+TEST(CalibrationMath, PointStepSetsItsEndAndTheCentreBetween) {
+    struct Case {
+        const char* what;
+        int point;
+        bool up;
+        PointEnd end;
+        int limit;
+        int other;
+        PointStep result;
+    };
+    const Case cases[] = {
+        {"bottom 10 up", 10, true, PointEnd::Bottom, 255, 65535, {11, 2827, 34181}},
+        {"top 5 up", 5, true, PointEnd::Top, 255, 2570, {6, 63993, 33281}},
+        {"bottom 0 down wraps", 0, false, PointEnd::Bottom, 255, 64764, {255, 65535, 65150}},
+        {"bottom 255 up wraps", 255, true, PointEnd::Bottom, 255, 60000, {0, 0, 30000}},
+        {"top 255 up wraps", 255, true, PointEnd::Top, 255, 771, {0, 65535, 33153}},
+        {"top 0 down wraps", 0, false, PointEnd::Top, 255, 1000, {255, 0, 500}},
+        {"negative loaded bottom up", -1, true, PointEnd::Bottom, 255, 65535, {0, 0, 32767}},
+        {"out-of-range typed value", 300, true, PointEnd::Bottom, 255, 65535, {45, 11565, 38550}},
+        // Halving drops toward zero: -257 / 2 is -128, not -129.
+        {"top below min", 0, true, PointEnd::Top, 255, 65535, {1, 65278, 65407}},
+        // The centre is kept to 16 bits.
+        {"centre below zero", 0, true, PointEnd::Bottom, 255, -1000, {1, 257, 65165}},
+        {"force 100 up, 200 kg", 100, true, PointEnd::Force, 136, 0, {101, 48581, 24290}},
+        {"force 100 up, 150 kg", 100, true, PointEnd::Force, 102, 0, {101, 64842, 32421}},
+        {"force 50 up, 100 kg", 50, true, PointEnd::Force, 68, 0, {51, 49113, 24556}},
+        {"force 67 up to the limit", 67, true, PointEnd::Force, 68, 0, {68, 65484, 32742}},
+        {"force past the limit", 136, true, PointEnd::Force, 136, 514, {0, 0, 257}},
+        {"force 0 down", 0, false, PointEnd::Force, 136, 514, {0, 0, 257}},
+        {"force 68 up, 100 kg", 68, true, PointEnd::Force, 68, 0, {0, 0, 0}},
+        {"force 136 down", 136, false, PointEnd::Force, 136, 0, {135, 64935, 32467}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const PointStep step = StepPoint(test.point, test.up, test.end, test.limit, test.other);
+        EXPECT_EQ(step.field, test.result.field);
+        EXPECT_EQ(step.bound, test.result.bound);
+        EXPECT_EQ(step.center, test.result.center);
+    }
+}
+
+TEST(CalibrationMath, DerivedFieldsDropTheRemainderTowardZero) {
+    struct Case {
+        int raw;
+        int bottom;
+        int top;
+        int force;
+    };
+    const Case cases[] = {
+        {0, 0, 255, 0},       {256, 0, 255, 0},     {257, 1, 254, 0},
+        {480, 1, 254, 0},     {481, 1, 254, 1},     {100 * 481 + 50, 187, 68, 100},
+        {64250, 250, 5, 133}, {65535, 255, 0, 136}, {-256, 0, 255, 0},
+        {-300, -1, 256, 0},   {-481, -1, 256, -1},  {70000, 272, -17, 145},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.raw);
+        EXPECT_EQ(BottomPoints(test.raw), test.bottom);
+        EXPECT_EQ(TopPoints(test.raw), test.top);
+        EXPECT_EQ(BrakingForce(test.raw), test.force);
+    }
+}
+
+TEST(CalibrationMath, UnsetCalibrationIsRecognised) {
+    struct Case {
+        int min;
+        int center;
+        bool unset;
+    };
+    const Case cases[] = {
+        {0, 32767, true},  {0, 65535, true},      {500, 65535, true}, {0, 32768, false},
+        {1, 32767, false}, {-1, 32767, false},    {0, 0, false},      {65535, 65534, false},
+        {0, 32766, false}, {-65535, 65535, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.min << " " << test.center);
+        EXPECT_EQ(LooksUncalibrated(test.min, test.center), test.unset);
+    }
+}
+
+// Rest and push samples move two points inward, wrapping at the ends of the range.
+TEST(CalibrationMath, CapturesKeepAMarginOfTwoPoints) {
+    struct Case {
+        int sample;
+        std::uint16_t rest;
+        std::uint16_t push;
+    };
+    const Case cases[] = {
+        {0, 514, 65022},   {514, 1028, 0},      {513, 1027, 65535},    {65021, 65535, 64507},
+        {65022, 0, 64508}, {65535, 513, 65021}, {30000, 30514, 29486},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.sample);
+        EXPECT_EQ(CaptureRest(test.sample), test.rest);
+        EXPECT_EQ(CapturePush(test.sample), test.push);
+    }
+    EXPECT_EQ(kCaptureMargin, 514);
+}
+
+TEST(CalibrationMath, CentreOfACaptureHalvesTheSignedDifference) {
+    struct Case {
+        std::uint16_t min;
+        std::uint16_t max;
+        std::uint16_t center;
+    };
+    const Case cases[] = {
+        {514, 65021, 32767}, // rest at 0, push at 65535
+        {10, 11, 10},
+        {11, 10, 11},         // -1 / 2 is 0
+        {60000, 1000, 30500}, // min above max: the centre lies between them
+        {513, 65021, 32767},  // a wrapped rest capture
+        {1000, 65022, 33011}, // a wrapped push capture
+        {0, 0, 0},
+        {65535, 65535, 65535},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.min << " " << test.max);
+        EXPECT_EQ(CenterOf(test.min, test.max), test.center);
+    }
+}
+
+} // namespace
