@@ -1,11 +1,26 @@
-// The page of one pedal set.
+// The page of one pedal set: the live pedals, each axis's calibration on the device, and the
+// calibration tab. Built in PedalSetLayout.cpp, its settings handlers in PedalSetSettings.cpp.
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/valnum.h>
+
+#include <cstdint>
 
 class DIHandlerThread;
+class wxBitmapButton;
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxCommandEvent;
+class wxNotebook;
+class wxSimplebook;
+class wxSizer;
 class wxSlider;
+class wxStaticLine;
 class wxStaticText;
+class wxTextCtrl;
 class wxThreadEvent;
 
 class PedalSetTemplatePanel : public wxPanel {
@@ -16,16 +31,145 @@ public:
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
 
+    // The page's controls. They belong to the window hierarchy; the page only points at them.
+    // They are public as in generated window code: the tests drive the page through them.
+
+    // Header and books.
+    wxPanel* m_headerPanel = nullptr;
+    wxBitmapButton* m_infoButton = nullptr;
+    wxStaticText* m_deviceNameText = nullptr;
+    wxNotebook* m_pages = nullptr;
+    wxPanel* m_settingsPage = nullptr;
+    wxNotebook* m_settingsPages = nullptr;
+
+    // Throttle tab.
+    wxPanel* m_throttlePage = nullptr;
+    wxStaticText* m_throttleBottomLabel = nullptr;
+    wxButton* m_throttleBottomMinus = nullptr;
+    wxTextCtrl* m_throttleBottomText = nullptr;
+    wxButton* m_throttleBottomPlus = nullptr;
+    wxStaticText* m_throttleTopLabel = nullptr;
+    wxButton* m_throttleTopMinus = nullptr;
+    wxTextCtrl* m_throttleTopText = nullptr;
+    wxButton* m_throttleTopPlus = nullptr;
+    wxStaticText* m_throttleMinLabel = nullptr;
+    wxButton* m_throttleMinMinus = nullptr;
+    wxTextCtrl* m_throttleMinText = nullptr;
+    wxButton* m_throttleMinPlus = nullptr;
+    wxStaticText* m_throttleCenterLabel = nullptr;
+    wxButton* m_throttleCenterMinus = nullptr;
+    wxTextCtrl* m_throttleCenterText = nullptr;
+    wxButton* m_throttleCenterPlus = nullptr;
+    wxStaticText* m_throttleMaxLabel = nullptr;
+    wxButton* m_throttleMaxMinus = nullptr;
+    wxTextCtrl* m_throttleMaxText = nullptr;
+    wxButton* m_throttleMaxPlus = nullptr;
+    wxSlider* m_throttleAxisSlider = nullptr;
+    wxCheckBox* m_throttleRawCheck = nullptr;
+    wxButton* m_throttleResetButton = nullptr;
+
+    // Brake tab: a load-cell type and a braking force in place of the top dead zone.
+    wxPanel* m_brakePage = nullptr;
+    wxStaticText* m_brakeBottomLabel = nullptr;
+    wxButton* m_brakeBottomMinus = nullptr;
+    wxTextCtrl* m_brakeBottomText = nullptr;
+    wxButton* m_brakeBottomPlus = nullptr;
+    wxStaticLine* m_brakeSeparator = nullptr;
+    wxStaticText* m_loadcellLabel = nullptr;
+    wxChoice* m_loadcellChoice = nullptr;
+    wxStaticText* m_brakeForceLabel = nullptr;
+    wxButton* m_brakeForceMinus = nullptr;
+    wxTextCtrl* m_brakeForceText = nullptr;
+    wxButton* m_brakeForcePlus = nullptr;
+    wxStaticText* m_brakeMinLabel = nullptr;
+    wxButton* m_brakeMinMinus = nullptr;
+    wxTextCtrl* m_brakeMinText = nullptr;
+    wxButton* m_brakeMinPlus = nullptr;
+    wxStaticText* m_brakeCenterLabel = nullptr;
+    wxButton* m_brakeCenterMinus = nullptr;
+    wxTextCtrl* m_brakeCenterText = nullptr;
+    wxButton* m_brakeCenterPlus = nullptr;
+    wxStaticText* m_brakeMaxLabel = nullptr;
+    wxButton* m_brakeMaxMinus = nullptr;
+    wxTextCtrl* m_brakeMaxText = nullptr;
+    wxButton* m_brakeMaxPlus = nullptr;
+    wxSlider* m_brakeAxisSlider = nullptr;
+    wxCheckBox* m_brakeRawCheck = nullptr;
+    wxButton* m_brakeResetButton = nullptr;
+
+    // Clutch tab.
+    wxPanel* m_clutchPage = nullptr;
+    wxStaticText* m_clutchBottomLabel = nullptr;
+    wxButton* m_clutchBottomMinus = nullptr;
+    wxTextCtrl* m_clutchBottomText = nullptr;
+    wxButton* m_clutchBottomPlus = nullptr;
+    wxStaticText* m_clutchTopLabel = nullptr;
+    wxButton* m_clutchTopMinus = nullptr;
+    wxTextCtrl* m_clutchTopText = nullptr;
+    wxButton* m_clutchTopPlus = nullptr;
+    wxStaticText* m_clutchMinLabel = nullptr;
+    wxButton* m_clutchMinMinus = nullptr;
+    wxTextCtrl* m_clutchMinText = nullptr;
+    wxButton* m_clutchMinPlus = nullptr;
+    wxStaticText* m_clutchCenterLabel = nullptr;
+    wxButton* m_clutchCenterMinus = nullptr;
+    wxTextCtrl* m_clutchCenterText = nullptr;
+    wxButton* m_clutchCenterPlus = nullptr;
+    wxStaticText* m_clutchMaxLabel = nullptr;
+    wxButton* m_clutchMaxMinus = nullptr;
+    wxTextCtrl* m_clutchMaxText = nullptr;
+    wxButton* m_clutchMaxPlus = nullptr;
+    wxSlider* m_clutchAxisSlider = nullptr;
+    wxCheckBox* m_clutchRawCheck = nullptr;
+    wxButton* m_clutchResetButton = nullptr;
+
+    // Calibration tab: the guided calibration's pages go into this book.
+    wxPanel* m_calibrationPage = nullptr;
+    wxSimplebook* m_calibrationPages = nullptr;
+
 private:
+    // The look of one kind of value row, and one row with the members it fills.
+    struct RowKind;
+    struct ValueRow;
+    // What sets one pedal tab apart from the others.
+    struct PedalTab;
+    // The settings fields of one pedal.
+    struct PedalFields;
+
+    // Layout (PedalSetLayout.cpp).
+    void BuildControls();
+    void BuildHeader(wxBoxSizer* pageSizer);
+    void BuildSettingsTab();
+    void BuildPedalTab(const PedalTab& tab);
+    void BuildValueRow(wxWindow* parent, wxSizer* group, const wxString& pedal,
+                       const ValueRow& row);
+    void BuildLoadcellRow(wxWindow* parent, wxSizer* group);
+    void BuildCalibrationTab();
+
+    void BindHandlers();
+
+    // Live display.
     void OnDevicePolled(wxThreadEvent& event);
 
-public: // read by tests
-    wxStaticText* m_deviceNameText = nullptr;
-    wxSlider* m_throttleAxisSlider = nullptr;
-    wxSlider* m_brakeAxisSlider = nullptr;
-    wxSlider* m_clutchAxisSlider = nullptr;
+    // Settings on the device (PedalSetSettings.cpp).
+    PedalFields FieldsOf(int axis) const;
+    void ChooseInitialTab();
+    void LoadCalibration();
+    void WriteCalibration();
+    void SetRawField(wxTextCtrl* field, std::uint16_t value);
+    void StepRawField(wxTextCtrl* field, bool up);
+    void StepPointField(wxTextCtrl* pointField, wxTextCtrl* boundField, wxTextCtrl* otherEndField,
+                        wxTextCtrl* centerField, bool fromTop, bool up, bool loadcellLimit);
+    void OnLoadcellChanged(wxCommandEvent& event);
+    void OnRawToggled(int axis, bool ticked);
+    void OnResetCalibration(int axis);
 
-private:
-    DIHandlerThread* m_thread;
-    int m_deviceId;
+    DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
+    int m_deviceId;            // the device record this page shows
+    int m_loadcellType;        // position of m_loadcellChoice
+
+    // Templates: each field gets its own copy.
+    wxIntegerValidator<unsigned char> m_deadzoneValidator;
+    wxIntegerValidator<unsigned char> m_brakeForceValidator;
+    wxIntegerValidator<unsigned short> m_rawValueValidator;
 };
