@@ -1,0 +1,443 @@
+// The Settings tab driven through its buttons, choice and check boxes: what the fields show and
+// what reaches the device.
+#include "support/PedalPageFixture.h"
+
+#include <optional>
+#include <ostream>
+
+namespace {
+
+using Page = PedalSetTemplatePanel;
+using Field = wxTextCtrl* Page::*;
+using Button = wxButton* Page::*;
+
+struct Shown {
+    Field field;
+    const char* text;
+};
+
+// The device is written throttle, brake, clutch, every time.
+constexpr DWORD kWriteOrder[] = {kThrottleObject, kBrakeObject, kClutchObject};
+
+struct RawFields {
+    DWORD object;
+    Field min;
+    Field center;
+    Field max;
+};
+const RawFields kRawFields[] = {
+    {kThrottleObject, &Page::m_throttleMinText, &Page::m_throttleCenterText,
+     &Page::m_throttleMaxText},
+    {kBrakeObject, &Page::m_brakeMinText, &Page::m_brakeCenterText, &Page::m_brakeMaxText},
+    {kClutchObject, &Page::m_clutchMinText, &Page::m_clutchCenterText, &Page::m_clutchMaxText},
+};
+
+// Positions of the load-cell choice.
+constexpr int k100kg = 0;
+constexpr int k150kg = 1;
+constexpr int k200kg = 2;
+
+struct StepCase {
+    const char* name;
+    std::vector<AxisCalibration> device; // over kCalibratedSet
+    int loadcell;                        // chosen before the press unless "200kg", the start
+    std::vector<Shown> typed;            // typed before the press
+    Button press;                        // nullptr: nothing pressed
+    std::vector<Shown> shows;
+    DWORD pedal;                     // the axis whose writes are listed
+    std::vector<Calibration> writes; // that axis's writes, in order
+};
+
+LONG Number(const wxTextCtrl* field) {
+    return static_cast<LONG>(std::stol(field->GetValue().utf8_string()));
+}
+
+void PrintTo(const StepCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+// Bottom steps halve the centre from Max, top and force steps from Min.
+const StepCase kStepCases[] = {
+    {"ThrottleBottomUpFromTen",
+     {},
+     k200kg,
+     {},
+     &Page::m_throttleBottomPlus,
+     {{&Page::m_throttleBottomText, "11"},
+      {&Page::m_throttleMinText, "2827"},
+      {&Page::m_throttleCenterText, "34181"},
+      {&Page::m_throttleMaxText, "65535"}},
+     kThrottleObject,
+     {{11 * 257, 34052, 65535}, {11 * 257, 11 * 257 + (65535 - 11 * 257) / 2, 65535}}},
+    {"ThrottleTopUpFromFive",
+     {{kThrottleObject, {2570, 34052, 65535 - 5 * 257}}},
+     k200kg,
+     {},
+     &Page::m_throttleTopPlus,
+     {{&Page::m_throttleTopText, "6"},
+      {&Page::m_throttleMaxText, "63993"},
+      {&Page::m_throttleCenterText, "33281"},
+      {&Page::m_throttleMinText, "2570"}},
+     kThrottleObject,
+     {{2570, 34052, 65535 - 6 * 257}, {2570, 2570 + (65535 - 6 * 257 - 2570) / 2, 63993}}},
+    {"TypedBottomIsWhereTheStepStarts",
+     {},
+     k200kg,
+     {{&Page::m_throttleBottomText, "20"}},
+     &Page::m_throttleBottomPlus,
+     {{&Page::m_throttleBottomText, "21"}, {&Page::m_throttleMinText, "5397"}},
+     kThrottleObject,
+     {{21 * 257, 34052, 65535}, {21 * 257, 35466, 65535}}},
+    // The centre lies below Max: the halving of a negative difference drops toward zero.
+    {"ClutchBottomDownFromZeroWraps",
+     {},
+     k200kg,
+     {},
+     &Page::m_clutchBottomMinus,
+     {{&Page::m_clutchBottomText, "255"},
+      {&Page::m_clutchMinText, "65535"},
+      {&Page::m_clutchCenterText, "65150"}},
+     kClutchObject,
+     {{65535, 33000, 64764}, {65535, 65535 - 385, 64764}}},
+    {"ClutchTopUpFrom255Wraps",
+     {{kClutchObject, {771, 20000, 0}}},
+     k200kg,
+     {},
+     &Page::m_clutchTopPlus,
+     {{&Page::m_clutchTopText, "0"},
+      {&Page::m_clutchMaxText, "65535"},
+      {&Page::m_clutchCenterText, "33153"}},
+     kClutchObject,
+     {{771, 20000, 65535}, {771, 771 + (65535 - 771) / 2, 65535}}},
+    {"NegativeLoadedBottomStepsUpToZero",
+     {{kThrottleObject, {-300, 30000, 65535}}},
+     k200kg,
+     {},
+     &Page::m_throttleBottomPlus,
+     {{&Page::m_throttleBottomText, "0"}, {&Page::m_throttleMinText, "0"}},
+     kThrottleObject,
+     {{0, 30000, 65535}, {0, 32767, 65535}}},
+    {"ForceUpWith200kg",
+     {},
+     k200kg,
+     {},
+     &Page::m_brakeForcePlus,
+     {{&Page::m_brakeForceText, "101"},
+      {&Page::m_brakeMaxText, "48581"},
+      {&Page::m_brakeCenterText, "24290"}},
+     kBrakeObject,
+     {{0, 24050, 101 * 481}, {0, 101 * 481 / 2, 101 * 481}}},
+    {"ForceUpWith150kg",
+     {},
+     k150kg,
+     {},
+     &Page::m_brakeForcePlus,
+     {{&Page::m_brakeForceText, "101"}, {&Page::m_brakeMaxText, "64842"}},
+     kBrakeObject,
+     {{0, 24050, 101 * 642}, {0, 101 * 642 / 2, 101 * 642}}},
+    {"ForceUpWith100kg",
+     {{kBrakeObject, {0, 12025, 50 * 481}}},
+     k100kg,
+     {},
+     &Page::m_brakeForcePlus,
+     {{&Page::m_brakeForceText, "51"}, {&Page::m_brakeMaxText, "49113"}},
+     kBrakeObject,
+     {{0, 12025, 51 * 963}, {0, 51 * 963 / 2, 51 * 963}}},
+    {"ForcePastTheLimitBecomesZero",
+     {{kBrakeObject, {514, 33000, 65535}}},
+     k200kg,
+     {},
+     &Page::m_brakeForcePlus,
+     {{&Page::m_brakeForceText, "0"},
+      {&Page::m_brakeMaxText, "0"},
+      {&Page::m_brakeCenterText, "257"}},
+     kBrakeObject,
+     {{514, 33000, 0}, {514, 257, 0}}},
+    {"ForceDownFromZeroStaysZero",
+     {{kBrakeObject, {514, 300, 100}}},
+     k200kg,
+     {},
+     &Page::m_brakeForceMinus,
+     {{&Page::m_brakeForceText, "0"}, {&Page::m_brakeMaxText, "0"}},
+     kBrakeObject,
+     {{514, 300, 0}, {514, 257, 0}}},
+    {"LighterLoadcellClampsTheForceWithoutWriting",
+     {},
+     k100kg,
+     {},
+     nullptr,
+     {{&Page::m_brakeForceText, "68"}, {&Page::m_brakeMaxText, "48100"}},
+     kBrakeObject,
+     {}},
+    {"LoadcellWithinItsLimitKeepsTheForce",
+     {},
+     k150kg,
+     {},
+     nullptr,
+     {{&Page::m_brakeForceText, "100"}},
+     kBrakeObject,
+     {}},
+    {"ClampedForceUpPassesTheLimit",
+     {},
+     k100kg,
+     {},
+     &Page::m_brakeForcePlus,
+     {{&Page::m_brakeForceText, "0"}, {&Page::m_brakeMaxText, "0"}},
+     kBrakeObject,
+     {{0, 24050, 0}, {0, 0, 0}}},
+    // Raw steps write once and leave the dead zones as they were.
+    {"RawMinDownFromZeroWraps",
+     {{kThrottleObject, {0, 34052, 65535}}},
+     k200kg,
+     {},
+     &Page::m_throttleMinMinus,
+     {{&Page::m_throttleMinText, "65535"}, {&Page::m_throttleBottomText, "0"}},
+     kThrottleObject,
+     {{65535, 34052, 65535}}},
+    {"RawMaxUpFrom65535Wraps",
+     {},
+     k200kg,
+     {},
+     &Page::m_throttleMaxPlus,
+     {{&Page::m_throttleMaxText, "0"}, {&Page::m_throttleTopText, "0"}},
+     kThrottleObject,
+     {{2570, 34052, 0}}},
+    {"RawCenterUp",
+     {},
+     k200kg,
+     {},
+     &Page::m_brakeCenterPlus,
+     {{&Page::m_brakeCenterText, "24051"}, {&Page::m_brakeForceText, "100"}},
+     kBrakeObject,
+     {{0, 24051, 48100}}},
+    {"RawNegativeMinDownWraps",
+     {{kClutchObject, {-300, 20000, 60000}}},
+     k200kg,
+     {},
+     &Page::m_clutchMinMinus,
+     {{&Page::m_clutchMinText, "65235"}, {&Page::m_clutchBottomText, "-1"}},
+     kClutchObject,
+     {{65235, 20000, 60000}}},
+    {"TypedThrottleMinGoesOutWithAClutchStep",
+     {},
+     k200kg,
+     {{&Page::m_throttleMinText, "1234"}},
+     &Page::m_clutchMaxPlus,
+     {{&Page::m_clutchMaxText, "64765"}, {&Page::m_throttleMinText, "1234"}},
+     kClutchObject,
+     {{0, 33000, 64765}}},
+    // Reset: the whole range, no dead zone, the chosen cell's full force; one write.
+    {"ResetThrottle",
+     {{kThrottleObject, {2570, 34052, 65535 - 5 * 257}}},
+     k200kg,
+     {},
+     &Page::m_throttleResetButton,
+     {{&Page::m_throttleMinText, "0"},
+      {&Page::m_throttleCenterText, "32767"},
+      {&Page::m_throttleMaxText, "65535"},
+      {&Page::m_throttleBottomText, "0"},
+      {&Page::m_throttleTopText, "0"}},
+     kThrottleObject,
+     {{0, 32767, 65535}}},
+    {"ResetBrakeWith150kg",
+     {{kBrakeObject, {700, 20000, 30000}}},
+     k150kg,
+     {},
+     &Page::m_brakeResetButton,
+     {{&Page::m_brakeMinText, "0"},
+      {&Page::m_brakeCenterText, "32767"},
+      {&Page::m_brakeMaxText, "65535"},
+      {&Page::m_brakeBottomText, "0"},
+      {&Page::m_brakeForceText, "102"}},
+     kBrakeObject,
+     {{0, 32767, 65535}}},
+    {"ResetBrakeWith200kg",
+     {{kBrakeObject, {700, 20000, 30000}}},
+     k200kg,
+     {},
+     &Page::m_brakeResetButton,
+     {{&Page::m_brakeForceText, "136"}},
+     kBrakeObject,
+     {{0, 32767, 65535}}},
+    {"ResetClutch",
+     {{kClutchObject, {1000, 20000, 60000}}},
+     k200kg,
+     {},
+     &Page::m_clutchResetButton,
+     {{&Page::m_clutchMinText, "0"},
+      {&Page::m_clutchCenterText, "32767"},
+      {&Page::m_clutchMaxText, "65535"},
+      {&Page::m_clutchBottomText, "0"},
+      {&Page::m_clutchTopText, "0"}},
+     kClutchObject,
+     {{0, 32767, 65535}}},
+};
+
+class SettingsStep : public PedalPageTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(SettingsStep, ShowsAndWrites) {
+    const StepCase& test = GetParam();
+    const int controller = AddPedalSet(L"PX7", test.device);
+    Page* page = OpenSelectedPage();
+
+    if (test.loadcell != k200kg)
+        Choose(page->m_loadcellChoice, test.loadcell);
+    for (const Shown& typed : test.typed)
+        (page->*typed.field)->ChangeValue(typed.text);
+    if (test.press != nullptr)
+        Press(page->*test.press);
+
+    for (const Shown& shown : test.shows)
+        EXPECT_EQ(Text(page->*shown.field), shown.text);
+
+    // Every write carries all three axes in the same order; the other two as their fields show.
+    const auto writes = Writes();
+    ASSERT_EQ(writes.size(), 3 * test.writes.size());
+    std::vector<Calibration> pedalWrites;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const DiCallRecord& write = writes[i];
+        EXPECT_EQ(write.object, kWriteOrder[i % 3]);
+        EXPECT_EQ(write.controller, controller);
+        EXPECT_EQ(write.how, static_cast<DWORD>(DIPH_BYID));
+        if (write.object == test.pedal) {
+            pedalWrites.push_back(write.values);
+            continue;
+        }
+        for (const RawFields& fields : kRawFields) {
+            if (fields.object != write.object)
+                continue;
+            const Calibration shown = {Number(page->*fields.min), Number(page->*fields.center),
+                                       Number(page->*fields.max)};
+            EXPECT_EQ(write.values, shown);
+        }
+    }
+    EXPECT_EQ(pedalWrites, test.writes);
+    EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0) << "no step changes a raw mode";
+    EXPECT_EQ(script->Count(DiCall::GetCalibration), 0) << "the fields are not reloaded";
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PedalSetPage, SettingsStep, ::testing::ValuesIn(kStepCases),
+                         [](const ::testing::TestParamInfo<StepCase>& step) {
+                             return std::string(step.param.name);
+                         });
+
+// A raw field that holds no number keeps its axis off the device; a leading number is enough.
+TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
+    struct Case {
+        const char* what;
+        std::vector<Shown> typed;
+        std::optional<Calibration> throttleWrite;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"empty Min",
+         {{&Page::m_throttleMinText, ""}},
+         std::nullopt,
+         {"Invalid value in Throttle Min: the axis was not written"}},
+        {"letters in Center",
+         {{&Page::m_throttleCenterText, "abc"}},
+         std::nullopt,
+         {"Invalid value in Throttle Center: the axis was not written"}},
+        {"a sign alone in Max",
+         {{&Page::m_throttleMaxText, "-"}},
+         std::nullopt,
+         {"Invalid value in Throttle Max: the axis was not written"}},
+        {"two fields",
+         {{&Page::m_throttleMinText, " "}, {&Page::m_throttleMaxText, "x1"}},
+         std::nullopt,
+         {"Invalid value in Throttle Min: the axis was not written",
+          "Invalid value in Throttle Max: the axis was not written"}},
+        {"number with a unit", {{&Page::m_throttleMinText, "  42kg"}}, {{42, 34052, 65535}}, {}},
+        {"beyond 32 bits",
+         {{&Page::m_throttleMinText, "-99999999999"}, {&Page::m_throttleMaxText, "99999999999"}},
+         {{-2147483647 - 1, 34052, 2147483647}},
+         {}},
+    };
+    AddPedalSet(L"PX7");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Page* page = OpenSelectedPage();
+        for (const Shown& typed : test.typed)
+            (page->*typed.field)->ChangeValue(typed.text);
+
+        Press(page->m_brakeCenterPlus);
+
+        std::vector<DWORD> objects;
+        for (const DiCallRecord& write : Writes()) {
+            objects.push_back(write.object);
+            if (write.object == kThrottleObject && test.throttleWrite) {
+                EXPECT_EQ(write.values, *test.throttleWrite);
+            }
+        }
+        const std::vector<DWORD> expected =
+            test.throttleWrite ? std::vector<DWORD>{kThrottleObject, kBrakeObject, kClutchObject}
+                               : std::vector<DWORD>{kBrakeObject, kClutchObject};
+        EXPECT_EQ(objects, expected);
+        EXPECT_EQ(TestLog().Messages(), test.messages);
+        page->Destroy();
+    }
+}
+
+TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
+    using Box = wxCheckBox* Page::*;
+    struct Case {
+        Box box;
+        DWORD object;
+    };
+    const Case cases[] = {
+        {&Page::m_throttleRawCheck, kThrottleObject},
+        {&Page::m_brakeRawCheck, kBrakeObject},
+        {&Page::m_clutchRawCheck, kClutchObject},
+    };
+    const int controller = AddPedalSet(L"PX7");
+    Page* page = OpenPage();
+    EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0) << "building sets no mode";
+    thread.SelectDevice(thread.IdAt(1));
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.object);
+        EXPECT_FALSE((page->*test.box)->GetValue());
+        for (const bool ticked : {true, false}) {
+            script->ClearCalls();
+
+            Tick(page->*test.box, ticked);
+
+            const auto modes = script->Calls(DiCall::SetCalibrationMode);
+            ASSERT_EQ(modes.size(), 1u);
+            EXPECT_EQ(modes[0].object, test.object);
+            EXPECT_EQ(modes[0].data, ticked ? 1u : 0u);
+            EXPECT_EQ(script->Mode(controller, test.object), ticked ? 1u : 0u);
+            EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
+        }
+    }
+}
+
+TEST_F(PedalPageTest, ResetKeepsTheRawMode) {
+    const int controller = AddPedalSet(L"PX7");
+    Page* page = OpenSelectedPage();
+    Tick(page->m_brakeRawCheck, true);
+    script->ClearCalls();
+
+    Press(page->m_brakeResetButton);
+
+    EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
+    EXPECT_EQ(script->Mode(controller, kBrakeObject), 1u);
+    EXPECT_TRUE(page->m_brakeRawCheck->GetValue());
+}
+
+// A failed write leaves the fields as the page set them; the next press tries again.
+TEST_F(PedalPageTest, FailedWriteIsReportedAndTheFieldsKeepTheirValues) {
+    AddPedalSet(L"PX7");
+    Page* page = OpenSelectedPage();
+    script->Script(DiCall::SetCalibration, {E_FAIL, E_FAIL, E_FAIL});
+
+    Press(page->m_throttleMinPlus);
+
+    EXPECT_EQ(Text(page->m_throttleMinText), "2571");
+    EXPECT_EQ(TestLog().Messages(), std::vector<std::string>(3, "Failed calibrating the axis"));
+    Press(page->m_throttleMinPlus);
+    EXPECT_EQ(script->Calibration(0, kThrottleObject), (Calibration{2572, 34052, 65535}));
+}
+
+} // namespace
