@@ -280,10 +280,14 @@ CalibrationData DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
         return fullRange;
     }
     DIPROPCAL property = calibrationProperty(axis);
-    std::lock_guard<std::mutex> guard(lock);
-    const device* record = recordById(deviceId);
-    if (record == nullptr || record->diDevice == nullptr ||
-        FAILED(record->diDevice->GetProperty(DIPROP_CALIBRATION, &property.diph))) {
+    bool read = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const device* record = recordById(deviceId);
+        read = record != nullptr && record->diDevice != nullptr &&
+               SUCCEEDED(record->diDevice->GetProperty(DIPROP_CALIBRATION, &property.diph));
+    }
+    if (!read) {
         wxLogError("Failed getting calibration data");
         return fullRange;
     }
@@ -306,11 +310,7 @@ void DIHandlerThread::SetCalibrationMode(int axis, int mode) {
     property.diph.dwHow = DIPH_BYID;
     property.dwData = static_cast<DWORD>(mode);
 
-    std::lock_guard<std::mutex> guard(lock);
-    IDirectInputDevice8W* input = static_cast<std::size_t>(selected) < devices.size()
-                                      ? devices[static_cast<std::size_t>(selected)].diDevice
-                                      : nullptr;
-    if (input == nullptr || FAILED(input->SetProperty(DIPROP_CALIBRATIONMODE, &property.diph)))
+    if (!setSelectedProperty(DIPROP_CALIBRATIONMODE, property.diph))
         wxLogError("Failed setting the calibration mode");
 }
 
@@ -324,16 +324,21 @@ void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG
     property.lCenter = lCenter;
     property.lMax = lMax;
 
-    std::lock_guard<std::mutex> guard(lock);
-    IDirectInputDevice8W* input = static_cast<std::size_t>(selected) < devices.size()
-                                      ? devices[static_cast<std::size_t>(selected)].diDevice
-                                      : nullptr;
-    if (input == nullptr || FAILED(input->SetProperty(DIPROP_CALIBRATION, &property.diph)))
+    if (!setSelectedProperty(DIPROP_CALIBRATION, property.diph))
         wxLogError("Failed calibrating the axis");
     // Other programs re-read the configuration, whether or not the write took.
     if (joyConfig != nullptr)
         joyConfig->SendNotify();
+    std::lock_guard<std::mutex> guard(lock);
     queueToMain(new wxThreadEvent(EVT_DI_AXIS_CALIBRATED));
+}
+
+bool DIHandlerThread::setSelectedProperty(REFGUID property, const DIPROPHEADER& header) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (static_cast<std::size_t>(selected) >= devices.size())
+        return false;
+    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
+    return input != nullptr && SUCCEEDED(input->SetProperty(property, &header));
 }
 
 void DIHandlerThread::queueToMain(wxThreadEvent* event) {

@@ -107,6 +107,10 @@ private:
     void setupDevice();
     void closeDevice();
 
+    // One property write on the selected set, with the device to itself; false when it failed
+    // or no pedal set is selected. Takes `lock`.
+    bool setSelectedProperty(REFGUID property, const DIPROPHEADER& header);
+
     // Callers hold `lock`.
     void queueToMain(wxThreadEvent* event);
     wxEvtHandler* receiverFor(int deviceId) const;

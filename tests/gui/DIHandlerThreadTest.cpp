@@ -5,7 +5,9 @@
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
 
+#include <array>
 #include <clocale>
+#include <functional>
 #include <string>
 
 namespace {
@@ -326,6 +328,137 @@ TEST_F(DeviceThreadTest, UnacquiredDeviceResumesPollingByItself) {
 
     EXPECT_TRUE(thread.pollOnce());
     EXPECT_EQ(script->Count(DiCall::Acquire), 1);
+}
+
+TEST_F(DeviceThreadTest, CalibrationReadsTheAskingSetAndWritesTheSelectedOne) {
+    const int first = script->AddController(L"PX7 A", kVidPid22D2);
+    const int second = script->AddController(L"PX7 B", kVidPid22D0);
+    script->SetCalibration(first, 0x402, 10, 20, 30);
+    script->SetCalibration(second, 0x402, 40, 50, 60);
+    thread.Discover();
+    thread.SelectDevice(thread.IdAt(2));
+    script->ClearCalls();
+
+    const CalibrationData firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
+    const CalibrationData secondBrake = thread.GetCalibrationData(thread.IdAt(2), 1);
+    thread.SetCalibrationData(0, -5, 32767, 70000);
+    thread.SetCalibrationMode(2, 1);
+
+    EXPECT_EQ(firstBrake.lMin, 10);
+    EXPECT_EQ(firstBrake.lCenter, 20);
+    EXPECT_EQ(firstBrake.lMax, 30);
+    EXPECT_EQ(secondBrake.lMin, 40);
+    const auto reads = script->Calls(DiCall::GetCalibration);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].controller, first);
+    for (const DiCallRecord& read : reads) {
+        EXPECT_EQ(read.object, 0x402u);
+        EXPECT_EQ(read.how, DIPH_BYID);
+        EXPECT_EQ(read.size, sizeof(DIPROPCAL));
+    }
+    const auto writes = script->Calls(DiCall::SetCalibration);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].controller, second);
+    EXPECT_EQ(writes[0].object, 0x302u);
+    EXPECT_EQ(writes[0].values, (std::array<LONG, 3>{-5, 32767, 70000}));
+    const auto modes = script->Calls(DiCall::SetCalibrationMode);
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0].controller, second);
+    EXPECT_EQ(modes[0].object, 0x502u);
+    EXPECT_EQ(modes[0].size, sizeof(DIPROPDWORD));
+    EXPECT_EQ(modes[0].data, DIPROPCALIBRATIONMODE_RAW);
+    EXPECT_EQ(script->Count(DiCall::SendNotify), 1) << "only a calibration write notifies";
+    EXPECT_EQ(main.Count(EVT_DI_AXIS_CALIBRATED), 1u);
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
+    struct Case {
+        const char* what;
+        std::function<void(SteppedThread&)> call;
+        const char* message;
+        int notifications;
+    };
+    const Case cases[] = {
+        {"read fails",
+         [](SteppedThread& t) {
+             const CalibrationData data = t.GetCalibrationData(t.IdAt(1), 0);
+             EXPECT_EQ(data.lMin, 0); // the full default range
+             EXPECT_EQ(data.lCenter, 32767);
+             EXPECT_EQ(data.lMax, 65535);
+         },
+         "Failed getting calibration data", 0},
+        {"write fails", [](SteppedThread& t) { t.SetCalibrationData(1, 1, 2, 3); },
+         "Failed calibrating the axis", 1},
+        {"mode fails", [](SteppedThread& t) { t.SetCalibrationMode(1, 0); },
+         "Failed setting the calibration mode", 0},
+    };
+    script->AddController(L"PX7", kVidPid22D2);
+    script->Script(DiCall::GetCalibration, {E_FAIL});
+    script->Script(DiCall::SetCalibration, {E_FAIL});
+    script->Script(DiCall::SetCalibrationMode, {E_FAIL});
+    thread.Discover();
+    thread.SelectDevice(thread.IdAt(1));
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestLog().Clear();
+        script->ClearCalls();
+        main.Clear();
+
+        test.call(thread);
+
+        EXPECT_EQ(TestLog().Messages(), std::vector<std::string>{test.message});
+        EXPECT_EQ(script->Count(DiCall::SendNotify), test.notifications);
+        EXPECT_EQ(main.Count(EVT_DI_AXIS_CALIBRATED), static_cast<std::size_t>(test.notifications));
+    }
+}
+
+TEST_F(DeviceThreadTest, CalibrationCallsOutsideTheirRangeTouchNoDevice) {
+    struct Case {
+        const char* what;
+        std::function<void(SteppedThread&)> call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"read of axis 3", [](SteppedThread& t) { t.GetCalibrationData(t.IdAt(1), 3); },
+         "Invalid axis index"},
+        {"write of axis -1", [](SteppedThread& t) { t.SetCalibrationData(-1, 0, 1, 2); },
+         "Invalid axis index"},
+        {"mode of axis 3", [](SteppedThread& t) { t.SetCalibrationMode(3, 0); },
+         "Invalid axis index"},
+        {"mode 2", [](SteppedThread& t) { t.SetCalibrationMode(0, 2); },
+         "Invalid calibration mode"},
+    };
+    script->AddController(L"PX7", kVidPid22D2);
+    thread.Discover();
+    thread.SelectDevice(thread.IdAt(1));
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TestLog().Clear();
+        script->ClearCalls();
+
+        test.call(thread);
+
+        EXPECT_EQ(TestLog().Messages(), std::vector<std::string>{test.message});
+        EXPECT_TRUE(script->Calls().empty());
+    }
+}
+
+TEST_F(DeviceThreadTest, WritesWithNoPedalSetSelectedReachNoDevice) {
+    script->AddController(L"PX7", kVidPid22D2);
+    thread.Discover();
+    script->ClearCalls();
+
+    thread.SetCalibrationData(2, 0, 32767, 65535);
+    thread.SetCalibrationMode(2, 1);
+
+    EXPECT_EQ(TestLog().Messages(),
+              (std::vector<std::string>{"Failed calibrating the axis",
+                                        "Failed setting the calibration mode"}));
+    EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
+    EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
 }
 
 // The thread itself: it starts, polls on its own and stops promptly when asked.
