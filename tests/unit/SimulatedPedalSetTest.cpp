@@ -281,7 +281,7 @@ TEST(SimulatedPedalSet, PedalsRestAndPressOutOfStepWithinTheSensorRange) {
             samples.push_back(readState(*set.Get()));
         }
 
-        const auto near = [](LONG value, LONG target) {
+        const auto closeTo = [](LONG value, LONG target) {
             return std::abs(value - target) <= kSensorJitter;
         };
         for (SimulatedPedal pedal : kSimulatedPedals) {
@@ -295,8 +295,8 @@ TEST(SimulatedPedalSet, PedalsRestAndPressOutOfStepWithinTheSensorRange) {
                 ASSERT_LE(std::abs(value - previous), largestStep);
                 previous = value;
 
-                atRestFor = near(value, travel.rest) ? atRestFor + step : milliseconds(0);
-                atFullFor = near(value, travel.full) ? atFullFor + step : milliseconds(0);
+                atRestFor = closeTo(value, travel.rest) ? atRestFor + step : milliseconds(0);
+                atFullFor = closeTo(value, travel.full) ? atFullFor + step : milliseconds(0);
                 longestRest = std::max(longestRest, atRestFor);
                 longestFull = std::max(longestFull, atFullFor);
             }
