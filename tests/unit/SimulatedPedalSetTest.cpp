@@ -310,8 +310,8 @@ TEST(SimulatedPedalSet, PedalsRestAndPressOutOfStepWithinTheSensorRange) {
                 if (down == up)
                     continue;
                 EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [&](const DIJOYSTATE& s) {
-                    return near(axisOf(s, down), travelOf(down).full) &&
-                           near(axisOf(s, up), travelOf(up).rest);
+                    return closeTo(axisOf(s, down), travelOf(down).full) &&
+                           closeTo(axisOf(s, up), travelOf(up).rest);
                 })) << index;
             }
         }
