@@ -207,9 +207,7 @@ void PedalSetTemplatePanel::BuildPedalTab(const PedalTab& tab) {
         BuildValueRow(page, raw, tab.pedal, *row);
 
     wxStaticBoxSizer* axis = AddGroup(page, columns, "Axis", 8);
-    tab.axisSlider =
-        new wxSlider(page, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
-                     wxDefaultPosition, wxDefaultSize, kSliderStyle);
+    tab.axisSlider = NewPositionSlider(page);
     axis->Add(tab.axisSlider, 0, wxEXPAND | wxALL, border);
     auto* actions = new wxBoxSizer(wxHORIZONTAL);
     axis->Add(actions, 0, wxEXPAND | wxALL, border);
@@ -228,6 +226,13 @@ void PedalSetTemplatePanel::BuildPedalTab(const PedalTab& tab) {
                            PedalControlName(tab.pedal, tab.resetButton->GetLabel()));
 
     m_settingsPages->AddPage(page, tab.pedal, false);
+}
+
+// A pedal's live position over the whole range of counts; the Axis groups and the calibration
+// wizard's pages show the same.
+wxSlider* PedalSetTemplatePanel::NewPositionSlider(wxWindow* parent) {
+    return new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
+                        wxDefaultPosition, wxDefaultSize, kSliderStyle);
 }
 
 // label, stretch, then "-", the field and "+" touching each other
@@ -292,7 +297,7 @@ void PedalSetTemplatePanel::BuildCalibrationTab() {
     m_calibrationPages = new wxSimplebook(m_calibrationPage, wxID_ANY);
     m_calibrationPages->SetName("calibration_pages");
     sizer->Add(m_calibrationPages, 1, wxEXPAND | wxALL, PageBorder());
-    // The guided calibration's start page and its six step pages go into m_calibrationPages.
+    BuildCalibrationPages();
 
     m_pages->AddPage(m_calibrationPage, "Calibration", false);
 }

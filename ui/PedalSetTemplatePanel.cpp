@@ -148,4 +148,12 @@ void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {
     m_throttleAxisSlider->SetValue(payload.lRz);
     m_brakeAxisSlider->SetValue(payload.lRy);
     m_clutchAxisSlider->SetValue(payload.lRx);
+    // The wizard's sliders follow as well, whichever page shows: they are the positions its
+    // steps take.
+    m_throttleRestSlider->SetValue(payload.lRz);
+    m_throttlePushSlider->SetValue(payload.lRz);
+    m_brakeRestSlider->SetValue(payload.lRy);
+    m_brakePushSlider->SetValue(payload.lRy);
+    m_clutchRestSlider->SetValue(payload.lRx);
+    m_clutchPushSlider->SetValue(payload.lRx);
 }

@@ -1,5 +1,6 @@
 // The page of one pedal set: the live pedals, each axis's calibration on the device, and the
-// calibration tab. Built in PedalSetLayout.cpp, its settings handlers in PedalSetSettings.cpp.
+// calibration tab. Built in PedalSetLayout.cpp and PedalSetWizard.cpp, its settings handlers in
+// PedalSetSettings.cpp.
 #pragma once
 
 #include <wx/panel.h>
@@ -18,6 +19,7 @@ class wxNotebook;
 class wxSimplebook;
 class wxSizer;
 class wxSlider;
+class wxStaticBitmap;
 class wxStaticLine;
 class wxStaticText;
 class wxTextCtrl;
@@ -123,9 +125,54 @@ public:
     wxCheckBox* m_clutchRawCheck = nullptr;
     wxButton* m_clutchResetButton = nullptr;
 
-    // Calibration tab: the guided calibration's pages go into this book.
+    // Calibration tab: a book without tabs holding the guided calibration, the start page and
+    // then a rest and a full-press page for each pedal.
     wxPanel* m_calibrationPage = nullptr;
     wxSimplebook* m_calibrationPages = nullptr;
+    wxPanel* m_calibrationStartPage = nullptr;
+    wxStaticText* m_calibrationStartText = nullptr;
+    wxButton* m_startCalibrationButton = nullptr;
+    wxPanel* m_throttleRestPage = nullptr;
+    wxStaticBitmap* m_throttleRestImage = nullptr;
+    wxSlider* m_throttleRestSlider = nullptr;
+    wxStaticText* m_throttleRestText = nullptr;
+    wxButton* m_throttleRestNext = nullptr;
+    wxButton* m_throttleRestCancel = nullptr;
+    wxPanel* m_throttlePushPage = nullptr;
+    wxStaticBitmap* m_throttlePushImage = nullptr;
+    wxSlider* m_throttlePushSlider = nullptr;
+    wxStaticText* m_throttlePushText = nullptr;
+    wxButton* m_throttlePushBack = nullptr;
+    wxButton* m_throttlePushNext = nullptr;
+    wxButton* m_throttlePushCancel = nullptr;
+    wxPanel* m_brakeRestPage = nullptr;
+    wxStaticBitmap* m_brakeRestImage = nullptr;
+    wxSlider* m_brakeRestSlider = nullptr;
+    wxStaticText* m_brakeRestText = nullptr;
+    wxButton* m_brakeRestBack = nullptr;
+    wxButton* m_brakeRestNext = nullptr;
+    wxButton* m_brakeRestCancel = nullptr;
+    wxPanel* m_brakePushPage = nullptr;
+    wxStaticBitmap* m_brakePushImage = nullptr;
+    wxSlider* m_brakePushSlider = nullptr;
+    wxStaticText* m_brakePushText = nullptr;
+    wxButton* m_brakePushBack = nullptr;
+    wxButton* m_brakePushNext = nullptr;
+    wxButton* m_brakePushCancel = nullptr;
+    wxPanel* m_clutchRestPage = nullptr;
+    wxStaticBitmap* m_clutchRestImage = nullptr;
+    wxSlider* m_clutchRestSlider = nullptr;
+    wxStaticText* m_clutchRestText = nullptr;
+    wxButton* m_clutchRestBack = nullptr;
+    wxButton* m_clutchRestNext = nullptr;
+    wxButton* m_clutchRestCancel = nullptr;
+    wxPanel* m_clutchPushPage = nullptr;
+    wxStaticBitmap* m_clutchPushImage = nullptr;
+    wxSlider* m_clutchPushSlider = nullptr;
+    wxStaticText* m_clutchPushText = nullptr;
+    wxButton* m_clutchPushBack = nullptr;
+    wxButton* m_finishCalibrationButton = nullptr;
+    wxButton* m_clutchPushCancel = nullptr;
 
 private:
     // The look of one kind of value row, and one row with the members it fills.
@@ -135,6 +182,9 @@ private:
     struct PedalTab;
     // The settings fields of one pedal.
     struct PedalFields;
+    // A calibration step page: its picture, instruction and buttons, and the members it fills.
+    struct StepButton;
+    struct StepPage;
 
     // Layout (PedalSetLayout.cpp).
     void BuildControls();
@@ -144,7 +194,13 @@ private:
     void BuildValueRow(wxWindow* parent, wxSizer* group, const wxString& pedal,
                        const ValueRow& row);
     void BuildLoadcellRow(wxWindow* parent, wxSizer* group);
+    static wxSlider* NewPositionSlider(wxWindow* parent);
     void BuildCalibrationTab();
+
+    // Calibration wizard's pages (PedalSetWizard.cpp).
+    void BuildCalibrationPages();
+    void BuildStartPage();
+    void BuildStepPage(const StepPage& step);
 
     void BindHandlers();
 

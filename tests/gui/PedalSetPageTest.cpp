@@ -414,17 +414,36 @@ TEST_F(PedalPageTest, OpensOnCalibrationWhenAPedalLooksUnset) {
     EXPECT_EQ(changes, 2);
 }
 
+// Each pedal's sliders: its Axis slider on the Settings tab, then its rest and push sliders on the
+// calibration wizard's pages.
+struct PedalSliders {
+    const char* pedal;
+    std::vector<wxSlider*> sliders;
+};
+
+std::vector<PedalSliders> SlidersOf(const Page* page) {
+    return {
+        {"clutch", {page->m_clutchAxisSlider, page->m_clutchRestSlider, page->m_clutchPushSlider}},
+        {"brake", {page->m_brakeAxisSlider, page->m_brakeRestSlider, page->m_brakePushSlider}},
+        {"throttle",
+         {page->m_throttleAxisSlider, page->m_throttleRestSlider, page->m_throttlePushSlider}},
+    };
+}
+
+// All nine sliders move on every poll, whichever tab, pedal tab or wizard page shows.
 TEST_F(PedalPageTest, SlidersFollowThePedalsWhateverTabShows) {
     struct Case {
         const char* what;
         int tab;
         int pedalTab;
+        int wizardPage;
         LONG clutch, brake, throttle;
     };
     const Case cases[] = {
-        {"throttle tab", 0, 0, 100, 200, 300},
-        {"clutch tab", 0, 2, 0, 65535, 1},
-        {"calibration tab", 1, 1, 40000, 30000, 20000},
+        {"throttle tab", 0, 0, 0, 100, 200, 300},
+        {"clutch tab, wizard on the brake's push page", 0, 2, 4, 0, 65535, 1},
+        {"calibration tab, start page", 1, 1, 0, 40000, 30000, 20000},
+        {"calibration tab, throttle rest page", 1, 0, 1, 12345, 23456, 34567},
     };
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
@@ -432,14 +451,18 @@ TEST_F(PedalPageTest, SlidersFollowThePedalsWhateverTabShows) {
         SCOPED_TRACE(test.what);
         page->m_pages->ChangeSelection(static_cast<std::size_t>(test.tab));
         page->m_settingsPages->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
+        page->m_calibrationPages->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
         script->SetState(controller, test.clutch, test.brake, test.throttle);
 
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(
             PumpUntil([&] { return page->m_throttleAxisSlider->GetValue() == test.throttle; }));
 
-        EXPECT_EQ(page->m_brakeAxisSlider->GetValue(), test.brake);
-        EXPECT_EQ(page->m_clutchAxisSlider->GetValue(), test.clutch);
+        const LONG expected[] = {test.clutch, test.brake, test.throttle};
+        const std::vector<PedalSliders> pedals = SlidersOf(page);
+        for (std::size_t i = 0; i < pedals.size(); ++i)
+            for (const wxSlider* slider : pedals[i].sliders)
+                EXPECT_EQ(slider->GetValue(), expected[i]) << pedals[i].pedal;
     }
 }
 
@@ -448,18 +471,25 @@ TEST_F(PedalPageTest, SlidersFollowThePedalsWhateverTabShows) {
 TEST_F(PedalPageTest, PollHandlerPassesTheEventOn) {
     AddPedalSet(L"PX7");
     Page* page = OpenPage();
+    const std::vector<PedalSliders> pedals = SlidersOf(page);
+    for (const PedalSliders& pedal : pedals)
+        for (const wxSlider* slider : pedal.sliders)
+            EXPECT_EQ(slider->GetValue(), 25957) << pedal.pedal << " before the first poll";
 
     wxThreadEvent polled(EVT_DI_DEVICE_POLLED);
     polled.SetPayload(DIHandlerThread::DIDevicePolledPayload{thread.IdAt(1) + 1000, 7, 8, 9});
     EXPECT_FALSE(page->ProcessWindowEvent(polled)) << "skipped";
-    EXPECT_EQ(page->m_clutchAxisSlider->GetValue(), 7);
-    EXPECT_EQ(page->m_brakeAxisSlider->GetValue(), 8);
-    EXPECT_EQ(page->m_throttleAxisSlider->GetValue(), 9);
+    const int expected[] = {7, 8, 9}; // lRx clutch, lRy brake, lRz throttle
+    for (std::size_t i = 0; i < pedals.size(); ++i)
+        for (const wxSlider* slider : pedals[i].sliders)
+            EXPECT_EQ(slider->GetValue(), expected[i]) << pedals[i].pedal;
 
     wxThreadEvent other(EVT_DI_DEVICE_POLLED);
     other.SetPayload(42);
     EXPECT_FALSE(page->ProcessWindowEvent(other));
-    EXPECT_EQ(page->m_throttleAxisSlider->GetValue(), 9);
+    for (std::size_t i = 0; i < pedals.size(); ++i)
+        for (const wxSlider* slider : pedals[i].sliders)
+            EXPECT_EQ(slider->GetValue(), expected[i]) << pedals[i].pedal;
 }
 
 // Each control is named after its pedal and row, or says what it does.
