@@ -137,6 +137,8 @@ void PedalSetTemplatePanel::BindHandlers() {
             wxEVT_BUTTON, [this, axis](wxCommandEvent&) { OnResetCalibration(axis); },
             pedal.resetButton->GetId());
     }
+
+    BindWizardHandlers();
 }
 
 void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {

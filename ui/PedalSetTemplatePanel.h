@@ -1,6 +1,6 @@
 // The page of one pedal set: the live pedals, each axis's calibration on the device, and the
 // calibration tab. Built in PedalSetLayout.cpp and PedalSetWizard.cpp, its settings handlers in
-// PedalSetSettings.cpp.
+// PedalSetSettings.cpp, the calibration wizard's in PedalSetWizardSteps.cpp.
 #pragma once
 
 #include <wx/panel.h>
@@ -185,6 +185,15 @@ private:
     // A calibration step page: its picture, instruction and buttons, and the members it fills.
     struct StepButton;
     struct StepPage;
+    // The wizard's captures of one pedal and the sliders they are sampled from.
+    struct WizardPedal;
+
+    // One axis calibration as the wizard captures it, in device counts.
+    struct Capture {
+        std::uint16_t min = 0;
+        std::uint16_t center = 0;
+        std::uint16_t max = 0;
+    };
 
     // Layout (PedalSetLayout.cpp).
     void BuildControls();
@@ -203,6 +212,7 @@ private:
     void BuildStepPage(const StepPage& step);
 
     void BindHandlers();
+    void BindWizardHandlers();
 
     // Live display.
     void OnDevicePolled(wxThreadEvent& event);
@@ -219,6 +229,22 @@ private:
     void OnLoadcellChanged(wxCommandEvent& event);
     void OnRawToggled(int axis, bool ticked);
     void OnResetCalibration(int axis);
+
+    // Calibration wizard (PedalSetWizardSteps.cpp).
+    WizardPedal WizardPedalOf(int axis);
+    void OnStartCalibration(wxCommandEvent& event);
+    void CaptureRest(int axis);
+    void CapturePush(int axis);
+    void RecordPush(int axis);
+    void OnWizardBack(wxCommandEvent& event);
+    void OnCancelCalibration(wxCommandEvent& event);
+    void OnFinishCalibration(wxCommandEvent& event);
+    void RestoreCalibrationModes();
+
+    // The wizard's captures, filled by its steps.
+    Capture m_clutchCalibration;
+    Capture m_brakeCalibration;
+    Capture m_throttleCalibration;
 
     DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
     int m_deviceId;            // the device record this page shows

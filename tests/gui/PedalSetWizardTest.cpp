@@ -1,4 +1,5 @@
-// The calibration wizard's pages on the Calibration tab.
+// The calibration wizard on the Calibration tab, driven through its buttons with the pedals
+// polled from a scripted device: its pages, what it records, what it writes, and cancelling.
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -6,10 +7,12 @@
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
 #include <wx/xrc/xmlres.h>
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 #ifdef __WXGTK__
 // The two ATK calls the test needs, declared here because the tests are not built against GTK's
@@ -24,11 +27,405 @@ const char* atk_object_get_name(_AtkObject* accessible);
 namespace {
 
 using Page = PedalSetTemplatePanel;
+using Button = wxButton* Page::*;
+using Box = wxCheckBox* Page::*;
+
+struct PedalSamples {
+    LONG rest;
+    LONG push;
+};
+
+struct RunSamples {
+    PedalSamples throttle;
+    PedalSamples brake;
+    PedalSamples clutch;
+};
+
+// The forward buttons of pages 1 to 5 and the "Back" buttons of pages 2 to 6.
+const Button kNextButtons[] = {&Page::m_throttleRestNext, &Page::m_throttlePushNext,
+                               &Page::m_brakeRestNext, &Page::m_brakePushNext,
+                               &Page::m_clutchRestNext};
+const Button kBackButtons[] = {&Page::m_throttlePushBack, &Page::m_brakeRestBack,
+                               &Page::m_brakePushBack, &Page::m_clutchRestBack,
+                               &Page::m_clutchPushBack};
+
+const char* PedalOf(DWORD object) {
+    switch (object) {
+    case kClutchObject:
+        return "clutch";
+    case kBrakeObject:
+        return "brake";
+    case kThrottleObject:
+        return "throttle";
+    default:
+        return "?";
+    }
+}
+
+std::string Written(const char* pedal, const Calibration& values) {
+    return std::string("write ") + pedal + " " + std::to_string(values[0]) + " " +
+           std::to_string(values[1]) + " " + std::to_string(values[2]);
+}
 
 class WizardTest : public PedalPageTest {
 protected:
+    // The page of a selected pedal set holding kCalibratedSet, showing the Calibration tab.
+    Page* OpenWizard() {
+        if (controller < 0)
+            controller = AddPedalSet(L"PX7");
+        else
+            SetCalibration(controller, kCalibratedSet);
+        page = OpenSelectedPage();
+        page->m_pages->ChangeSelection(1);
+        return page;
+    }
+
+    // The pedals where the device reports them, delivered to the page by one poll cycle.
+    void Poll(LONG clutch, LONG brake, LONG throttle) {
+        script->SetState(controller, clutch, brake, throttle);
+        ASSERT_TRUE(thread.pollOnce());
+        ASSERT_TRUE(PumpUntil([&] {
+            return page->m_clutchPushSlider->GetValue() == clutch &&
+                   page->m_brakePushSlider->GetValue() == brake &&
+                   page->m_throttlePushSlider->GetValue() == throttle;
+        }));
+    }
+
+    // "Start calibration" and every "Next" up to the clutch's push page, each pedal pushed in
+    // turn while the others rest, as a person calibrating would.
+    void RunToClutchPush(const RunSamples& s) {
+        const LONG clutch = s.clutch.rest;
+        const LONG brake = s.brake.rest;
+        const LONG throttle = s.throttle.rest;
+        Press(page->m_startCalibrationButton);
+        Poll(clutch, brake, throttle);
+        Press(page->m_throttleRestNext);
+        Poll(clutch, brake, s.throttle.push);
+        Press(page->m_throttlePushNext);
+        Poll(clutch, brake, throttle);
+        Press(page->m_brakeRestNext);
+        Poll(clutch, s.brake.push, throttle);
+        Press(page->m_brakePushNext);
+        Poll(clutch, brake, throttle);
+        Press(page->m_clutchRestNext);
+        Poll(s.clutch.push, brake, throttle);
+    }
+
+    // Calibration-mode changes, calibration writes and reads, in order: "raw clutch",
+    // "write brake 1 2 3", "read throttle".
+    std::vector<std::string> DeviceCalls() const {
+        std::vector<std::string> calls;
+        for (const DiCallRecord& call : script->Calls()) {
+            const std::string pedal = PedalOf(call.object);
+            if (call.call == DiCall::SetCalibrationMode)
+                calls.push_back((call.data == 1 ? "raw " : "cooked ") + pedal);
+            else if (call.call == DiCall::SetCalibration)
+                calls.push_back(Written(pedal.c_str(), call.values));
+            else if (call.call == DiCall::GetCalibration)
+                calls.push_back("read " + pedal);
+        }
+        return calls;
+    }
+
+    int CurrentStep() const { return page->m_calibrationPages->GetSelection(); }
+
+    int controller = -1;
     Page* page = nullptr;
 };
+
+struct RunCase {
+    const char* name;
+    RunSamples samples;
+    std::vector<Box> ticked; // "Raw" boxes ticked before the run
+    Calibration throttle;    // min, center, max written
+    Calibration brake;
+    Calibration clutch;
+};
+
+void PrintTo(const RunCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+// Rest captures add two points, push captures take two off, both wrapping at the ends of the
+// range; the centre lies halfway from min to max, whichever is larger.
+const RunCase kRunCases[] = {
+    {"FullTravel",
+     {{0, 65535}, {0, 65535}, {0, 65535}},
+     {},
+     {514, 32767, 65021},
+     {514, 32767, 65021},
+     {514, 32767, 65021}},
+    {"TypicalPedalsWithTheThrottleRaw",
+     {{1200, 60000}, {300, 40000}, {5000, 64000}},
+     {&Page::m_throttleRawCheck},
+     {1714, 30600, 59486},
+     {814, 20150, 39486},
+     {5514, 34500, 63486}},
+    // A rest near the top wraps to a small min; a push near the bottom to a large max.
+    {"CapturesWrapAtTheEnds",
+     {{65300, 65535}, {0, 100}, {65535, 0}},
+     {&Page::m_brakeRawCheck, &Page::m_clutchRawCheck},
+     {278, 32649, 65021},
+     {514, 32818, 65122},
+     {513, 32767, 65022}},
+    // Nothing is checked for plausibility: min above max is written as it is.
+    {"RestAbovePushIsWrittenUnchanged",
+     {{60000, 1000}, {514, 514}, {40001, 40000}},
+     {},
+     {60514, 30500, 486},
+     {1028, 514, 0},
+     {40515, 40001, 39486}},
+};
+
+class WizardRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
+
+// Raw mode for the run, the three captures written clutch first, each axis back to its box, then
+// the Settings tab reloaded.
+TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
+    const RunCase& test = GetParam();
+    OpenWizard();
+    for (const Box box : test.ticked)
+        Tick(page->*box, true);
+    script->ClearCalls();
+
+    RunToClutchPush(test.samples);
+    EXPECT_EQ(CurrentStep(), 6);
+    Press(page->m_finishCalibrationButton);
+
+    auto mode = [&](Box box, const char* pedal) {
+        return std::string((page->*box)->GetValue() ? "raw " : "cooked ") + pedal;
+    };
+    const std::vector<std::string> expected = {
+        "raw clutch",
+        "raw brake",
+        "raw throttle",
+        Written("clutch", test.clutch),
+        Written("brake", test.brake),
+        Written("throttle", test.throttle),
+        mode(&Page::m_clutchRawCheck, "clutch"),
+        mode(&Page::m_brakeRawCheck, "brake"),
+        mode(&Page::m_throttleRawCheck, "throttle"),
+        "read throttle",
+        "read brake",
+        "read clutch",
+    };
+    EXPECT_EQ(DeviceCalls(), expected);
+    for (const DiCallRecord& write : Writes())
+        EXPECT_EQ(write.controller, controller);
+    const std::pair<Box, DWORD> axes[] = {{&Page::m_throttleRawCheck, kThrottleObject},
+                                          {&Page::m_brakeRawCheck, kBrakeObject},
+                                          {&Page::m_clutchRawCheck, kClutchObject}};
+    for (const auto& [box, object] : axes)
+        EXPECT_EQ(script->Mode(controller, object), (page->*box)->GetValue() ? 1u : 0u);
+
+    EXPECT_EQ(CurrentStep(), 0);
+    EXPECT_EQ(page->m_pages->GetSelection(), 1) << "stays on the Calibration tab";
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PedalSetPage, WizardRun, ::testing::ValuesIn(kRunCases),
+                         [](const ::testing::TestParamInfo<RunCase>& run) {
+                             return std::string(run.param.name);
+                         });
+
+// The Settings tab shows what the device now holds, with the dead zones and the braking force
+// derived from it.
+TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
+    OpenWizard();
+
+    RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+    Press(page->m_finishCalibrationButton);
+
+    const std::pair<wxTextCtrl*, const char*> shown[] = {
+        {page->m_throttleMinText, "5140"},  {page->m_throttleCenterText, "34438"},
+        {page->m_throttleMaxText, "63736"}, {page->m_throttleBottomText, "20"},
+        {page->m_throttleTopText, "7"},     {page->m_brakeMinText, "771"},
+        {page->m_brakeCenterText, "29245"}, {page->m_brakeMaxText, "57720"},
+        {page->m_brakeBottomText, "3"},     {page->m_brakeForceText, "120"},
+        {page->m_clutchMinText, "514"},     {page->m_clutchCenterText, "32767"},
+        {page->m_clutchMaxText, "65021"},   {page->m_clutchBottomText, "2"},
+        {page->m_clutchTopText, "2"},
+    };
+    for (const auto& [field, text] : shown)
+        EXPECT_EQ(Text(field), text) << field->GetName();
+}
+
+// A raw value typed but not yet written gives way to the device's after finishing; cancelling
+// neither writes nor reloads, so it stays.
+TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
+    struct Case {
+        const char* what;
+        bool finish;
+        const char* throttleMin;
+        Calibration device; // the throttle's calibration afterwards
+    };
+    const Case cases[] = {
+        {"finished", true, "1714", {1714, 30600, 59486}},
+        {"cancelled", false, "1234", {10 * 257, 34052, 65535}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        OpenWizard();
+        page->m_throttleMinText->ChangeValue("1234");
+
+        RunToClutchPush({{1200, 60000}, {300, 40000}, {5000, 64000}});
+        if (test.finish)
+            Press(page->m_finishCalibrationButton);
+        else
+            wxTEST_DIALOG(Press(page->m_clutchPushCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+
+        EXPECT_EQ(CurrentStep(), 0);
+        EXPECT_EQ(Text(page->m_throttleMinText), test.throttleMin);
+        EXPECT_EQ(script->Calibration(controller, kThrottleObject), test.device);
+        page->Destroy();
+    }
+}
+
+// "Cancel" on any step asks first. Declined, nothing changes; confirmed, each axis goes back to
+// its box's mode (the throttle's is ticked) and nothing is written or reloaded.
+TEST_F(WizardTest, CancelAnsweredBothWays) {
+    const Button cancelButtons[] = {&Page::m_throttleRestCancel, &Page::m_throttlePushCancel,
+                                    &Page::m_brakeRestCancel,    &Page::m_brakePushCancel,
+                                    &Page::m_clutchRestCancel,   &Page::m_clutchPushCancel};
+    OpenWizard();
+    Tick(page->m_throttleRawCheck, true);
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const Button cancel = cancelButtons[step - 1];
+        Press(page->m_startCalibrationButton);
+        for (int next = 1; next < step; ++next)
+            Press(page->*kNextButtons[next - 1]);
+        ASSERT_EQ(CurrentStep(), step);
+        script->ClearCalls();
+
+        wxTEST_DIALOG(Press(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+
+        EXPECT_EQ(CurrentStep(), step);
+        EXPECT_TRUE(DeviceCalls().empty());
+        for (const DWORD object : {kClutchObject, kBrakeObject, kThrottleObject})
+            EXPECT_EQ(script->Mode(controller, object), 1u) << PedalOf(object) << " still raw";
+
+        wxTEST_DIALOG(Press(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+
+        EXPECT_EQ(CurrentStep(), 0);
+        EXPECT_EQ(DeviceCalls(),
+                  (std::vector<std::string>{"cooked clutch", "cooked brake", "raw throttle"}));
+        EXPECT_EQ(page->m_pages->GetSelection(), 1);
+    }
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+// Notes what the confirmation asked and answers it.
+struct Asked {
+    wxString message;
+    wxString caption;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+class ExpectConfirmation : public wxExpectModalBase<wxMessageDialog, ExpectConfirmation> {
+public:
+    ExpectConfirmation(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        m_asked->message = dialog->GetMessage();
+        m_asked->caption = dialog->GetCaption();
+        m_asked->style = dialog->GetMessageDialogStyle();
+        m_asked->parent = dialog->GetParent();
+        return m_answer;
+    }
+
+private:
+    Asked* m_asked;
+    int m_answer;
+};
+
+TEST_F(WizardTest, CancelAsksAreYouSure) {
+    OpenWizard();
+    Press(page->m_startCalibrationButton);
+    Asked asked;
+
+    wxTEST_DIALOG(Press(page->m_throttleRestCancel), ExpectConfirmation(asked, wxID_CANCEL));
+
+    EXPECT_EQ(asked.message, "Are you sure?");
+    EXPECT_EQ(asked.caption, "Caption");
+    EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO), wxOK | wxCANCEL);
+    EXPECT_EQ(asked.parent, page->GetParent());
+}
+
+// "Back" only turns the page; the pedal's values are recorded anew by its next "Next".
+TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
+    OpenWizard();
+    Press(page->m_startCalibrationButton);
+    Poll(0, 1000, 1000);
+    Press(page->m_throttleRestNext);
+    Poll(0, 1000, 60000);
+    Press(page->m_throttlePushNext);
+    Poll(0, 1000, 1000);
+    Press(page->m_brakeRestNext);
+    Poll(0, 50000, 1000);
+    script->ClearCalls();
+
+    Press(page->m_brakePushBack);
+
+    EXPECT_EQ(CurrentStep(), 3) << "the brake's rest page";
+    EXPECT_TRUE(DeviceCalls().empty());
+
+    Poll(0, 2000, 1000);
+    Press(page->m_brakeRestNext);
+    Poll(0, 50000, 1000);
+    Press(page->m_brakePushNext);
+    Poll(0, 2000, 1000);
+    Press(page->m_clutchRestNext);
+    Poll(65535, 2000, 1000);
+    Press(page->m_finishCalibrationButton);
+
+    EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{2514, 26000, 49486}));
+}
+
+TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
+    OpenWizard();
+    Press(page->m_startCalibrationButton);
+    for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
+        const int step = static_cast<int>(i) + 2;
+        SCOPED_TRACE(step);
+        Press(page->*kNextButtons[i]);
+        ASSERT_EQ(CurrentStep(), step);
+        script->ClearCalls();
+
+        Press(page->*kBackButtons[i]);
+
+        EXPECT_EQ(CurrentStep(), step - 1);
+        EXPECT_TRUE(script->Calls().empty());
+    }
+}
+
+// Moving between the wizard's pages is the wizard's own business: no page-change events.
+TEST_F(WizardTest, PagesChangeWithoutEvents) {
+    OpenWizard();
+    int changes = 0;
+    for (const auto type : {wxEVT_BOOKCTRL_PAGE_CHANGING, wxEVT_BOOKCTRL_PAGE_CHANGED})
+        frame->Bind(type, [&changes](wxBookCtrlEvent& event) {
+            ++changes;
+            event.Skip();
+        });
+
+    Press(page->m_startCalibrationButton);
+    for (const Button next : kNextButtons)
+        Press(page->*next);
+    Press(page->m_clutchPushBack);
+    wxTEST_DIALOG(Press(page->m_clutchRestCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+    Press(page->m_startCalibrationButton);
+    for (const Button next : kNextButtons)
+        Press(page->*next);
+    Press(page->m_finishCalibrationButton);
+    EXPECT_EQ(changes, 0);
+
+    // A change made through the book's events is seen: the count above could have caught one.
+    page->m_calibrationPages->SetSelection(2);
+    EXPECT_EQ(changes, 2);
+}
 
 struct StepLayout {
     wxPanel* panel;
@@ -108,7 +505,7 @@ TEST_F(WizardTest, StartPageShowsFirst) {
     page = OpenPage();
 
     EXPECT_EQ(page->m_pages->GetSelection(), 1);
-    EXPECT_EQ(page->m_calibrationPages->GetSelection(), 0);
+    EXPECT_EQ(CurrentStep(), 0);
     EXPECT_EQ(page->m_calibrationPages->GetName(), "calibration_pages");
     EXPECT_EQ(page->m_calibrationStartText->GetLabel(),
               "To continue with calibration click the button below");

@@ -1,0 +1,163 @@
+// The calibration wizard's behaviour: each pedal's position is taken at rest and fully pushed,
+// and the three resulting calibrations are written to the device at the end. While it runs the
+// axes report raw sensor values, so the positions taken are the sensor's own.
+#include "device/DIHandlerThread.h"
+#include "ui/CalibrationMath.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/msgdlg.h>
+#include <wx/simplebook.h>
+#include <wx/slider.h>
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+// Positions in the wizard's book.
+enum WizardPage : std::size_t {
+    kStartPage,
+    kThrottleRestPage,
+    kThrottlePushPage,
+    kBrakeRestPage,
+    kBrakePushPage,
+    kClutchRestPage,
+    kClutchPushPage,
+};
+
+// Axes in the order the wizard switches and writes them.
+constexpr int kAxisOrder[] = {calibration::kClutchAxis, calibration::kBrakeAxis,
+                              calibration::kThrottleAxis};
+
+} // namespace
+
+struct PedalSetTemplatePanel::WizardPedal {
+    Capture& capture;
+    const wxSlider* restSlider;
+    const wxSlider* pushSlider;
+    WizardPage pushPage;
+    WizardPage afterPush; // the next pedal's rest page; the clutch's push page finishes instead
+};
+
+PedalSetTemplatePanel::WizardPedal PedalSetTemplatePanel::WizardPedalOf(int axis) {
+    switch (axis) {
+    case calibration::kThrottleAxis:
+        return {m_throttleCalibration, m_throttleRestSlider, m_throttlePushSlider,
+                kThrottlePushPage, kBrakeRestPage};
+    case calibration::kBrakeAxis:
+        return {m_brakeCalibration, m_brakeRestSlider, m_brakePushSlider, kBrakePushPage,
+                kClutchRestPage};
+    default:
+        return {m_clutchCalibration, m_clutchRestSlider, m_clutchPushSlider, kClutchPushPage,
+                kStartPage};
+    }
+}
+
+void PedalSetTemplatePanel::BindWizardHandlers() {
+    Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnStartCalibration, this,
+         m_startCalibrationButton->GetId());
+
+    struct Next {
+        wxButton* button;
+        int axis;
+        bool push; // false: the rest page
+    };
+    const Next nextButtons[] = {
+        {m_throttleRestNext, calibration::kThrottleAxis, false},
+        {m_throttlePushNext, calibration::kThrottleAxis, true},
+        {m_brakeRestNext, calibration::kBrakeAxis, false},
+        {m_brakePushNext, calibration::kBrakeAxis, true},
+        {m_clutchRestNext, calibration::kClutchAxis, false},
+    };
+    for (const Next& next : nextButtons) {
+        const int axis = next.axis;
+        if (next.push)
+            Bind(
+                wxEVT_BUTTON, [this, axis](wxCommandEvent&) { CapturePush(axis); },
+                next.button->GetId());
+        else
+            Bind(
+                wxEVT_BUTTON, [this, axis](wxCommandEvent&) { CaptureRest(axis); },
+                next.button->GetId());
+    }
+    Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnFinishCalibration, this,
+         m_finishCalibrationButton->GetId());
+
+    for (const wxButton* back :
+         {m_throttlePushBack, m_brakeRestBack, m_brakePushBack, m_clutchRestBack, m_clutchPushBack})
+        Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnWizardBack, this, back->GetId());
+    for (const wxButton* cancel : {m_throttleRestCancel, m_throttlePushCancel, m_brakeRestCancel,
+                                   m_brakePushCancel, m_clutchRestCancel, m_clutchPushCancel})
+        Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnCancelCalibration, this, cancel->GetId());
+}
+
+// The pedals are sampled as the sensors see them, not through the calibration being replaced.
+void PedalSetTemplatePanel::OnStartCalibration(wxCommandEvent&) {
+    for (const int axis : kAxisOrder)
+        m_thread->SetCalibrationMode(axis, DIPROPCALIBRATIONMODE_RAW);
+    // ChangeSelection: the wizard's own moves are no page change anyone listens for.
+    m_calibrationPages->ChangeSelection(kThrottleRestPage);
+}
+
+void PedalSetTemplatePanel::CaptureRest(int axis) {
+    const WizardPedal pedal = WizardPedalOf(axis);
+    pedal.capture.min = calibration::CaptureRest(pedal.restSlider->GetValue());
+    m_calibrationPages->ChangeSelection(pedal.pushPage);
+}
+
+// Max and centre of a full press; the centre lies halfway from the rest capture.
+void PedalSetTemplatePanel::RecordPush(int axis) {
+    const WizardPedal pedal = WizardPedalOf(axis);
+    pedal.capture.max = calibration::CapturePush(pedal.pushSlider->GetValue());
+    pedal.capture.center = calibration::CenterOf(pedal.capture.min, pedal.capture.max);
+}
+
+void PedalSetTemplatePanel::CapturePush(int axis) {
+    RecordPush(axis);
+    m_calibrationPages->ChangeSelection(WizardPedalOf(axis).afterPush);
+}
+
+// Nothing is forgotten: the page shown again records its pedal anew on its "Next".
+void PedalSetTemplatePanel::OnWizardBack(wxCommandEvent&) {
+    const int page = m_calibrationPages->GetSelection();
+    if (page > 0)
+        m_calibrationPages->ChangeSelection(static_cast<std::size_t>(page - 1));
+}
+
+// Each axis goes back to what its "Raw" box on the Settings tab shows.
+void PedalSetTemplatePanel::RestoreCalibrationModes() {
+    const std::pair<int, const wxCheckBox*> boxes[] = {
+        {calibration::kClutchAxis, m_clutchRawCheck},
+        {calibration::kBrakeAxis, m_brakeRawCheck},
+        {calibration::kThrottleAxis, m_throttleRawCheck},
+    };
+    for (const auto& [axis, raw] : boxes)
+        m_thread->SetCalibrationMode(axis, raw->GetValue() ? DIPROPCALIBRATIONMODE_RAW
+                                                           : DIPROPCALIBRATIONMODE_COOKED);
+}
+
+// The captures of an unfinished run are left as they are: the next run records them all again
+// before they can be written.
+void PedalSetTemplatePanel::OnCancelCalibration(wxCommandEvent&) {
+    wxMessageDialog confirm(GetParent(), "Are you sure?", "Caption", wxOK | wxCANCEL);
+    if (confirm.ShowModal() != wxID_OK)
+        return;
+    RestoreCalibrationModes();
+    m_calibrationPages->ChangeSelection(kStartPage);
+}
+
+// No capture is checked for plausibility: a pedal pushed less than it rests gives its axis a max
+// below its min, and that is what the device gets.
+void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
+    RecordPush(calibration::kClutchAxis);
+    for (const int axis : kAxisOrder) {
+        const Capture& capture = WizardPedalOf(axis).capture;
+        m_thread->SetCalibrationData(axis, capture.min, capture.center, capture.max);
+    }
+    RestoreCalibrationModes();
+    m_calibrationPages->ChangeSelection(kStartPage);
+    // The Settings tab shows what the device now holds, dead zones and braking force included.
+    LoadCalibration();
+}
