@@ -25,16 +25,16 @@ wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
 } // namespace
 
 MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread)
-    : wxMenuBar(0), m_frame(frame), m_thread(thread) {
-    m_fileMenu = new wxMenu(0);
+    : wxMenuBar(long{0}), m_frame(frame), m_thread(thread) {
+    m_fileMenu = new wxMenu(long{0});
     Append(m_fileMenu, "File");
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "Save");
     m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "Quit");
 
-    m_devicesMenu = new wxMenu(0);
+    m_devicesMenu = new wxMenu(long{0});
     Append(m_devicesMenu, "Devices");
 
-    m_helpMenu = new wxMenu(0);
+    m_helpMenu = new wxMenu(long{0});
     Append(m_helpMenu, "Help");
     m_aboutItem = appendItem(m_helpMenu, wxID_ANY, "About");
     m_supportItem = appendItem(m_helpMenu, wxID_ANY, "Support");

@@ -28,6 +28,9 @@ public:
 private:
     std::atomic<ULONG> m_refs{1};
 };
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 // Releases a COM object when it goes out of scope.
 template <class T> class ComPtr {
