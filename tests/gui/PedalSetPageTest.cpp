@@ -1,5 +1,6 @@
 // The pedal set page: its windows, the tab it opens on, the live sliders, the names it gives the
 // accessibility layer, and pages of two pedal sets side by side.
+#include "support/AccessibleName.h"
 #include "support/PedalPageFixture.h"
 
 #include <wx/bmpbuttn.h>
@@ -13,16 +14,6 @@
 
 #include <functional>
 #include <map>
-
-#ifdef __WXGTK__
-// The two ATK calls the test needs, declared here because the tests are not built against GTK's
-// headers; both libraries are linked through the toolkit.
-extern "C" {
-struct _AtkObject; // NOLINT(bugprone-reserved-identifier): ATK's own name for AtkObject
-_AtkObject* gtk_widget_get_accessible(GtkWidget* widget);
-const char* atk_object_get_name(_AtkObject* accessible);
-}
-#endif
 
 namespace {
 
@@ -527,13 +518,8 @@ TEST_F(PedalPageTest, ControlsCarryAccessibleNames) {
         {page->m_clutchRawCheck, "Clutch Raw"},
         {page->m_clutchResetButton, "Clutch Reset calibration"},
     };
-    for (const auto& [window, name] : named) {
-        // A slider with its range labels is a box; the scale inside takes the focus.
-        auto* slider = dynamic_cast<wxSlider*>(window);
-        GtkWidget* widget = slider != nullptr ? slider->m_scale : window->GetHandle();
-        const char* accessible = atk_object_get_name(gtk_widget_get_accessible(widget));
-        EXPECT_STREQ(accessible, name);
-    }
+    for (const auto& [window, name] : named)
+        EXPECT_EQ(AccessibleNameOf(window), name);
     // The visible labels stay as they are.
     EXPECT_EQ(page->m_throttleMinMinus->GetLabel(), "-");
     EXPECT_EQ(page->m_brakeRawCheck->GetLabel(), "Raw");

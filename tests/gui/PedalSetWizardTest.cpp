@@ -1,5 +1,6 @@
 // The calibration wizard on the Calibration tab, driven through its buttons with the pedals
 // polled from a scripted device: its pages, what it records, what it writes, and cancelling.
+#include "support/AccessibleName.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -13,16 +14,6 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-
-#ifdef __WXGTK__
-// The two ATK calls the test needs, declared here because the tests are not built against GTK's
-// headers; both libraries are linked through the toolkit.
-extern "C" {
-struct _AtkObject; // NOLINT(bugprone-reserved-identifier): ATK's own name for AtkObject
-_AtkObject* gtk_widget_get_accessible(GtkWidget* widget);
-const char* atk_object_get_name(_AtkObject* accessible);
-}
-#endif
 
 namespace {
 
@@ -638,10 +629,8 @@ TEST_F(WizardTest, StepSlidersCarryAccessibleNames) {
         {page->m_clutchRestSlider, "Clutch rest"},
         {page->m_clutchPushSlider, "Clutch push"},
     };
-    for (const auto& [slider, name] : named) {
-        // The scale inside the slider's box takes the focus and carries the value.
-        EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(slider->m_scale)), name);
-    }
+    for (const auto& [slider, name] : named)
+        EXPECT_EQ(AccessibleNameOf(slider), name);
 #endif
 }
 
