@@ -5,6 +5,7 @@
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
+#include "support/SteppedThread.h"
 #include "ui/PedalSetTemplatePanel.h"
 
 #include <benchmark/benchmark.h>
@@ -20,13 +21,6 @@
 #include <string>
 
 namespace {
-
-class BenchThread : public DIHandlerThread {
-public:
-    using DIHandlerThread::DIHandlerThread;
-    using DIHandlerThread::enumDevices;
-    using DIHandlerThread::initDirectInput;
-};
 
 class BenchApp : public wxApp {
 public:
@@ -55,9 +49,8 @@ void PageHandlesPollEvent(benchmark::State& state) {
     });
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(700, 500));
     {
-        BenchThread thread(frame, nullptr);
-        thread.initDirectInput();
-        thread.enumDevices();
+        SteppedThread thread(frame, nullptr);
+        thread.Discover();
         auto* page = new PedalSetTemplatePanel(frame, &thread, thread.GetDevices().at(1).id);
         frame->Show();
         wxTheApp->ProcessPendingEvents();

@@ -5,6 +5,7 @@
 #include "device/DeviceSeams.h"
 #include "device/dinput/SimulatedPedalSet.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
+#include "support/SteppedThread.h"
 #include "ui/CalibrationMath.h"
 
 #include <benchmark/benchmark.h>
@@ -16,14 +17,6 @@
 #include <memory>
 
 namespace {
-
-class BenchThread : public DIHandlerThread {
-public:
-    using DIHandlerThread::DIHandlerThread;
-    using DIHandlerThread::enumDevices;
-    using DIHandlerThread::initDirectInput;
-    using DIHandlerThread::pollOnce;
-};
 
 class Sink : public wxEvtHandler {
 public:
@@ -43,9 +36,8 @@ void PollCycleAndDelivery(benchmark::State& state) {
         return script->Create(i, v, r, o, u);
     });
     Sink main, page;
-    BenchThread thread(&main, nullptr);
-    thread.initDirectInput();
-    thread.enumDevices();
+    SteppedThread thread(&main, nullptr);
+    thread.Discover();
     thread.AddEventHandler(&page, thread.GetDevices().at(1).id);
     thread.SelectDevice(thread.GetDevices().at(1).id);
     wxAppConsole::GetInstance()->ProcessPendingEvents();
