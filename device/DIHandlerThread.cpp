@@ -29,13 +29,18 @@ bool validAxis(int axis) {
     return axis >= 0 && axis <= 2;
 }
 
-DIPROPCAL calibrationProperty(int axis) {
-    DIPROPCAL property{};
-    property.diph.dwSize = sizeof(DIPROPCAL);
+// A property block addressed to one object (or, with DIPH_DEVICE and object 0, the device).
+template <class Property> Property propertyOf(DWORD object, DWORD how) {
+    Property property{};
+    property.diph.dwSize = sizeof(Property);
     property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwObj = kAxisObjects[axis];
-    property.diph.dwHow = DIPH_BYID;
+    property.diph.dwObj = object;
+    property.diph.dwHow = how;
     return property;
+}
+
+DIPROPCAL calibrationProperty(int axis) {
+    return propertyOf<DIPROPCAL>(kAxisObjects[axis], DIPH_BYID);
 }
 
 bool isPedalSet(DWORD vidPid) {
@@ -194,11 +199,7 @@ BOOL DIHandlerThread::onDeviceEnumerated(LPCDIDEVICEINSTANCEW instance) {
 }
 
 DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {
-    DIPROPDWORD property{};
-    property.diph.dwSize = sizeof(DIPROPDWORD);
-    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwObj = 0;
-    property.diph.dwHow = DIPH_DEVICE;
+    DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
     if (FAILED(controller->GetProperty(DIPROP_VIDPID, &property.diph))) {
         wxLogError("Critical error: Couldn't retrieve device VID and PID");
         return 0;
@@ -208,8 +209,8 @@ DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {
 
 void DIHandlerThread::SelectDevice(int id) {
     std::lock_guard<std::mutex> guard(lock);
-    if (static_cast<std::size_t>(selected) < devices.size() &&
-        devices[static_cast<std::size_t>(selected)].kind != DEVICE_KIND_NONE)
+    const device* current = selectedRecord();
+    if (current != nullptr && current->kind != DEVICE_KIND_NONE)
         closeDevice();
     for (std::size_t i = 0; i < devices.size(); ++i) {
         if (devices[i].id != id)
@@ -224,7 +225,7 @@ void DIHandlerThread::SelectDevice(int id) {
 }
 
 void DIHandlerThread::setupDevice() {
-    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
+    IDirectInputDevice8W* input = selectedRecord()->diDevice;
     if (FAILED(input->SetDataFormat(&c_dfDIJoystick)))
         wxLogError("Critical error: Failed setting data format!");
     if (FAILED(input->SetCooperativeLevel(hwnd, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND)))
@@ -233,7 +234,7 @@ void DIHandlerThread::setupDevice() {
 }
 
 void DIHandlerThread::closeDevice() {
-    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
+    IDirectInputDevice8W* input = selectedRecord()->diDevice;
     if (FAILED(input->Unacquire()))
         wxLogError("Critical error: Failed unacquiring device!");
     queueToMain(new wxThreadEvent(EVT_DI_DEVICE_CLOSED));
@@ -241,11 +242,10 @@ void DIHandlerThread::closeDevice() {
 
 bool DIHandlerThread::pollOnce() {
     std::lock_guard<std::mutex> guard(lock);
-    if (stopRequested || static_cast<std::size_t>(selected) >= devices.size())
+    const device* current = selectedRecord();
+    if (stopRequested || current == nullptr || current->kind == DEVICE_KIND_NONE)
         return false;
-    const device& record = devices[static_cast<std::size_t>(selected)];
-    if (record.kind == DEVICE_KIND_NONE)
-        return false;
+    const device& record = *current;
 
     IDirectInputDevice8W* input = record.diDevice;
     if (FAILED(input->Poll())) {
@@ -303,11 +303,7 @@ void DIHandlerThread::SetCalibrationMode(int axis, int mode) {
         wxLogError("Invalid calibration mode");
         return;
     }
-    DIPROPDWORD property{};
-    property.diph.dwSize = sizeof(DIPROPDWORD);
-    property.diph.dwHeaderSize = sizeof(DIPROPHEADER);
-    property.diph.dwObj = kAxisObjects[axis];
-    property.diph.dwHow = DIPH_BYID;
+    DIPROPDWORD property = propertyOf<DIPROPDWORD>(kAxisObjects[axis], DIPH_BYID);
     property.dwData = static_cast<DWORD>(mode);
 
     if (!setSelectedProperty(DIPROP_CALIBRATIONMODE, property.diph))
@@ -335,10 +331,9 @@ void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG
 
 bool DIHandlerThread::setSelectedProperty(REFGUID property, const DIPROPHEADER& header) {
     std::lock_guard<std::mutex> guard(lock);
-    if (static_cast<std::size_t>(selected) >= devices.size())
-        return false;
-    IDirectInputDevice8W* input = devices[static_cast<std::size_t>(selected)].diDevice;
-    return input != nullptr && SUCCEEDED(input->SetProperty(property, &header));
+    const device* current = selectedRecord();
+    return current != nullptr && current->diDevice != nullptr &&
+           SUCCEEDED(current->diDevice->SetProperty(property, &header));
 }
 
 void DIHandlerThread::queueToMain(wxThreadEvent* event) {
@@ -354,6 +349,11 @@ wxEvtHandler* DIHandlerThread::receiverFor(int deviceId) const {
         if (it->deviceId == deviceId)
             return it->handler;
     return nullptr;
+}
+
+const DIHandlerThread::device* DIHandlerThread::selectedRecord() const {
+    const auto position = static_cast<std::size_t>(selected);
+    return position < devices.size() ? &devices[position] : nullptr;
 }
 
 const DIHandlerThread::device* DIHandlerThread::recordById(int id) const {

@@ -115,6 +115,8 @@ private:
     void queueToMain(wxThreadEvent* event);
     wxEvtHandler* receiverFor(int deviceId) const;
     const device* recordById(int id) const;
+    // The record at `selected`; null before enumeration.
+    const device* selectedRecord() const;
 
     // Sleeps one poll interval; false when a stop was asked for meanwhile.
     bool waitForNextCycle();

@@ -12,7 +12,7 @@ NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* 
     SetSizer(sizer);
     const int border = PageBorder();
 
-    sizer->Add(0, 0, 1, wxALL, border);
+    AddStretch(sizer, border);
     m_titleText = new wxStaticText(this, wxID_ANY, "Pedals not connected");
     m_titleText->SetFont(PageFont(16));
     sizer->Add(m_titleText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
@@ -20,5 +20,5 @@ NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* 
         this, wxID_ANY, "We couldn't detect any device, please check device connection");
     m_messageText->SetFont(PageFont(12));
     sizer->Add(m_messageText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
-    sizer->Add(0, 0, 1, wxALL, border);
+    AddStretch(sizer, border);
 }

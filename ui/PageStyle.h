@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/font.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
 // 5 device-independent pixels at the screen's DPI.
@@ -12,4 +13,10 @@ inline int PageBorder() {
 inline wxFont PageFont(int pointSize) {
     return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                   "Segoe UI");
+}
+
+// An empty item that takes the free space, so that what stands around it is pushed apart or
+// centred.
+inline void AddStretch(wxSizer* sizer, int border) {
+    sizer->Add(0, 0, 1, wxALL, border);
 }

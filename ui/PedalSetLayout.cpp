@@ -36,10 +36,6 @@ const wxSize kValueFieldSize(55, 23);
 // Load-cell types, in the order of calibration::kForceLimits.
 const char* const kLoadcellNames[calibration::kLoadcellTypes] = {"100kg", "150kg", "200kg"};
 
-void AddStretch(wxSizer* sizer, int border) {
-    sizer->Add(0, 0, 1, wxALL, border);
-}
-
 // GTK's theme pads buttons and entries for larger controls than the row's fixed pixel sizes: the
 // padding would hide "-" and "+" and the fifth digit of a raw value. Elsewhere the native
 // controls fit as they are.

@@ -27,10 +27,6 @@ const wxSize kPictureSize(-1, 225);
 const wxColour kWizardBackground(255, 255, 255, 255);
 constexpr int kInstructionPointSize = 12;
 
-void AddStretch(wxSizer* sizer, int border) {
-    sizer->Add(0, 0, 1, wxALL, border);
-}
-
 #ifdef __WXGTK3__
 void MeasureAgain(GtkWidget*, gpointer window) {
     auto* label = static_cast<wxWindow*>(window);
