@@ -5,6 +5,12 @@
 
 #include <atomic>
 
+// The SDK's interfaces have no virtual destructor: COM objects end through Release(), which
+// deletes through this class's virtual one.
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 template <class Interface> class ComObject : public Interface {
 public:
     ComObject() = default;
@@ -28,6 +34,10 @@ public:
 private:
     std::atomic<ULONG> m_refs{1};
 };
+#if defined(_WIN32) && defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 #if defined(_WIN32) && defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
