@@ -54,6 +54,7 @@ constexpr HRESULT E_NOTIMPL = MakeHResult(0x80004001u);
 constexpr HRESULT E_NOINTERFACE = MakeHResult(0x80004002u);
 constexpr HRESULT E_POINTER = MakeHResult(0x80004003u);
 constexpr HRESULT E_FAIL = MakeHResult(0x80004005u);
+constexpr HRESULT E_ACCESSDENIED = MakeHResult(0x80070005u);
 
 // Packed to one byte so that the property pseudo-pointers below (small integers such as 11)
 // are valid addresses for a GUID reference; a GUID is only ever compared by address or value.
@@ -113,6 +114,8 @@ constexpr HRESULT DIERR_INPUTLOST = MakeHResult(0x8007001Eu);
 constexpr HRESULT DIERR_INVALIDPARAM = MakeHResult(0x80070057u);
 constexpr HRESULT DIERR_UNSUPPORTED = E_NOTIMPL;
 constexpr HRESULT DIERR_DEVICENOTREG = MakeHResult(0x80040154u);
+// The device is no longer attached.
+constexpr HRESULT DIERR_UNPLUGGED = MakeHResult(0x80040209u);
 
 constexpr DWORD DI8DEVCLASS_GAMECTRL = 4;
 constexpr DWORD DIEDFL_ATTACHEDONLY = 0x00000001;
