@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 wxDEFINE_EVENT(EVT_DI_INITIALIZED, wxThreadEvent);
 wxDEFINE_EVENT(EVT_DI_DEVICES_ENUMERATED, wxThreadEvent);
@@ -48,20 +49,29 @@ bool isPedalSet(DWORD vidPid) {
            std::end(kPedalSetVidPids);
 }
 
-// The product name in the narrow code page; characters it cannot hold become spaces.
-std::string narrowProductName(const WCHAR* wide) {
+// `wide` in the narrow code page, or nothing when the conversion fails.
+std::optional<std::string> toCodePage(const WCHAR* wide, LPCSTR substitute) {
     char buffer[260];
-    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof(buffer), " ", nullptr) > 0)
-        return buffer;
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof(buffer), substitute, nullptr) > 0)
+        return std::string(buffer);
     // Longer than the usual buffer: keep the whole name rather than a cut one.
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, " ", nullptr);
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, substitute, nullptr);
     if (needed <= 0)
-        return {};
+        return std::nullopt;
     std::string name(static_cast<std::size_t>(needed), '\0');
-    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, &name[0], needed, " ", nullptr) <= 0)
-        return {};
+    if (WideCharToMultiByte(CP_ACP, 0, wide, -1, &name[0], needed, substitute, nullptr) <= 0)
+        return std::nullopt;
     name.resize(name.find('\0'));
     return name;
+}
+
+// The product name in the narrow code page; characters it cannot hold become spaces. A code page
+// that takes no replacement character (UTF-8, which holds every character anyway) refuses the
+// conversion with one, so it is tried again without.
+std::string narrowProductName(const WCHAR* wide) {
+    if (std::optional<std::string> name = toCodePage(wide, " "))
+        return *name;
+    return toCodePage(wide, nullptr).value_or(std::string());
 }
 
 } // namespace
@@ -264,20 +274,20 @@ bool DIHandlerThread::pollOnce() {
     if (FAILED(input->GetDeviceState(sizeof(DIJOYSTATE), &state)))
         return false;
 
-    wxEvtHandler* receiver = receiverFor(record.id);
+    Receiver* receiver = receiverFor(record.id);
     if (receiver == nullptr)
         return false;
     auto* event = new wxThreadEvent(EVT_DI_DEVICE_POLLED);
     event->SetPayload(DIDevicePolledPayload{record.id, state.lRx, state.lRy, state.lRz});
-    wxQueueEvent(receiver, event);
+    ++receiver->polls;
+    wxQueueEvent(receiver->handler, event);
     return true;
 }
 
-CalibrationData DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
-    constexpr CalibrationData fullRange{0, 32767, 65535};
+std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
-        return fullRange;
+        return std::nullopt;
     }
     DIPROPCAL property = calibrationProperty(axis);
     bool read = false;
@@ -289,12 +299,12 @@ CalibrationData DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
     }
     if (!read) {
         wxLogError("Failed getting calibration data");
-        return fullRange;
+        return std::nullopt;
     }
-    return {property.lMin, property.lCenter, property.lMax};
+    return CalibrationData{property.lMin, property.lCenter, property.lMax};
 }
 
-void DIHandlerThread::SetCalibrationMode(int axis, int mode) {
+void DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
         return;
@@ -306,11 +316,12 @@ void DIHandlerThread::SetCalibrationMode(int axis, int mode) {
     DIPROPDWORD property = propertyOf<DIPROPDWORD>(kAxisObjects[axis], DIPH_BYID);
     property.dwData = static_cast<DWORD>(mode);
 
-    if (!setSelectedProperty(DIPROP_CALIBRATIONMODE, property.diph))
+    if (!setDeviceProperty(deviceId, DIPROP_CALIBRATIONMODE, property.diph))
         wxLogError("Failed setting the calibration mode");
 }
 
-void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG lMax) {
+void DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
+                                         LONG lMax) {
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
         return;
@@ -320,7 +331,7 @@ void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG
     property.lCenter = lCenter;
     property.lMax = lMax;
 
-    if (!setSelectedProperty(DIPROP_CALIBRATION, property.diph))
+    if (!setDeviceProperty(deviceId, DIPROP_CALIBRATION, property.diph))
         wxLogError("Failed calibrating the axis");
     // Other programs re-read the configuration, whether or not the write took.
     if (joyConfig != nullptr)
@@ -329,11 +340,20 @@ void DIHandlerThread::SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG
     queueToMain(new wxThreadEvent(EVT_DI_AXIS_CALIBRATED));
 }
 
-bool DIHandlerThread::setSelectedProperty(REFGUID property, const DIPROPHEADER& header) {
+bool DIHandlerThread::setDeviceProperty(int deviceId, REFGUID property,
+                                        const DIPROPHEADER& header) {
     std::lock_guard<std::mutex> guard(lock);
-    const device* current = selectedRecord();
-    return current != nullptr && current->diDevice != nullptr &&
-           SUCCEEDED(current->diDevice->SetProperty(property, &header));
+    const device* record = recordById(deviceId);
+    return record != nullptr && record->diDevice != nullptr &&
+           SUCCEEDED(record->diDevice->SetProperty(property, &header));
+}
+
+std::uint64_t DIHandlerThread::PollEventsQueuedTo(const wxEvtHandler* handler) const {
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto it = eventHandlers.begin() + 1; it != eventHandlers.end(); ++it)
+        if (it->handler == handler)
+            return it->polls;
+    return 0;
 }
 
 void DIHandlerThread::queueToMain(wxThreadEvent* event) {
@@ -344,10 +364,10 @@ void DIHandlerThread::queueToMain(wxThreadEvent* event) {
     wxQueueEvent(eventHandlers.front().handler, event);
 }
 
-wxEvtHandler* DIHandlerThread::receiverFor(int deviceId) const {
+DIHandlerThread::Receiver* DIHandlerThread::receiverFor(int deviceId) {
     for (auto it = eventHandlers.begin() + 1; it != eventHandlers.end(); ++it)
         if (it->deviceId == deviceId)
-            return it->handler;
+            return &*it;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,11 +81,17 @@ public:
     std::string GetDeviceName(int id) const;
     void SelectDevice(int id);
 
-    // Calibration of one axis (0 clutch, 1 brake, 2 throttle) of the record `deviceId`.
-    CalibrationData GetCalibrationData(int deviceId, int axis);
-    // Writes go to the selected record. mode: 0 cooked, 1 raw.
-    void SetCalibrationMode(int axis, int mode);
-    void SetCalibrationData(int axis, LONG lMin, LONG lCenter, LONG lMax);
+    // Calibration of one axis (0 clutch, 1 brake, 2 throttle) of the record `deviceId`; nothing
+    // when the device could not be read.
+    std::optional<CalibrationData> GetCalibrationData(int deviceId, int axis);
+    // Writes go to the record `deviceId`, whichever record is selected: a page writes to its own
+    // set even while another one is being selected. mode: 0 cooked, 1 raw.
+    void SetCalibrationMode(int deviceId, int axis, int mode);
+    void SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter, LONG lMax);
+
+    // Poll events queued to `handler` so far. A page that reads this right after a mode change
+    // knows that every later poll event reports the new mode.
+    std::uint64_t PollEventsQueuedTo(const wxEvtHandler* handler) const;
 
 protected:
     ExitCode Entry() override;
@@ -98,7 +105,8 @@ protected:
 private:
     struct Receiver {
         wxEvtHandler* handler;
-        int deviceId; // wxID_NONE for the first handler
+        int deviceId;            // wxID_NONE for the first handler
+        std::uint64_t polls = 0; // poll events queued to it
     };
 
     static BOOL CALLBACK enumDevicesCallback(LPCDIDEVICEINSTANCEW instance, LPVOID context);
@@ -107,13 +115,13 @@ private:
     void setupDevice();
     void closeDevice();
 
-    // One property write on the selected set, with the device to itself; false when it failed
-    // or no pedal set is selected. Takes `lock`.
-    bool setSelectedProperty(REFGUID property, const DIPROPHEADER& header);
+    // One property write on the set of record `deviceId`, with the device to itself; false when
+    // it failed or no pedal set has that id. Takes `lock`.
+    bool setDeviceProperty(int deviceId, REFGUID property, const DIPROPHEADER& header);
 
     // Callers hold `lock`.
     void queueToMain(wxThreadEvent* event);
-    wxEvtHandler* receiverFor(int deviceId) const;
+    Receiver* receiverFor(int deviceId);
     const device* recordById(int id) const;
     // The record at `selected`; null before enumeration.
     const device* selectedRecord() const;

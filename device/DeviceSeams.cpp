@@ -1,5 +1,6 @@
 #include "device/DeviceSeams.h"
 
+#include "device/DIHandlerThread.h"
 #include "device/dinput/PlatformDirectInput.h"
 
 #include <mutex>
@@ -9,6 +10,7 @@ namespace {
 std::mutex seamLock;
 DirectInputCreateFunction createOverride;
 ThreadStartFunction startOverride;
+DeviceThreadFactory threadFactory;
 } // namespace
 
 void SetDirectInputCreateFunction(DirectInputCreateFunction create) {
@@ -40,4 +42,18 @@ wxThreadError StartThread(wxThread& thread) {
         start = startOverride;
     }
     return start ? start(thread) : thread.Run();
+}
+
+void SetDeviceThreadFactory(DeviceThreadFactory factory) {
+    std::lock_guard<std::mutex> guard(seamLock);
+    threadFactory = std::move(factory);
+}
+
+std::unique_ptr<DIHandlerThread> CreateDeviceThread(wxEvtHandler* handler, HWND window) {
+    DeviceThreadFactory factory;
+    {
+        std::lock_guard<std::mutex> guard(seamLock);
+        factory = threadFactory;
+    }
+    return factory ? factory(handler, window) : std::make_unique<DIHandlerThread>(handler, window);
 }

@@ -8,6 +8,10 @@
 #include <wx/thread.h>
 
 #include <functional>
+#include <memory>
+
+class DIHandlerThread;
+class wxEvtHandler;
 
 using DirectInputCreateFunction = std::function<HRESULT(HINSTANCE instance, DWORD version,
                                                         REFIID riid, LPVOID* out, LPUNKNOWN outer)>;
@@ -22,3 +26,10 @@ HRESULT CreateDirectInput(HINSTANCE instance, DWORD version, REFIID riid, LPVOID
 using ThreadStartFunction = std::function<wxThreadError(wxThread& thread)>;
 void SetThreadStartFunction(ThreadStartFunction start);
 wxThreadError StartThread(wxThread& thread);
+
+// Makes the main frame's device thread when set (tests hand in one whose steps they drive). An
+// empty function restores the plain DIHandlerThread.
+using DeviceThreadFactory =
+    std::function<std::unique_ptr<DIHandlerThread>(wxEvtHandler* handler, HWND window)>;
+void SetDeviceThreadFactory(DeviceThreadFactory factory);
+std::unique_ptr<DIHandlerThread> CreateDeviceThread(wxEvtHandler* handler, HWND window);

@@ -11,8 +11,10 @@ std::uint16_t wrap16(long long value) {
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
-// Sign and digits after leading white space; `digits` tells whether any digit was seen.
-long long readNumber(const std::string& text, long long low, long long high, bool& digits) {
+// Sign and digits after leading white space; `digits` tells whether any digit was seen. A number
+// too long for the result is returned as one just past its limit.
+long long readNumber(const std::string& text, bool& digits) {
+    constexpr long long kPastAnyLimit = 1'000'000'000'000LL; // beyond every 32-bit value
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0)
         ++i;
@@ -23,11 +25,13 @@ long long readNumber(const std::string& text, long long low, long long high, boo
     digits = false;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
         digits = true;
-        if (value <= high) // beyond the range it only saturates; stop growing
+        if (value < kPastAnyLimit) // past every limit it only stays there; stop growing
             value = value * 10 + (text[i] - '0');
     }
-    if (negative)
-        value = -value;
+    return negative ? -value : value;
+}
+
+long long clamp(long long value, long long low, long long high) {
     return value < low ? low : (value > high ? high : value);
 }
 
@@ -35,13 +39,15 @@ long long readNumber(const std::string& text, long long low, long long high, boo
 
 int IntegerRead(const std::string& text) {
     bool digits = false;
-    return static_cast<int>(readNumber(text, INT_MIN, INT_MAX, digits));
+    return static_cast<int>(clamp(readNumber(text, digits), INT_MIN, INT_MAX));
 }
 
+// A number beyond the 32-bit range is no value rather than a saturated one: the device would
+// otherwise get a number the field does not show.
 std::optional<std::int32_t> LongRead(const std::string& text) {
     bool digits = false;
-    const long long value = readNumber(text, INT32_MIN, INT32_MAX, digits);
-    if (!digits)
+    const long long value = readNumber(text, digits);
+    if (!digits || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
@@ -96,6 +102,10 @@ std::uint16_t CapturePush(int sample) {
 std::uint16_t CenterOf(std::uint16_t min, std::uint16_t max) {
     const int difference = static_cast<int>(max) - static_cast<int>(min);
     return wrap16(static_cast<long long>(min) + difference / 2);
+}
+
+bool MovedFarEnough(int restSample, int pushSample) {
+    return static_cast<long long>(pushSample) - restSample > 2LL * kCaptureMargin;
 }
 
 } // namespace calibration

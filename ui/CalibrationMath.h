@@ -32,8 +32,8 @@ constexpr int StepDivisor(int limit) {
 // Leading white space, an optional sign and the decimal digits up to the first other character;
 // text without digits reads as 0. Saturates at the range of int.
 int IntegerRead(const std::string& text);
-// A base-10 number at the start of the text (after white space), saturated to the 32-bit range
-// of a device value; nothing when the text starts with no number.
+// A base-10 number at the start of the text (after white space); nothing when the text starts
+// with no number or the number does not fit the 32-bit range of a device value.
 std::optional<std::int32_t> LongRead(const std::string& text);
 
 // A raw value one count up or down, wrapping at 0 and 65535.
@@ -64,5 +64,8 @@ bool LooksUncalibrated(int min, int center);
 std::uint16_t CaptureRest(int sample);
 std::uint16_t CapturePush(int sample);
 std::uint16_t CenterOf(std::uint16_t min, std::uint16_t max);
+// Whether a full press lies clearly above the rest position: more than both capture margins
+// above it, so that the captured max stays above the captured min.
+bool MovedFarEnough(int restSample, int pushSample);
 
 } // namespace calibration

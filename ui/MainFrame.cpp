@@ -1,13 +1,17 @@
 #include "ui/MainFrame.h"
 
 #include "device/DIHandlerThread.h"
+#include "device/DeviceSeams.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
 
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+
+#include <utility>
 
 namespace {
 // DirectInput wants the frame's native window; on GTK that is its widget.
@@ -36,6 +40,8 @@ MainFrame::MainFrame()
     Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(EVT_DI_DEVICE_POLLED, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(EVT_DI_DEVICE_CLOSED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    UpdateSaveItem();
 }
 
 MainFrame::~MainFrame() {
@@ -50,7 +56,7 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::StartDIHandlerThread() {
-    m_thread = std::make_unique<DIHandlerThread>(this, nativeHandle(this));
+    m_thread = CreateDeviceThread(this, nativeHandle(this));
     if (m_thread->Start() != wxTHREAD_NO_ERROR) {
         m_thread.reset();
         wxLogError(_("Can't create the thread!"));
@@ -71,6 +77,7 @@ void MainFrame::RebuildPages() {
     }
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
+    UpdateSaveItem();
 }
 
 void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
@@ -85,6 +92,69 @@ void MainFrame::OnDeviceSelected(wxThreadEvent& event) {
     for (std::size_t i = 0; i < m_devicePages.size(); ++i)
         if (m_devicePages[i].first == id)
             m_book->ChangeSelection(i);
+    UpdateSaveItem();
 }
 
 void MainFrame::OnIgnoredThreadEvent(wxThreadEvent&) {}
+
+PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
+    return m_book != nullptr ? dynamic_cast<PedalSetTemplatePanel*>(m_book->GetCurrentPage())
+                             : nullptr;
+}
+
+void MainFrame::UpdateSaveItem() {
+    m_menuBar->EnableSave(GetShownPedalPage() != nullptr);
+}
+
+void MainFrame::SaveShownPage() {
+    if (PedalSetTemplatePanel* page = GetShownPedalPage())
+        page->WriteCalibration();
+}
+
+void MainFrame::SettleTypedValues(std::function<void()> proceed, std::function<void()> stay) {
+    const PedalSetTemplatePanel* page = GetShownPedalPage();
+    if (page == nullptr || !page->HasUnwrittenValues()) {
+        proceed();
+        return;
+    }
+    // Asked once the calling handler has returned, so that assistive tools can reach the dialog.
+    CallAfter([this, proceed = std::move(proceed), stay = std::move(stay)] {
+        PedalSetTemplatePanel* shown = GetShownPedalPage();
+        if (shown == nullptr || !shown->HasUnwrittenValues()) {
+            proceed();
+            return;
+        }
+        wxMessageDialog question(
+            this, wxString::Format("Write the typed values to %s?", shown->GetDeviceName()),
+            "Brenvik Control Panel", wxYES_NO | wxCANCEL);
+        switch (question.ShowModal()) {
+        case wxID_YES:
+            shown->WriteCalibration();
+            proceed();
+            break;
+        case wxID_NO:
+            proceed();
+            break;
+        default:
+            stay();
+            break;
+        }
+    });
+}
+
+// Typed values are asked about before the window goes. A close that cannot be refused (the
+// session is ending) asks nothing and writes nothing.
+void MainFrame::OnClose(wxCloseEvent& event) {
+    const PedalSetTemplatePanel* page = GetShownPedalPage();
+    if (!event.CanVeto() || m_closeSettled || page == nullptr || !page->HasUnwrittenValues()) {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    SettleTypedValues(
+        [this] {
+            m_closeSettled = true;
+            Close(true);
+        },
+        [] {});
+}

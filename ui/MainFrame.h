@@ -4,12 +4,15 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class DIHandlerThread;
 class MainMenuBar;
+class PedalSetTemplatePanel;
+class wxCloseEvent;
 class wxSimplebook;
 class wxThreadEvent;
 
@@ -29,6 +32,16 @@ public:
     wxSimplebook* GetBook() const { return m_book; }
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
 
+    // The pedal set page on show; null while the "None" page shows.
+    PedalSetTemplatePanel* GetShownPedalPage() const;
+    // File > Save: the shown page's raw fields go to its set.
+    void SaveShownPage();
+    // Before the shown page is left: when it holds typed values that have not reached its set,
+    // asks (once the calling handler has returned) whether to write them. Yes writes and runs
+    // `proceed`, No runs `proceed`, Cancel runs `stay`. Without typed values `proceed` runs at
+    // once.
+    void SettleTypedValues(std::function<void()> proceed, std::function<void()> stay);
+
 private:
     void StartDIHandlerThread();
     void RebuildPages();
@@ -36,9 +49,12 @@ private:
     void OnDevicesEnumerated(wxThreadEvent& event);
     void OnDeviceSelected(wxThreadEvent& event);
     void OnIgnoredThreadEvent(wxThreadEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void UpdateSaveItem();
 
     std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
     std::unique_ptr<DIHandlerThread> m_thread;
     MainMenuBar* m_menuBar = nullptr; // owned by the frame once installed
     wxSimplebook* m_book = nullptr;
+    bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
 };

@@ -2,6 +2,7 @@
 
 #include "device/DIHandlerThread.h"
 #include "ui/MainFrame.h"
+#include "ui/PedalSetTemplatePanel.h"
 
 #include <wx/utils.h>
 
@@ -39,12 +40,14 @@ MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread)
     m_aboutItem = appendItem(m_helpMenu, wxID_ANY, "About");
     m_supportItem = appendItem(m_helpMenu, wxID_ANY, "Support");
 
+    Bind(wxEVT_MENU, &MainMenuBar::OnSave, this, m_saveItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnQuit, this, m_quitItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnAbout, this, m_aboutItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnSupport, this, m_supportItem->GetId());
 }
 
 void MainMenuBar::RefreshDevices() {
+    m_chosenId = wxID_NONE;
     for (wxMenuItem* item : m_deviceItems) {
         Unbind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
         m_devicesMenu->Destroy(item->GetId());
@@ -64,7 +67,7 @@ void MainMenuBar::RefreshDevices() {
     if (m_deviceItems.size() >= 2) {
         const int firstPedalSet = m_deviceItems[1]->GetId();
         Check(firstPedalSet, true);
-        m_thread->SelectDevice(firstPedalSet);
+        ChooseDevice(firstPedalSet);
     }
 }
 
@@ -86,8 +89,34 @@ void MainMenuBar::SetBrowserLauncher(std::function<bool(const wxString&)> launch
     browserLauncher() = std::move(launcher);
 }
 
+void MainMenuBar::EnableSave(bool enable) {
+    m_saveItem->Enable(enable);
+}
+
+// Typed values of the page on show are dealt with before another set's page replaces it; the
+// page's own set chosen again replaces nothing.
 void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {
-    m_thread->SelectDevice(event.GetId());
+    const int id = event.GetId();
+    const PedalSetTemplatePanel* shown = m_frame->GetShownPedalPage();
+    if (shown != nullptr && shown->GetDeviceId() == id) {
+        ChooseDevice(id);
+        return;
+    }
+    const int previous = m_chosenId;
+    m_frame->SettleTypedValues([this, id] { ChooseDevice(id); },
+                               [this, previous] {
+                                   if (previous != wxID_NONE)
+                                       Check(previous, true);
+                               });
+}
+
+void MainMenuBar::ChooseDevice(int id) {
+    m_chosenId = id;
+    m_thread->SelectDevice(id);
+}
+
+void MainMenuBar::OnSave(wxCommandEvent&) {
+    m_frame->SaveShownPage();
 }
 
 void MainMenuBar::OnQuit(wxCommandEvent&) {

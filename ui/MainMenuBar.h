@@ -28,11 +28,17 @@ public:
     // Tests replace the browser; an empty function restores the default browser.
     static void SetBrowserLauncher(std::function<bool(const wxString&)> launcher);
 
+    // File > Save acts on a pedal set page only.
+    void EnableSave(bool enable);
+
     wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
+    wxMenuItem* GetSaveItem() const { return m_saveItem; }
     const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
 
 private:
     void OnDeviceMenuItem(wxCommandEvent& event);
+    void ChooseDevice(int id);
+    void OnSave(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSupport(wxCommandEvent& event);
@@ -45,6 +51,7 @@ private:
     wxMenu* m_helpMenu = nullptr;
     wxMenuItem* m_aboutItem = nullptr;
     wxMenuItem* m_supportItem = nullptr;
+    int m_chosenId = wxID_NONE; // the Devices item checked last
     MainFrame* m_frame;
     DIHandlerThread* m_thread; // null when the thread could not be started
 };

@@ -4,6 +4,7 @@
 #include "ui/CalibrationMath.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/TextKeepingValidator.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -133,12 +134,16 @@ void PedalSetTemplatePanel::BuildSettingsTab() {
     m_settingsPages->SetName("settings_pages");
     sizer->Add(m_settingsPages, 1, wxEXPAND | wxALL, PageBorder());
 
-    const RowKind bottom{"Bottom (pt)", "", m_deadzoneValidator, "points from bottom"};
-    const RowKind top{"Top (pt)", "", m_deadzoneValidator, "points from top"};
-    const RowKind force{"Braking force (kg)", "", m_brakeForceValidator, nullptr};
-    const RowKind min{"Min", "0", m_rawValueValidator, nullptr};
-    const RowKind center{"Center", "0", m_rawValueValidator, nullptr};
-    const RowKind max{"Max", "0", m_rawValueValidator, nullptr};
+    // Each field gets a copy of its validator that leaves the text alone on focus loss.
+    const TextKeepingValidator<unsigned char> deadzone(m_deadzoneValidator);
+    const TextKeepingValidator<unsigned char> brakeForce(m_brakeForceValidator);
+    const TextKeepingValidator<unsigned short> rawValue(m_rawValueValidator);
+    const RowKind bottom{"Bottom (pt)", "", deadzone, "points from bottom"};
+    const RowKind top{"Top (pt)", "", deadzone, "points from top"};
+    const RowKind force{"Braking force (kg)", "", brakeForce, nullptr};
+    const RowKind min{"Min", "0", rawValue, nullptr};
+    const RowKind center{"Center", "0", rawValue, nullptr};
+    const RowKind max{"Max", "0", rawValue, nullptr};
 
     const PedalTab tabs[] = {
         {"Throttle",

@@ -72,45 +72,82 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
 
 void PedalSetTemplatePanel::LoadCalibration() {
     for (const int axis : kPedalOrder) {
-        const CalibrationData data = m_thread->GetCalibrationData(m_deviceId, axis);
         const PedalFields pedal = FieldsOf(axis);
-        ShowNumber(pedal.min, data.lMin);
-        ShowNumber(pedal.center, data.lCenter);
-        ShowNumber(pedal.max, data.lMax);
-    }
-    // The braking force is counted in the 200 kg cell's steps whatever type is chosen: the
-    // device does not know which load cell is fitted.
-    for (const int axis : kPedalOrder) {
-        const PedalFields pedal = FieldsOf(axis);
+        const std::optional<CalibrationData> data = m_thread->GetCalibrationData(m_deviceId, axis);
+        if (!data) {
+            // Nothing rather than values the device does not hold: an axis with an empty field
+            // is never written, so the calibration the device keeps stays until the user enters
+            // a new one.
+            for (wxTextCtrl* field : {pedal.min, pedal.center, pedal.max, pedal.bottom, pedal.top})
+                field->ChangeValue(wxEmptyString);
+            continue;
+        }
+        ShowNumber(pedal.min, data->lMin);
+        ShowNumber(pedal.center, data->lCenter);
+        ShowNumber(pedal.max, data->lMax);
+        // The braking force is counted in the 200 kg cell's steps whatever type is chosen: the
+        // device does not know which load cell is fitted.
         ShowNumber(pedal.bottom, BottomPoints(IntegerRead(pedal.min)));
         const int maximum = IntegerRead(pedal.max);
         ShowNumber(pedal.top, axis == kBrakeAxis ? BrakingForce(maximum) : TopPoints(maximum));
     }
+    for (const int axis : kPedalOrder) {
+        const PedalFields pedal = FieldsOf(axis);
+        RememberWritten({pedal.min, pedal.center, pedal.max});
+    }
+}
+
+void PedalSetTemplatePanel::RememberWritten(std::initializer_list<const wxTextCtrl*> fields) {
+    for (const wxTextCtrl* field : fields)
+        m_writtenText[field] = field->GetValue();
+}
+
+bool PedalSetTemplatePanel::HasUnwrittenValues() const {
+    for (const auto& [field, text] : m_writtenText)
+        if (field->GetValue() != text)
+            return true;
+    return false;
+}
+
+// An error the first time, so the user learns why the axis kept its calibration; after that
+// only a note, so that every later click does not raise the same error again. Editing the field
+// makes the next report an error again.
+void PedalSetTemplatePanel::ReportInvalidField(const char* pedal, const char* name,
+                                               const wxTextCtrl* field) {
+    const wxString message =
+        wxString::Format("Invalid value in %s %s: the axis was not written", pedal, name);
+    if (m_reportedInvalid.insert(field).second)
+        wxLogError("%s", message);
+    else
+        wxLogInfo("%s", message);
 }
 
 // All three axes every time, so that a value typed into any raw field reaches the device with
-// the next change. An axis with a field that holds no number is left as the device has it.
+// the next change. An axis with a field that holds no 32-bit number is left as the device has
+// it.
 void PedalSetTemplatePanel::WriteCalibration() {
     for (const int axis : kPedalOrder) {
         const PedalFields pedal = FieldsOf(axis);
         struct Field {
-            const char* name = nullptr;
+            const char* name;
+            const wxTextCtrl* text;
             std::optional<std::int32_t> value;
         };
-        const Field fields[] = {{"Min", LongRead(TextOf(pedal.min))},
-                                {"Center", LongRead(TextOf(pedal.center))},
-                                {"Max", LongRead(TextOf(pedal.max))}};
+        const Field fields[] = {{"Min", pedal.min, LongRead(TextOf(pedal.min))},
+                                {"Center", pedal.center, LongRead(TextOf(pedal.center))},
+                                {"Max", pedal.max, LongRead(TextOf(pedal.max))}};
         bool complete = true;
         for (const Field& field : fields) {
             if (!field.value) {
-                wxLogError("Invalid value in %s %s: the axis was not written", pedal.pedal,
-                           field.name);
+                ReportInvalidField(pedal.pedal, field.name, field.text);
                 complete = false;
             }
         }
-        if (complete)
-            m_thread->SetCalibrationData(axis, *fields[0].value, *fields[1].value,
-                                         *fields[2].value);
+        if (!complete)
+            continue;
+        m_thread->SetCalibrationData(m_deviceId, axis, *fields[0].value, *fields[1].value,
+                                     *fields[2].value);
+        RememberWritten({pedal.min, pedal.center, pedal.max});
     }
 }
 
@@ -152,7 +189,7 @@ void PedalSetTemplatePanel::OnLoadcellChanged(wxCommandEvent& event) {
 }
 
 void PedalSetTemplatePanel::OnRawToggled(int axis, bool ticked) {
-    m_thread->SetCalibrationMode(axis,
+    m_thread->SetCalibrationMode(m_deviceId, axis,
                                  ticked ? DIPROPCALIBRATIONMODE_RAW : DIPROPCALIBRATIONMODE_COOKED);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -37,8 +38,8 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     BuildControls();
     BindHandlers();
 
-    m_deviceNameText->SetLabel(
-        wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent));
+    m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
+    m_deviceNameText->SetLabel(m_deviceName);
     LoadCalibration();
     ChooseInitialTab();
 }
@@ -107,6 +108,14 @@ void PedalSetTemplatePanel::BindHandlers() {
     };
     for (const RawField& r : rawFields) {
         wxTextCtrl* field = r.field;
+        // An edited field that still holds no number is reported as an error again.
+        Bind(
+            wxEVT_TEXT,
+            [this, field](wxCommandEvent& event) {
+                m_reportedInvalid.erase(field);
+                event.Skip();
+            },
+            field->GetId());
         Bind(
             wxEVT_BUTTON, [this, field](wxCommandEvent&) { StepRawField(field, false); },
             r.minus->GetId());
@@ -147,6 +156,7 @@ void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {
     if (!HoldsPollPayload(event))
         return;
     const auto payload = event.GetPayload<DIHandlerThread::DIDevicePolledPayload>();
+    ++m_pollsHandled;
     m_throttleAxisSlider->SetValue(payload.lRz);
     m_brakeAxisSlider->SetValue(payload.lRy);
     m_clutchAxisSlider->SetValue(payload.lRx);

@@ -6,7 +6,11 @@
 #include <wx/panel.h>
 #include <wx/valnum.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <set>
 
 class DIHandlerThread;
 class wxBitmapButton;
@@ -32,6 +36,16 @@ public:
 
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
+
+    int GetDeviceId() const { return m_deviceId; }
+    const wxString& GetDeviceName() const { return m_deviceName; }
+
+    // Writes the nine raw fields to the device as three axis calibrations (File > Save, and
+    // every step and reset). An axis with a field that holds no number is left as the device
+    // has it, and the log says why.
+    void WriteCalibration();
+    // Whether a raw field's text changed since the page last loaded or wrote it.
+    bool HasUnwrittenValues() const;
 
     // The page's controls. They belong to the window hierarchy; the page only points at them.
     // They are public as in generated window code: the tests drive the page through them.
@@ -221,7 +235,8 @@ private:
     PedalFields FieldsOf(int axis) const;
     void ChooseInitialTab();
     void LoadCalibration();
-    void WriteCalibration();
+    void RememberWritten(std::initializer_list<const wxTextCtrl*> fields);
+    void ReportInvalidField(const char* pedal, const char* name, const wxTextCtrl* field);
     void SetRawField(wxTextCtrl* field, std::uint16_t value);
     void StepRawField(wxTextCtrl* field, bool up);
     void StepPointField(wxTextCtrl* pointField, wxTextCtrl* boundField, wxTextCtrl* otherEndField,
@@ -232,6 +247,10 @@ private:
 
     // Calibration wizard (PedalSetWizardSteps.cpp).
     WizardPedal WizardPedalOf(int axis);
+    bool HasRawPosition() const;
+    void TellNoPositionsYet();
+    void FinishCalibration();
+    void EndCalibration();
     void OnStartCalibration(wxCommandEvent& event);
     void CaptureRest(int axis);
     void CapturePush(int axis);
@@ -245,6 +264,22 @@ private:
     Capture m_clutchCalibration;
     Capture m_brakeCalibration;
     Capture m_throttleCalibration;
+    // The slider positions the captures were made from, by axis: rest, then full press.
+    struct Samples {
+        int rest = 0;
+        int push = 0;
+    };
+    std::array<Samples, 3> m_wizardSamples;
+    // Poll events handled so far, and how many had been queued when the wizard switched the axes
+    // to raw: only a position from a later event is a raw one.
+    std::uint64_t m_pollsHandled = 0;
+    std::uint64_t m_pollsBeforeRaw = UINT64_MAX;
+
+    // Each raw field's text as last loaded from or written to the device.
+    std::map<const wxTextCtrl*, wxString> m_writtenText;
+    // Raw fields whose missing number has been reported as an error since they were last edited.
+    std::set<const wxTextCtrl*> m_reportedInvalid;
+    wxString m_deviceName;
 
     DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
     int m_deviceId;            // the device record this page shows

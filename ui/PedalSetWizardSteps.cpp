@@ -8,10 +8,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -96,25 +98,55 @@ void PedalSetTemplatePanel::BindWizardHandlers() {
 // The pedals are sampled as the sensors see them, not through the calibration being replaced.
 void PedalSetTemplatePanel::OnStartCalibration(wxCommandEvent&) {
     for (const int axis : kAxisOrder)
-        m_thread->SetCalibrationMode(axis, DIPROPCALIBRATIONMODE_RAW);
+        m_thread->SetCalibrationMode(m_deviceId, axis, DIPROPCALIBRATIONMODE_RAW);
+    // Every poll event queued from now on carries raw positions; those already queued do not.
+    m_pollsBeforeRaw = m_thread->PollEventsQueuedTo(this);
     // ChangeSelection: the wizard's own moves are no page change anyone listens for.
     m_calibrationPages->ChangeSelection(kThrottleRestPage);
 }
 
+bool PedalSetTemplatePanel::HasRawPosition() const {
+    return m_pollsBeforeRaw != UINT64_MAX && m_pollsHandled > m_pollsBeforeRaw;
+}
+
+// Without a raw position (the set does not answer, or another program holds it) a capture would
+// be the slider's old value: nothing is recorded and the user is told.
+void PedalSetTemplatePanel::TellNoPositionsYet() {
+    CallAfter([this] {
+        wxMessageDialog message(
+            wxGetTopLevelParent(this),
+            wxString::Format("No pedal positions have been received from %s yet.", m_deviceName),
+            "Brenvik Control Panel", wxOK);
+        message.ShowModal();
+    });
+}
+
 void PedalSetTemplatePanel::CaptureRest(int axis) {
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
     const WizardPedal pedal = WizardPedalOf(axis);
-    pedal.capture.min = calibration::CaptureRest(pedal.restSlider->GetValue());
+    const int sample = pedal.restSlider->GetValue();
+    m_wizardSamples.at(static_cast<std::size_t>(axis)).rest = sample;
+    pedal.capture.min = calibration::CaptureRest(sample);
     m_calibrationPages->ChangeSelection(pedal.pushPage);
 }
 
 // Max and centre of a full press; the centre lies halfway from the rest capture.
 void PedalSetTemplatePanel::RecordPush(int axis) {
     const WizardPedal pedal = WizardPedalOf(axis);
-    pedal.capture.max = calibration::CapturePush(pedal.pushSlider->GetValue());
+    const int sample = pedal.pushSlider->GetValue();
+    m_wizardSamples.at(static_cast<std::size_t>(axis)).push = sample;
+    pedal.capture.max = calibration::CapturePush(sample);
     pedal.capture.center = calibration::CenterOf(pedal.capture.min, pedal.capture.max);
 }
 
 void PedalSetTemplatePanel::CapturePush(int axis) {
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
     RecordPush(axis);
     m_calibrationPages->ChangeSelection(WizardPedalOf(axis).afterPush);
 }
@@ -134,30 +166,76 @@ void PedalSetTemplatePanel::RestoreCalibrationModes() {
         {calibration::kThrottleAxis, m_throttleRawCheck},
     };
     for (const auto& [axis, raw] : boxes)
-        m_thread->SetCalibrationMode(axis, raw->GetValue() ? DIPROPCALIBRATIONMODE_RAW
-                                                           : DIPROPCALIBRATIONMODE_COOKED);
+        m_thread->SetCalibrationMode(m_deviceId, axis,
+                                     raw->GetValue() ? DIPROPCALIBRATIONMODE_RAW
+                                                     : DIPROPCALIBRATIONMODE_COOKED);
+}
+
+// The run ends without writing: the modes go back and the start page shows.
+void PedalSetTemplatePanel::EndCalibration() {
+    RestoreCalibrationModes();
+    m_pollsBeforeRaw = UINT64_MAX;
+    m_calibrationPages->ChangeSelection(kStartPage);
 }
 
 // The captures of an unfinished run are left as they are: the next run records them all again
-// before they can be written.
+// before they can be written. The question opens once this handler has returned, so that the
+// accessibility layer that pressed the button can reach the dialog.
 void PedalSetTemplatePanel::OnCancelCalibration(wxCommandEvent&) {
-    wxMessageDialog confirm(GetParent(), "Are you sure?", "Caption", wxOK | wxCANCEL);
-    if (confirm.ShowModal() != wxID_OK)
-        return;
-    RestoreCalibrationModes();
-    m_calibrationPages->ChangeSelection(kStartPage);
+    CallAfter([this] {
+        wxMessageDialog confirm(GetParent(), "Are you sure?", "Caption", wxOK | wxCANCEL);
+        if (confirm.ShowModal() == wxID_OK)
+            EndCalibration();
+    });
 }
 
-// No capture is checked for plausibility: a pedal pushed less than it rests gives its axis a max
-// below its min, and that is what the device gets.
+// A pedal whose full press is not clearly above its rest position (pushed less than it rests,
+// barely moved, or resting so near the top that the margin wraps) would get an unusable axis:
+// the user decides whether it is written.
 void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
     RecordPush(calibration::kClutchAxis);
+
+    struct Named {
+        int axis;
+        const char* name;
+    };
+    constexpr Named kPedals[] = {{calibration::kThrottleAxis, "throttle"},
+                                 {calibration::kBrakeAxis, "brake"},
+                                 {calibration::kClutchAxis, "clutch"}};
+    wxString shortPedals;
+    for (const Named& pedal : kPedals) {
+        const Samples& samples = m_wizardSamples.at(static_cast<std::size_t>(pedal.axis));
+        if (!calibration::MovedFarEnough(samples.rest, samples.push))
+            shortPedals += (shortPedals.empty() ? "" : ", ") + wxString(pedal.name);
+    }
+    if (shortPedals.empty()) {
+        FinishCalibration();
+        return;
+    }
+    CallAfter([this, shortPedals] {
+        wxMessageDialog question(
+            wxGetTopLevelParent(this),
+            wxString::Format("The %s did not move far enough between rest and push. Write this "
+                             "calibration anyway?",
+                             shortPedals),
+            "Brenvik Control Panel", wxYES_NO | wxNO_DEFAULT);
+        if (question.ShowModal() == wxID_YES)
+            FinishCalibration();
+        else
+            EndCalibration();
+    });
+}
+
+void PedalSetTemplatePanel::FinishCalibration() {
     for (const int axis : kAxisOrder) {
         const Capture& capture = WizardPedalOf(axis).capture;
-        m_thread->SetCalibrationData(axis, capture.min, capture.center, capture.max);
+        m_thread->SetCalibrationData(m_deviceId, axis, capture.min, capture.center, capture.max);
     }
-    RestoreCalibrationModes();
-    m_calibrationPages->ChangeSelection(kStartPage);
+    EndCalibration();
     // The Settings tab shows what the device now holds, dead zones and braking force included.
     LoadCalibration();
 }

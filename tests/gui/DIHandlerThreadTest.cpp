@@ -8,6 +8,7 @@
 #include <array>
 #include <clocale>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(DeviceThreadTest, MissingJoystickConfigurationOnlySkipsTheNotification) {
 
     thread.Discover();
     thread.SelectDevice(thread.IdAt(1));
-    thread.SetCalibrationData(2, 10, 20, 30);
+    thread.SetCalibrationData(thread.IdAt(1), 2, 10, 20, 30);
 
     EXPECT_TRUE(
         TestLog().Contains("Critical error: Unable to create IDirectInputJoyConfig object!"));
@@ -330,7 +331,8 @@ TEST_F(DeviceThreadTest, UnacquiredDeviceResumesPollingByItself) {
     EXPECT_EQ(script->Count(DiCall::Acquire), 1);
 }
 
-TEST_F(DeviceThreadTest, CalibrationReadsTheAskingSetAndWritesTheSelectedOne) {
+// Each page reads and writes its own set; the selection only decides which set is polled.
+TEST_F(DeviceThreadTest, CalibrationReachesTheAskingSetWhicheverIsSelected) {
     const int first = script->AddController(L"PX7 A", kVidPid22D2);
     const int second = script->AddController(L"PX7 B", kVidPid22D0);
     script->SetCalibration(first, 0x402, 10, 20, 30);
@@ -339,15 +341,17 @@ TEST_F(DeviceThreadTest, CalibrationReadsTheAskingSetAndWritesTheSelectedOne) {
     thread.SelectDevice(thread.IdAt(2));
     script->ClearCalls();
 
-    const CalibrationData firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
-    const CalibrationData secondBrake = thread.GetCalibrationData(thread.IdAt(2), 1);
-    thread.SetCalibrationData(0, -5, 32767, 70000);
-    thread.SetCalibrationMode(2, 1);
+    const std::optional<CalibrationData> firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
+    const std::optional<CalibrationData> secondBrake =
+        thread.GetCalibrationData(thread.IdAt(2), 1);
+    thread.SetCalibrationData(thread.IdAt(1), 0, -5, 32767, 70000);
+    thread.SetCalibrationMode(thread.IdAt(1), 2, 1);
 
-    EXPECT_EQ(firstBrake.lMin, 10);
-    EXPECT_EQ(firstBrake.lCenter, 20);
-    EXPECT_EQ(firstBrake.lMax, 30);
-    EXPECT_EQ(secondBrake.lMin, 40);
+    ASSERT_TRUE(firstBrake && secondBrake);
+    EXPECT_EQ(firstBrake->lMin, 10);
+    EXPECT_EQ(firstBrake->lCenter, 20);
+    EXPECT_EQ(firstBrake->lMax, 30);
+    EXPECT_EQ(secondBrake->lMin, 40);
     const auto reads = script->Calls(DiCall::GetCalibration);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].controller, first);
@@ -358,12 +362,12 @@ TEST_F(DeviceThreadTest, CalibrationReadsTheAskingSetAndWritesTheSelectedOne) {
     }
     const auto writes = script->Calls(DiCall::SetCalibration);
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_EQ(writes[0].controller, second);
+    EXPECT_EQ(writes[0].controller, first) << "the first set's page, while the second is selected";
     EXPECT_EQ(writes[0].object, 0x302u);
     EXPECT_EQ(writes[0].values, (std::array<LONG, 3>{-5, 32767, 70000}));
     const auto modes = script->Calls(DiCall::SetCalibrationMode);
     ASSERT_EQ(modes.size(), 1u);
-    EXPECT_EQ(modes[0].controller, second);
+    EXPECT_EQ(modes[0].controller, first);
     EXPECT_EQ(modes[0].object, 0x502u);
     EXPECT_EQ(modes[0].size, sizeof(DIPROPDWORD));
     EXPECT_EQ(modes[0].data, DIPROPCALIBRATIONMODE_RAW);
@@ -382,15 +386,12 @@ TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
     const Case cases[] = {
         {"read fails",
          [](SteppedThread& t) {
-             const CalibrationData data = t.GetCalibrationData(t.IdAt(1), 0);
-             EXPECT_EQ(data.lMin, 0); // the full default range
-             EXPECT_EQ(data.lCenter, 32767);
-             EXPECT_EQ(data.lMax, 65535);
+             EXPECT_EQ(t.GetCalibrationData(t.IdAt(1), 0), std::nullopt);
          },
          "Failed getting calibration data", 0},
-        {"write fails", [](SteppedThread& t) { t.SetCalibrationData(1, 1, 2, 3); },
+        {"write fails", [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), 1, 1, 2, 3); },
          "Failed calibrating the axis", 1},
-        {"mode fails", [](SteppedThread& t) { t.SetCalibrationMode(1, 0); },
+        {"mode fails", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 1, 0); },
          "Failed setting the calibration mode", 0},
     };
     script->AddController(L"PX7", kVidPid22D2);
@@ -423,11 +424,12 @@ TEST_F(DeviceThreadTest, CalibrationCallsOutsideTheirRangeTouchNoDevice) {
     const Case cases[] = {
         {"read of axis 3", [](SteppedThread& t) { t.GetCalibrationData(t.IdAt(1), 3); },
          "Invalid axis index"},
-        {"write of axis -1", [](SteppedThread& t) { t.SetCalibrationData(-1, 0, 1, 2); },
+        {"write of axis -1",
+         [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), -1, 0, 1, 2); },
          "Invalid axis index"},
-        {"mode of axis 3", [](SteppedThread& t) { t.SetCalibrationMode(3, 0); },
+        {"mode of axis 3", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 3, 0); },
          "Invalid axis index"},
-        {"mode 2", [](SteppedThread& t) { t.SetCalibrationMode(0, 2); },
+        {"mode 2", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 0, 2); },
          "Invalid calibration mode"},
     };
     script->AddController(L"PX7", kVidPid22D2);
@@ -446,19 +448,27 @@ TEST_F(DeviceThreadTest, CalibrationCallsOutsideTheirRangeTouchNoDevice) {
     }
 }
 
-TEST_F(DeviceThreadTest, WritesWithNoPedalSetSelectedReachNoDevice) {
-    script->AddController(L"PX7", kVidPid22D2);
+TEST_F(DeviceThreadTest, WritesForNoPedalSetReachNoDevice) {
+    const int controller = script->AddController(L"PX7", kVidPid22D2);
     thread.Discover();
     script->ClearCalls();
 
-    thread.SetCalibrationData(2, 0, 32767, 65535);
-    thread.SetCalibrationMode(2, 1);
+    // The placeholder and an id no record has.
+    for (const int id : {thread.IdAt(0), thread.IdAt(1) + 500}) {
+        thread.SetCalibrationData(id, 2, 0, 32767, 65535);
+        thread.SetCalibrationMode(id, 2, 1);
+    }
+    // Not selected is no obstacle: the set's own record is written.
+    thread.SetCalibrationData(thread.IdAt(1), 2, 1, 2, 3);
 
     EXPECT_EQ(TestLog().Messages(),
-              (std::vector<std::string>{"Failed calibrating the axis",
-                                        "Failed setting the calibration mode"}));
-    EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
+              (std::vector<std::string>{
+                  "Failed calibrating the axis", "Failed setting the calibration mode",
+                  "Failed calibrating the axis", "Failed setting the calibration mode"}));
     EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
+    const auto writes = script->Calls(DiCall::SetCalibration);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].controller, controller);
 }
 
 // The thread itself: it starts, polls on its own and stops promptly when asked.

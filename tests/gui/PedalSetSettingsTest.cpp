@@ -349,10 +349,17 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
          {"Invalid value in Throttle Min: the axis was not written",
           "Invalid value in Throttle Max: the axis was not written"}},
         {"number with a unit", {{&Page::m_throttleMinText, "  42kg"}}, {{42, 34052, 65535}}, {}},
-        {"beyond 32 bits",
-         {{&Page::m_throttleMinText, "-99999999999"}, {&Page::m_throttleMaxText, "99999999999"}},
+        {"the ends of 32 bits",
+         {{&Page::m_throttleMinText, "-2147483648"}, {&Page::m_throttleMaxText, "2147483647"}},
          {{-2147483647 - 1, 34052, 2147483647}},
          {}},
+        // Pasted, since the keystroke filter would not let it be typed: no saturated value
+        // that the field does not show.
+        {"beyond 32 bits",
+         {{&Page::m_throttleMinText, "-2147483649"}, {&Page::m_throttleMaxText, "99999999999"}},
+         std::nullopt,
+         {"Invalid value in Throttle Min: the axis was not written",
+          "Invalid value in Throttle Max: the axis was not written"}},
     };
     AddPedalSet(L"PX7");
     for (const Case& test : cases) {
@@ -377,6 +384,47 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
         EXPECT_EQ(TestLog().Messages(), test.messages);
         page->Destroy();
     }
+}
+
+// A pedal whose calibration cannot be read shows nothing, and nothing of it is written until the
+// user enters values: the device keeps what it holds. The reason is an error once per field,
+// and again after the field is edited.
+TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
+    const int controller = AddPedalSet(L"PX7");
+    script->Script(DiCall::GetCalibration, {E_FAIL}, controller); // the throttle is read first
+    Page* page = OpenSelectedPage();
+    auto invalid = [](const std::string& field) {
+        return "Invalid value in Throttle " + field + ": the axis was not written";
+    };
+
+    for (wxTextCtrl* field : {page->m_throttleMinText, page->m_throttleCenterText,
+                              page->m_throttleMaxText, page->m_throttleBottomText,
+                              page->m_throttleTopText})
+        EXPECT_EQ(Text(field), "");
+    EXPECT_EQ(Text(page->m_brakeMinText), "0");
+    EXPECT_FALSE(page->HasUnwrittenValues());
+
+    Press(page->m_throttleBottomPlus); // sets Min and Center; Max stays empty
+    Press(page->m_brakeCenterPlus);
+    EXPECT_EQ(Text(page->m_throttleMinText), "257");
+    for (const DiCallRecord& write : Writes())
+        EXPECT_NE(write.object, kThrottleObject);
+    EXPECT_EQ(script->Count(DiCall::SetCalibration), 6) << "brake and clutch, three times";
+    EXPECT_EQ(script->Calibration(controller, kThrottleObject), kCalibratedSet[0].values);
+    // The step writes with the old, empty centre first.
+    EXPECT_EQ(TestLog().Messages(), (std::vector<std::string>{invalid("Center"), invalid("Max")}))
+        << "each empty field is an error once";
+
+    TestLog().Clear();
+    page->m_throttleMaxText->SetValue("x"); // edited, still no number
+    Press(page->m_brakeCenterPlus);
+    EXPECT_EQ(TestLog().Messages(), std::vector<std::string>{invalid("Max")});
+
+    TestLog().Clear();
+    page->m_throttleMaxText->SetValue("60000");
+    Press(page->m_brakeCenterPlus);
+    EXPECT_TRUE(TestLog().Messages().empty());
+    EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{257, 129, 60000}));
 }
 
 TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {

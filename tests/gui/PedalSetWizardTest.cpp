@@ -124,6 +124,32 @@ protected:
     Page* page = nullptr;
 };
 
+// Notes what the confirmation asked and answers it.
+struct Asked {
+    wxString message;
+    wxString caption;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+class ExpectConfirmation : public wxExpectModalBase<wxMessageDialog, ExpectConfirmation> {
+public:
+    ExpectConfirmation(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        m_asked->message = dialog->GetMessage();
+        m_asked->caption = dialog->GetCaption();
+        m_asked->style = dialog->GetMessageDialogStyle();
+        m_asked->parent = dialog->GetParent();
+        return m_answer;
+    }
+
+private:
+    Asked* m_asked;
+    int m_answer;
+};
+
 struct RunCase {
     const char* name;
     RunSamples samples;
@@ -131,6 +157,7 @@ struct RunCase {
     Calibration throttle;    // min, center, max written
     Calibration brake;
     Calibration clutch;
+    const char* shortPedals; // the pedals the finish asks about (answered Yes), or nullptr
 };
 
 void PrintTo(const RunCase& test, std::ostream* out) {
@@ -145,27 +172,47 @@ const RunCase kRunCases[] = {
      {},
      {514, 32767, 65021},
      {514, 32767, 65021},
-     {514, 32767, 65021}},
+     {514, 32767, 65021},
+     nullptr},
     {"TypicalPedalsWithTheThrottleRaw",
      {{1200, 60000}, {300, 40000}, {5000, 64000}},
      {&Page::m_throttleRawCheck},
      {1714, 30600, 59486},
      {814, 20150, 39486},
-     {5514, 34500, 63486}},
-    // A rest near the top wraps to a small min; a push near the bottom to a large max.
+     {5514, 34500, 63486},
+     nullptr},
+    // A push just far enough: more than both margins above the rest.
+    {"PushJustFarEnough",
+     {{1000, 2029}, {0, 1029}, {64506, 65535}},
+     {},
+     {1514, 1514, 1515},
+     {514, 514, 515},
+     {65020, 65020, 65021},
+     nullptr},
+    // A rest near the top wraps to a small min; a push near the bottom to a large max. Such
+    // captures are written once the user says so.
     {"CapturesWrapAtTheEnds",
      {{65300, 65535}, {0, 100}, {65535, 0}},
      {&Page::m_brakeRawCheck, &Page::m_clutchRawCheck},
      {278, 32649, 65021},
      {514, 32818, 65122},
-     {513, 32767, 65022}},
-    // Nothing is checked for plausibility: min above max is written as it is.
+     {513, 32767, 65022},
+     "throttle, brake, clutch"},
+    // Min above max, or a pedal a single margin up, is written as it is once the user says so.
     {"RestAbovePushIsWrittenUnchanged",
      {{60000, 1000}, {514, 514}, {40001, 40000}},
      {},
      {60514, 30500, 486},
      {1028, 514, 0},
-     {40515, 40001, 39486}},
+     {40515, 40001, 39486},
+     "throttle, brake, clutch"},
+    {"OnePedalBarelyMoved",
+     {{1000, 60000}, {300, 1328}, {5000, 64000}},
+     {},
+     {1514, 30500, 59486},
+     {814, 814, 814},
+     {5514, 34500, 63486},
+     "brake"},
 };
 
 class WizardRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
@@ -181,7 +228,19 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
 
     RunToClutchPush(test.samples);
     EXPECT_EQ(CurrentStep(), 6);
-    Press(page->m_finishCalibrationButton);
+    if (test.shortPedals == nullptr) {
+        PressAndHandle(page->m_finishCalibrationButton);
+    } else {
+        Asked asked;
+        wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+                      ExpectConfirmation(asked, wxID_YES));
+        EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
+                                                  "and push. Write this calibration anyway?",
+                                                  test.shortPedals));
+        EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+        EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT),
+                  wxYES_NO | wxNO_DEFAULT);
+    }
 
     auto mode = [&](Box box, const char* pedal) {
         return std::string((page->*box)->GetValue() ? "raw " : "cooked ") + pedal;
@@ -263,7 +322,8 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
         if (test.finish)
             Press(page->m_finishCalibrationButton);
         else
-            wxTEST_DIALOG(Press(page->m_clutchPushCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+            wxTEST_DIALOG(PressAndHandle(page->m_clutchPushCancel),
+                          wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
         EXPECT_EQ(Text(page->m_throttleMinText), test.throttleMin);
@@ -284,19 +344,20 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
         SCOPED_TRACE(step);
         const Button cancel = cancelButtons[step - 1];
         Press(page->m_startCalibrationButton);
+        Poll(1000, 2000, 3000);
         for (int next = 1; next < step; ++next)
             Press(page->*kNextButtons[next - 1]);
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
-        wxTEST_DIALOG(Press(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+        wxTEST_DIALOG(PressAndHandle(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
 
         EXPECT_EQ(CurrentStep(), step);
         EXPECT_TRUE(DeviceCalls().empty());
         for (const DWORD object : {kClutchObject, kBrakeObject, kThrottleObject})
             EXPECT_EQ(script->Mode(controller, object), 1u) << PedalOf(object) << " still raw";
 
-        wxTEST_DIALOG(Press(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+        wxTEST_DIALOG(PressAndHandle(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
         EXPECT_EQ(DeviceCalls(),
@@ -306,43 +367,58 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
     EXPECT_TRUE(TestLog().Messages().empty());
 }
 
-// Notes what the confirmation asked and answers it.
-struct Asked {
-    wxString message;
-    wxString caption;
-    long style = 0;
-    wxWindow* parent = nullptr;
-};
-
-class ExpectConfirmation : public wxExpectModalBase<wxMessageDialog, ExpectConfirmation> {
-public:
-    ExpectConfirmation(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        m_asked->message = dialog->GetMessage();
-        m_asked->caption = dialog->GetCaption();
-        m_asked->style = dialog->GetMessageDialogStyle();
-        m_asked->parent = dialog->GetParent();
-        return m_answer;
-    }
-
-private:
-    Asked* m_asked;
-    int m_answer;
-};
-
 TEST_F(WizardTest, CancelAsksAreYouSure) {
     OpenWizard();
     Press(page->m_startCalibrationButton);
     Asked asked;
 
-    wxTEST_DIALOG(Press(page->m_throttleRestCancel), ExpectConfirmation(asked, wxID_CANCEL));
+    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestCancel),
+                  ExpectConfirmation(asked, wxID_CANCEL));
 
     EXPECT_EQ(asked.message, "Are you sure?");
     EXPECT_EQ(asked.caption, "Caption");
     EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO), wxOK | wxCANCEL);
     EXPECT_EQ(asked.parent, page->GetParent());
+}
+
+// A capture takes only a position polled once the axes report raw values: a position queued
+// before "Start calibration" switched them is an old, calibrated one.
+TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
+    OpenWizard();
+    script->SetState(controller, 100, 200, 300);
+    ASSERT_TRUE(thread.pollOnce()); // queued, not yet handled
+    Press(page->m_startCalibrationButton);
+    PumpUntil([&] { return page->m_throttleRestSlider->GetValue() == 300; });
+    script->ClearCalls();
+
+    Asked asked;
+    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestNext), ExpectConfirmation(asked, wxID_OK));
+
+    EXPECT_EQ(asked.message, "No pedal positions have been received from PX7 yet.");
+    EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+    EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO), wxOK);
+    EXPECT_EQ(CurrentStep(), 1) << "stays on its page";
+    EXPECT_TRUE(script->Calls().empty());
+
+    Poll(1000, 2000, 3000);
+    Press(page->m_throttleRestNext);
+    EXPECT_EQ(CurrentStep(), 2);
+}
+
+// Answered No, the implausible run writes nothing and ends as a cancelled one does.
+TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
+    OpenWizard();
+    Tick(page->m_brakeRawCheck, true);
+    RunToClutchPush({{1000, 60000}, {300, 900}, {5000, 64000}});
+    script->ClearCalls();
+
+    wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+                  wxExpectModal<wxMessageDialog>(wxID_NO));
+
+    EXPECT_EQ(DeviceCalls(),
+              (std::vector<std::string>{"cooked clutch", "raw brake", "cooked throttle"}));
+    EXPECT_EQ(CurrentStep(), 0);
+    EXPECT_EQ(script->Calibration(controller, kBrakeObject), kCalibratedSet[1].values);
 }
 
 // "Back" only turns the page; the pedal's values are recorded anew by its next "Next".
@@ -378,6 +454,7 @@ TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
 TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
     OpenWizard();
     Press(page->m_startCalibrationButton);
+    Poll(1000, 2000, 3000);
     for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
         const int step = static_cast<int>(i) + 2;
         SCOPED_TRACE(step);
@@ -403,14 +480,18 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
         });
 
     Press(page->m_startCalibrationButton);
+    Poll(1000, 2000, 3000);
     for (const Button next : kNextButtons)
         Press(page->*next);
     Press(page->m_clutchPushBack);
-    wxTEST_DIALOG(Press(page->m_clutchRestCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+    wxTEST_DIALOG(PressAndHandle(page->m_clutchRestCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
     Press(page->m_startCalibrationButton);
+    Poll(1000, 2000, 3000);
     for (const Button next : kNextButtons)
         Press(page->*next);
-    Press(page->m_finishCalibrationButton);
+    // Pedals that never moved: the finish asks first.
+    wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(changes, 0);
 
     // A change made through the book's events is seen: the count above could have caught one.

@@ -3,8 +3,10 @@
 #include "app/MyApp.h"
 #include "support/GuiTest.h"
 
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/modalhook.h>
 #include <wx/xrc/xmlres.h>
 
 #include <cstdio>
@@ -21,6 +23,17 @@ public:
         SetExitOnFrameDelete(false);
         return true;
     }
+};
+
+// A dialog that no test expected would wait for a person that never comes: it fails the test
+// and is cancelled instead. Tests that expect one answer it first (wxTEST_DIALOG).
+class UnexpectedDialogs : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        ADD_FAILURE() << "unexpected modal dialog: " << dialog->GetTitle().utf8_string();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -46,6 +59,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     wxSetAssertHandler(failOnAssert);
     TestLog();
+    UnexpectedDialogs unexpectedDialogs;
+    unexpectedDialogs.Register();
 
     const int result = RUN_ALL_TESTS();
 

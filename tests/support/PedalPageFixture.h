@@ -8,6 +8,7 @@
 #include "support/SteppedThread.h"
 #include "ui/PedalSetTemplatePanel.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -108,6 +109,12 @@ protected:
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
         button->ProcessWindowEvent(event);
+    }
+
+    // A press, then what its handler left to run once it returned: the questions it asks.
+    static void PressAndHandle(wxButton* button) {
+        Press(button);
+        wxTheApp->ProcessPendingEvents();
     }
 
     static void Choose(wxChoice* choice, int selection) {

@@ -43,7 +43,7 @@ TEST(CalibrationMath, IntegerReadTakesTheLeadingNumberOrZero) {
     }
 }
 
-TEST(CalibrationMath, LongReadGivesNothingWithoutANumber) {
+TEST(CalibrationMath, LongReadGivesNothingWithoutA32BitNumber) {
     struct Case {
         const char* text = nullptr;
         std::optional<std::int32_t> value;
@@ -59,9 +59,11 @@ TEST(CalibrationMath, LongReadGivesNothingWithoutANumber) {
         {"-300", -300},
         {"\n65535", 65535},
         {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX},
-        {"-2147483649", INT32_MIN},
-        {"99999999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"4294967338", std::nullopt}, // would wrap to 42 in 32 bits
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.text);

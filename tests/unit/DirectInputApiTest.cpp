@@ -227,18 +227,21 @@ TEST(WideCharToMultiByte, RoundTripsUnderAUtf8Locale) {
         GTEST_SKIP() << "no C.UTF-8 locale";
     const wchar_t* wide = L"Brenvik Pedals \u00FC";
 
-    BOOL usedDefault = 1;
-    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, " ", &usedDefault);
+    const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
     char narrow[64];
     ASSERT_EQ(needed,
-              WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof(narrow), " ", &usedDefault));
-    EXPECT_EQ(0, usedDefault);
+              WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof(narrow), nullptr, nullptr));
     EXPECT_STREQ("Brenvik Pedals \xC3\xBC", narrow);
     EXPECT_EQ(static_cast<int>(std::strlen(narrow)) + 1, needed);
 
     wchar_t back[64];
     ASSERT_EQ(std::wcslen(wide), std::mbstowcs(back, narrow, 64));
     EXPECT_STREQ(wide, back);
+
+    // The UTF-8 code page takes no replacement character, as on Windows.
+    BOOL usedDefault = 0;
+    EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof(narrow), " ", nullptr));
+    EXPECT_EQ(0, WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, &usedDefault));
 }
 
 TEST(WideCharToMultiByte, ReplacesWhatTheLocaleCannotHold) {

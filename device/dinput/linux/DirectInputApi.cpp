@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <string>
 #include <thread>
 
@@ -29,6 +31,11 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideLength, LPST
     // mappings for the flags to switch off.
     if (codePage != CP_ACP || wide == nullptr || wideLength == 0 || wideLength < -1 ||
         narrowSize < 0 || (narrowSize > 0 && narrow == nullptr))
+        return 0;
+    // A UTF-8 locale is the UTF-8 code page, which holds every character: like Windows, it
+    // refuses a replacement character instead of ignoring it.
+    if ((defaultChar != nullptr || usedDefaultChar != nullptr) &&
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
         return 0;
     // A length of -1 takes the string up to and including its terminating NUL.
     const std::size_t length =
