@@ -11,11 +11,37 @@
 #include <wx/simplebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
 
 #include <clocale>
 #include <string>
 
 namespace {
+
+// Notes what a question asked and answers it.
+struct Asked {
+    wxString message;
+    wxString caption;
+    long style = 0;
+};
+
+class AnswerQuestion : public wxExpectModalBase<wxMessageDialog, AnswerQuestion> {
+public:
+    AnswerQuestion(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        m_asked->message = dialog->GetMessage();
+        m_asked->caption = dialog->GetCaption();
+        m_asked->style = dialog->GetMessageDialogStyle();
+        return m_answer;
+    }
+
+private:
+    Asked* m_asked;
+    int m_answer;
+};
 
 class FrameTest : public ScriptedDirectInputTest {
 protected:
@@ -179,7 +205,8 @@ TEST_F(FrameTest, SelectionOfAnIdWithoutPageKeepsTheShownPage) {
 
 TEST_F(FrameTest, ProductNamesRoundTripThroughTheLocale) {
     script->AddController(L"Pedals \u00FC\u00DF", kVidPid22D2);
-    // Under a UTF-8 locale (Debian's); on Windows both letters are in the ANSI code page.
+    // Under a UTF-8 locale (Debian's), which takes no replacement character, so the name is
+    // converted a second time without one; on Windows both letters are in the ANSI code page.
     const std::string previous = std::setlocale(LC_ALL, nullptr);
 #ifndef _WIN32
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -243,10 +270,131 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     EXPECT_EQ(help[0]->GetItemLabelText(), "About");
     EXPECT_EQ(help[1]->GetItemLabelText(), "Support");
 
-    // File > Save has nothing to do: the window stays.
+    // File > Save acts on a pedal set's page only: it is off while "None" shows.
+    EXPECT_FALSE(file[0]->IsEnabled());
     bar->GetMenu(0)->SendEvent(file[0]->GetId());
     PumpFor(20);
     EXPECT_FALSE(wxTopLevelWindows.empty());
+}
+
+// File > Save writes the page on show to its own set, typed values included.
+TEST_F(FrameTest, SaveWritesTheShownPage) {
+    const int first = script->AddController(L"PX7 A", kVidPid22D2);
+    const int second = script->AddController(L"PX7 B", kVidPid22D0);
+    OpenFrame();
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+    wxMenuItem* save = MenuBar()->GetSaveItem();
+    EXPECT_TRUE(save->IsEnabled());
+    auto* page = static_cast<PedalSetTemplatePanel*>(PageOf(1));
+    page->m_throttleMinText->SetValue("1234");
+    EXPECT_TRUE(page->HasUnwrittenValues());
+
+    MenuBar()->GetMenu(0)->SendEvent(save->GetId());
+
+    EXPECT_FALSE(page->HasUnwrittenValues());
+    const auto writes = script->Calls(DiCall::SetCalibration);
+    ASSERT_EQ(writes.size(), 3u);
+    for (const DiCallRecord& write : writes)
+        EXPECT_EQ(write.controller, first);
+    EXPECT_EQ(writes[0].values[0], 1234);
+    EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 0);
+
+    ChooseDevice(IdOf(0));
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(0); }));
+    EXPECT_FALSE(save->IsEnabled());
+}
+
+// Leaving a page whose typed raw values have not reached its set asks first, after the menu's
+// handler has returned.
+TEST_F(FrameTest, TypedValuesAreAskedAboutBeforeAnotherSetShows) {
+    struct Case {
+        int answer;
+        int writes;         // to the first set
+        std::size_t shown;  // the page on show afterwards
+        std::size_t checked;
+    };
+    const Case cases[] = {
+        {wxID_YES, 3, 2, 2},
+        {wxID_NO, 0, 2, 2},
+        {wxID_CANCEL, 0, 1, 1},
+    };
+    const int first = script->AddController(L"PX7 A", kVidPid22D2);
+    script->AddController(L"PX7 B", kVidPid22D0);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+        // A value the set does not hold yet (an earlier case may have written one).
+        const long typed = 60000 + test.answer;
+        static_cast<PedalSetTemplatePanel*>(PageOf(1))->m_brakeMaxText->SetValue(
+            wxString::Format("%ld", typed));
+        script->ClearCalls();
+        Asked asked;
+
+        wxTEST_DIALOG(ChooseDevice(IdOf(2)), AnswerQuestion(asked, test.answer));
+
+        EXPECT_EQ(asked.message, "Write the typed values to PX7 A?");
+        EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+        EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO), wxYES_NO | wxCANCEL);
+        EXPECT_EQ(script->Count(DiCall::SetCalibration, first), test.writes);
+        EXPECT_EQ(script->Count(DiCall::SetCalibration), test.writes);
+        if (test.writes > 0) {
+            EXPECT_EQ(script->Calibration(first, 0x402)[2], typed);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return ShownPage() == PageOf(test.shown); }));
+        EXPECT_TRUE(MenuBar()->IsChecked(IdOf(test.checked)));
+        CloseFrame(); // no question: a destroyed frame is not closed
+    }
+}
+
+TEST_F(FrameTest, QuittingWithTypedValuesAsksFirst) {
+    struct Case {
+        int answer;
+        int writes;
+        bool closed;
+    };
+    const Case cases[] = {{wxID_YES, 3, true}, {wxID_NO, 0, true}, {wxID_CANCEL, 0, false}};
+    script->AddController(L"PX7 A", kVidPid22D2);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.answer);
+        OpenFrame();
+        ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+        static_cast<PedalSetTemplatePanel*>(PageOf(1))
+            ->m_clutchCenterText->SetValue(wxString::Format("%d", 30000 + test.answer));
+        script->ClearCalls();
+        Asked asked;
+
+        wxTEST_DIALOG(
+            {
+                MenuBar()->GetMenu(0)->SendEvent(wxID_EXIT);
+                PumpFor(50);
+            },
+            AnswerQuestion(asked, test.answer));
+
+        EXPECT_EQ(asked.message, "Write the typed values to PX7 A?");
+        EXPECT_EQ(script->Count(DiCall::SetCalibration), test.writes);
+        EXPECT_EQ(PumpUntil([] { return wxTopLevelWindows.empty(); }, test.closed ? 2000 : 100),
+                  test.closed);
+        if (test.closed)
+            frame = nullptr;
+        else
+            CloseFrame();
+    }
+}
+
+// A close that cannot be refused (the desktop session ends) asks nothing and writes nothing.
+TEST_F(FrameTest, ForcedCloseAsksNothing) {
+    script->AddController(L"PX7 A", kVidPid22D2);
+    OpenFrame();
+    ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
+    static_cast<PedalSetTemplatePanel*>(PageOf(1))->m_clutchCenterText->SetValue("30000");
+    script->ClearCalls();
+
+    frame->Close(true);
+
+    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
+    frame = nullptr;
+    EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
 }
 
 TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {

@@ -427,6 +427,28 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
     EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{257, 129, 60000}));
 }
 
+// Leaving a field keeps its text: a value loaded from the device, negative or beyond what can be
+// typed, is never rewritten or emptied on its way out.
+TEST_F(PedalPageTest, FocusLossKeepsTheText) {
+    AddPedalSet(L"PX7", {{kBrakeObject, {-300, 24050, 70000}}});
+    Page* page = OpenSelectedPage();
+    ASSERT_EQ(Text(page->m_brakeMinText), "-300");
+    ASSERT_EQ(Text(page->m_brakeBottomText), "-1");
+    page->m_throttleTopText->ChangeValue("5abc");
+    page->m_clutchMaxText->ChangeValue(" 12");
+
+    for (wxTextCtrl* field : {page->m_brakeMinText, page->m_brakeMaxText, page->m_brakeBottomText,
+                              page->m_throttleTopText, page->m_clutchMaxText}) {
+        const std::string before = Text(field);
+        wxFocusEvent focusLost(wxEVT_KILL_FOCUS, field->GetId());
+        focusLost.SetEventObject(field);
+        field->ProcessWindowEvent(focusLost);
+        EXPECT_EQ(Text(field), before);
+    }
+    Press(page->m_brakeCenterPlus);
+    EXPECT_EQ(script->Calibration(0, kBrakeObject), (Calibration{-300, 24051, 70000}));
+}
+
 TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
     using Box = wxCheckBox* Page::*;
     struct Case {
