@@ -8,9 +8,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/msgdlg.h>
-#include <wx/toplevel.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
+#include <wx/toplevel.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -342,8 +342,7 @@ TEST_F(DeviceThreadTest, CalibrationReachesTheAskingSetWhicheverIsSelected) {
     script->ClearCalls();
 
     const std::optional<CalibrationData> firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
-    const std::optional<CalibrationData> secondBrake =
-        thread.GetCalibrationData(thread.IdAt(2), 1);
+    const std::optional<CalibrationData> secondBrake = thread.GetCalibrationData(thread.IdAt(2), 1);
     thread.SetCalibrationData(thread.IdAt(1), 0, -5, 32767, 70000);
     thread.SetCalibrationMode(thread.IdAt(1), 2, 1);
 
@@ -385,9 +384,7 @@ TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
     };
     const Case cases[] = {
         {"read fails",
-         [](SteppedThread& t) {
-             EXPECT_EQ(t.GetCalibrationData(t.IdAt(1), 0), std::nullopt);
-         },
+         [](SteppedThread& t) { EXPECT_EQ(t.GetCalibrationData(t.IdAt(1), 0), std::nullopt); },
          "Failed getting calibration data", 0},
         {"write fails", [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), 1, 1, 2, 3); },
          "Failed calibrating the axis", 1},
@@ -424,8 +421,7 @@ TEST_F(DeviceThreadTest, CalibrationCallsOutsideTheirRangeTouchNoDevice) {
     const Case cases[] = {
         {"read of axis 3", [](SteppedThread& t) { t.GetCalibrationData(t.IdAt(1), 3); },
          "Invalid axis index"},
-        {"write of axis -1",
-         [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), -1, 0, 1, 2); },
+        {"write of axis -1", [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), -1, 0, 1, 2); },
          "Invalid axis index"},
         {"mode of axis 3", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 3, 0); },
          "Invalid axis index"},

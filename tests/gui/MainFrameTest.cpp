@@ -309,8 +309,8 @@ TEST_F(FrameTest, SaveWritesTheShownPage) {
 TEST_F(FrameTest, TypedValuesAreAskedAboutBeforeAnotherSetShows) {
     struct Case {
         int answer;
-        int writes;         // to the first set
-        std::size_t shown;  // the page on show afterwards
+        int writes;        // to the first set
+        std::size_t shown; // the page on show afterwards
         std::size_t checked;
     };
     const Case cases[] = {
@@ -359,8 +359,8 @@ TEST_F(FrameTest, QuittingWithTypedValuesAsksFirst) {
         SCOPED_TRACE(test.answer);
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
-        static_cast<PedalSetTemplatePanel*>(PageOf(1))
-            ->m_clutchCenterText->SetValue(wxString::Format("%d", 30000 + test.answer));
+        static_cast<PedalSetTemplatePanel*>(PageOf(1))->m_clutchCenterText->SetValue(
+            wxString::Format("%d", 30000 + test.answer));
         script->ClearCalls();
         Asked asked;
 

@@ -397,9 +397,9 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
         return "Invalid value in Throttle " + field + ": the axis was not written";
     };
 
-    for (wxTextCtrl* field : {page->m_throttleMinText, page->m_throttleCenterText,
-                              page->m_throttleMaxText, page->m_throttleBottomText,
-                              page->m_throttleTopText})
+    for (wxTextCtrl* field :
+         {page->m_throttleMinText, page->m_throttleCenterText, page->m_throttleMaxText,
+          page->m_throttleBottomText, page->m_throttleTopText})
         EXPECT_EQ(Text(field), "");
     EXPECT_EQ(Text(page->m_brakeMinText), "0");
     EXPECT_FALSE(page->HasUnwrittenValues());

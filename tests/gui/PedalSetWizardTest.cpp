@@ -484,7 +484,8 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
     for (const Button next : kNextButtons)
         Press(page->*next);
     Press(page->m_clutchPushBack);
-    wxTEST_DIALOG(PressAndHandle(page->m_clutchRestCancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+    wxTEST_DIALOG(PressAndHandle(page->m_clutchRestCancel),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
     Press(page->m_startCalibrationButton);
     Poll(1000, 2000, 3000);
     for (const Button next : kNextButtons)

@@ -1,0 +1,661 @@
+// Random use of the whole window with two pedal sets, checked after every action against the one
+// rule that matters for a calibration tool: what a page writes is exactly what it shows, on its
+// own set, and an axis it cannot write is reported, never half-written.
+//
+// Reproducible: BRENVIK_FUZZ_SEED picks the seed (a fixed one by default), BRENVIK_FUZZ_ACTIONS
+// how many actions are tried in all. A failure prints the seed of its run and the shortest list
+// of actions found that still fails.
+#include "device/DeviceSeams.h"
+#include "support/GuiTest.h"
+#include "support/SteppedThread.h"
+#include "ui/MainFrame.h"
+#include "ui/MainMenuBar.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/simplebook.h>
+#include <wx/textctrl.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Page = PedalSetTemplatePanel;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultActions = 10000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kDefaultActions = 10000;
+#else
+constexpr long kDefaultActions = 100000;
+#endif
+#else
+constexpr long kDefaultActions = 100000;
+#endif
+constexpr long kActionsPerRun = 2500;
+constexpr std::uint64_t kDefaultSeed = 20261216;
+constexpr auto kShrinkBudget = std::chrono::seconds(90);
+
+long EnvironmentNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != nullptr && *end == '\0' && value > 0 ? value : fallback;
+}
+
+// ---- what a user can do ------------------------------------------------------------------
+
+enum class Kind {
+    Step,     // a "-" or "+" of the shown page
+    Type,     // text typed or pasted into a field
+    Blur,     // a field loses the focus
+    Loadcell, // another load-cell type
+    Raw,      // a "Raw" box toggled
+    Reset,    // "Reset calibration"
+    Save,     // File > Save
+    Switch,   // a Devices item chosen, the question (if any) answered; when `hurried`, a step
+              // button of the page still on show is pressed before the switch is handled
+    Poll,     // the device thread polls the selected set
+    Wizard,   // a button of the wizard's current page, its question (if any) answered
+};
+
+struct Action {
+    Kind kind;
+    int which = 0;  // button, field, pedal, device position or wizard button, by kind
+    int answer = 0; // to the question the action may raise
+    bool hurried = false;
+    std::string text;
+    std::array<LONG, 3> state{}; // polled positions: clutch, brake, throttle
+};
+
+std::string Describe(const Action& action) {
+    std::ostringstream out;
+    switch (action.kind) {
+    case Kind::Step:
+        out << "step button " << action.which;
+        break;
+    case Kind::Type:
+        out << "type \"" << action.text << "\" into field " << action.which;
+        break;
+    case Kind::Blur:
+        out << "focus leaves field " << action.which;
+        break;
+    case Kind::Loadcell:
+        out << "load cell " << action.which;
+        break;
+    case Kind::Raw:
+        out << "toggle Raw of pedal " << action.which;
+        break;
+    case Kind::Reset:
+        out << "reset pedal " << action.which;
+        break;
+    case Kind::Save:
+        out << "File > Save";
+        break;
+    case Kind::Switch:
+        out << "Devices item " << action.which << ", answer " << action.answer
+            << (action.hurried ? ", a step pressed before the switch is handled" : "");
+        break;
+    case Kind::Poll:
+        out << "poll " << action.state[0] << " " << action.state[1] << " " << action.state[2];
+        break;
+    case Kind::Wizard:
+        out << "wizard button " << action.which << ", answer " << action.answer;
+        break;
+    }
+    return out.str();
+}
+
+// Texts a person types (digits only get past the keystroke filter) or pastes (anything).
+std::string RandomText(std::mt19937_64& random) {
+    auto between = [&random](long long low, long long high) {
+        return std::uniform_int_distribution<long long>(low, high)(random);
+    };
+    switch (between(0, 11)) {
+    case 0:
+        return "";
+    case 1:
+        return std::string(" ", static_cast<std::size_t>(between(1, 3)));
+    case 2:
+        return between(0, 1) != 0 ? "-" : "+";
+    case 3:
+        return "abc";
+    case 4:
+        return std::to_string(between(0, 255));
+    case 5:
+    case 6:
+        return std::to_string(between(0, 65535));
+    case 7:
+        return std::to_string(between(65536, 70000));
+    case 8:
+        return std::to_string(between(2147483640LL, 2147483655LL));
+    case 9:
+        return std::to_string(between(-2147483660LL, -1));
+    case 10:
+        return " " + std::to_string(between(0, 300)) + "kg";
+    default:
+        return "99999999999999999999";
+    }
+}
+
+Action RandomAction(std::mt19937_64& random) {
+    auto below = [&random](int count) {
+        return std::uniform_int_distribution<int>(0, count - 1)(random);
+    };
+    // Weights: mostly the settings, now and then a set switch or the wizard.
+    const int roll = below(100);
+    Action action{Kind::Step, 0, 0, false, {}, {}};
+    action.answer = below(3);
+    if (roll < 30) {
+        action.kind = Kind::Step;
+        action.which = below(30);
+    } else if (roll < 45) {
+        action.kind = Kind::Type;
+        action.which = below(15);
+        action.text = RandomText(random);
+    } else if (roll < 52) {
+        action.kind = Kind::Blur;
+        action.which = below(15);
+    } else if (roll < 55) {
+        action.kind = Kind::Loadcell;
+        action.which = below(3);
+    } else if (roll < 58) {
+        action.kind = Kind::Raw;
+        action.which = below(3);
+    } else if (roll < 61) {
+        action.kind = Kind::Reset;
+        action.which = below(3);
+    } else if (roll < 64) {
+        action.kind = Kind::Save;
+    } else if (roll < 68) {
+        action.kind = Kind::Switch;
+        action.which = below(3);
+        action.hurried = below(2) == 0;
+    } else if (roll < 82) {
+        action.kind = Kind::Poll;
+        for (LONG& value : action.state)
+            value = static_cast<LONG>(below(65536));
+    } else {
+        action.kind = Kind::Wizard;
+        action.which = below(3);
+    }
+    return action;
+}
+
+// The set-up of one run: what the two sets hold, and which axes cannot be read at first.
+struct Scenario {
+    std::uint64_t seed;
+    std::array<std::array<std::array<LONG, 3>, 3>, 2> calibration; // set, axis, min/center/max
+    std::array<std::array<bool, 3>, 2> unreadable;                 // set, axis (read order)
+    std::vector<Action> actions;
+};
+
+Scenario MakeScenario(std::uint64_t seed, long actions) {
+    std::mt19937_64 random(seed);
+    Scenario scenario{seed, {}, {}, {}};
+    std::uniform_int_distribution<LONG> counts(-400, 66000);
+    for (auto& set : scenario.calibration)
+        for (auto& axis : set)
+            axis = {counts(random), counts(random), counts(random)};
+    for (auto& set : scenario.unreadable)
+        for (bool& axis : set)
+            axis = std::uniform_int_distribution<int>(0, 7)(random) == 0;
+    for (long i = 0; i < actions; ++i)
+        scenario.actions.push_back(RandomAction(random));
+    return scenario;
+}
+
+// ---- the oracle's own reading of a field ---------------------------------------------------
+
+// A base-10 number that fits 32 bits at the start of the text, or nothing.
+std::optional<LONG> LongOf(const wxTextCtrl* field) {
+    const std::string text = field->GetValue().utf8_string();
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<LONG>(value);
+}
+
+struct PedalView {
+    const char* name;
+    DWORD object;
+    wxTextCtrl* min;
+    wxTextCtrl* center;
+    wxTextCtrl* max;
+};
+
+std::array<PedalView, 3> PedalsOf(const Page* page) {
+    return {{
+        {"Throttle", 0x502, page->m_throttleMinText, page->m_throttleCenterText,
+         page->m_throttleMaxText},
+        {"Brake", 0x402, page->m_brakeMinText, page->m_brakeCenterText, page->m_brakeMaxText},
+        {"Clutch", 0x302, page->m_clutchMinText, page->m_clutchCenterText, page->m_clutchMaxText},
+    }};
+}
+
+std::vector<wxButton*> StepButtonsOf(const Page* p) {
+    return {p->m_throttleBottomMinus, p->m_throttleBottomPlus, p->m_throttleTopMinus,
+            p->m_throttleTopPlus,     p->m_throttleMinMinus,   p->m_throttleMinPlus,
+            p->m_throttleCenterMinus, p->m_throttleCenterPlus, p->m_throttleMaxMinus,
+            p->m_throttleMaxPlus,     p->m_brakeBottomMinus,   p->m_brakeBottomPlus,
+            p->m_brakeForceMinus,     p->m_brakeForcePlus,     p->m_brakeMinMinus,
+            p->m_brakeMinPlus,        p->m_brakeCenterMinus,   p->m_brakeCenterPlus,
+            p->m_brakeMaxMinus,       p->m_brakeMaxPlus,       p->m_clutchBottomMinus,
+            p->m_clutchBottomPlus,    p->m_clutchTopMinus,     p->m_clutchTopPlus,
+            p->m_clutchMinMinus,      p->m_clutchMinPlus,      p->m_clutchCenterMinus,
+            p->m_clutchCenterPlus,    p->m_clutchMaxMinus,     p->m_clutchMaxPlus};
+}
+
+std::vector<wxTextCtrl*> FieldsOf(const Page* p) {
+    return {p->m_throttleMinText,    p->m_throttleCenterText, p->m_throttleMaxText,
+            p->m_brakeMinText,       p->m_brakeCenterText,    p->m_brakeMaxText,
+            p->m_clutchMinText,      p->m_clutchCenterText,   p->m_clutchMaxText,
+            p->m_throttleBottomText, p->m_throttleTopText,    p->m_brakeBottomText,
+            p->m_brakeForceText,     p->m_clutchBottomText,   p->m_clutchTopText};
+}
+
+// The buttons of the wizard page on show, left to right.
+std::vector<wxButton*> WizardButtonsOf(const Page* p) {
+    switch (p->m_calibrationPages->GetSelection()) {
+    case 0:
+        return {p->m_startCalibrationButton};
+    case 1:
+        return {p->m_throttleRestNext, p->m_throttleRestCancel};
+    case 2:
+        return {p->m_throttlePushBack, p->m_throttlePushNext, p->m_throttlePushCancel};
+    case 3:
+        return {p->m_brakeRestBack, p->m_brakeRestNext, p->m_brakeRestCancel};
+    case 4:
+        return {p->m_brakePushBack, p->m_brakePushNext, p->m_brakePushCancel};
+    case 5:
+        return {p->m_clutchRestBack, p->m_clutchRestNext, p->m_clutchRestCancel};
+    default:
+        return {p->m_clutchPushBack, p->m_finishCalibrationButton, p->m_clutchPushCancel};
+    }
+}
+
+// ---- the window under test ----------------------------------------------------------------
+
+// A device thread that never runs on its own: the fuzz polls it, so every run is the same.
+class QuietThread : public SteppedThread {
+public:
+    using SteppedThread::SteppedThread;
+
+protected:
+    ExitCode Entry() override { return nullptr; }
+};
+
+// Answers every question the way the action says, and notes what was asked.
+class Answers : public wxModalDialogHook {
+public:
+    int answer = 0;
+    std::vector<std::string> asked;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* message = dynamic_cast<wxMessageDialog*>(dialog);
+        if (message == nullptr)
+            return wxID_NONE;
+        asked.push_back(message->GetMessage().utf8_string());
+        const long style = message->GetMessageDialogStyle();
+        std::vector<int> options;
+        if ((style & wxYES_NO) != 0) {
+            options = {wxID_YES, wxID_NO};
+            if ((style & wxCANCEL) != 0)
+                options.push_back(wxID_CANCEL);
+        } else if ((style & wxCANCEL) != 0) {
+            options = {wxID_OK, wxID_CANCEL};
+        } else {
+            options = {wxID_OK};
+        }
+        return options[static_cast<std::size_t>(answer) % options.size()];
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Every message at every level, so the oracle can read why an axis was left out.
+class AllMessages : public wxLog {
+public:
+    std::vector<std::string> messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+        messages.push_back(message.utf8_string());
+    }
+};
+
+struct Outcome {
+    long failedAt = -1; // index of the first action after which the rule broke, or -1
+    std::string why;
+};
+
+class FuzzRun {
+public:
+    explicit FuzzRun(const Scenario& scenario) : m_scenario(scenario) {}
+
+    Outcome Run(long actionCount) {
+        Outcome outcome;
+        SetUp();
+        for (long i = 0; i < actionCount; ++i) {
+            const std::string why = Do(m_scenario.actions[static_cast<std::size_t>(i)]);
+            if (!why.empty()) {
+                outcome = {i, why};
+                break;
+            }
+        }
+        TearDown();
+        return outcome;
+    }
+
+private:
+    void SetUp() {
+        m_script = std::make_shared<DirectInputScript>();
+        for (std::size_t set = 0; set < 2; ++set) {
+            const int controller = m_script->AddController(set == 0 ? L"PX7 A" : L"PX7 B",
+                                                           set == 0 ? kVidPid22D2 : kVidPid22D0);
+            const DWORD objects[] = {0x502, 0x402, 0x302};
+            for (std::size_t axis = 0; axis < 3; ++axis) {
+                const auto& values = m_scenario.calibration[set][axis];
+                m_script->SetCalibration(controller, objects[axis], values[0], values[1],
+                                         values[2]);
+            }
+            std::vector<HRESULT> reads;
+            for (const bool unreadable : m_scenario.unreadable[set])
+                reads.push_back(unreadable ? E_FAIL : S_OK);
+            m_script->Script(DiCall::GetCalibration, reads, controller);
+        }
+        SetDirectInputCreateFunction([script = m_script](HINSTANCE instance, DWORD version,
+                                                         REFIID riid, LPVOID* out,
+                                                         LPUNKNOWN outer) {
+            return script->Create(instance, version, riid, out, outer);
+        });
+        SetDeviceThreadFactory([this](wxEvtHandler* handler, HWND window) {
+            auto thread = std::make_unique<QuietThread>(handler, window);
+            m_thread = thread.get();
+            return std::unique_ptr<DIHandlerThread>(std::move(thread));
+        });
+        m_previousLog = wxLog::SetActiveTarget(&m_log);
+        m_answers.Register();
+
+        m_frame = new MainFrame();
+        m_frame->Show();
+        m_thread->Discover();
+        Settle();
+        m_script->ClearCalls();
+    }
+
+    void TearDown() {
+        m_frame->Close(true);
+        PumpUntil([] { return wxTopLevelWindows.empty(); });
+        m_answers.Unregister();
+        wxLog::SetActiveTarget(m_previousLog);
+        SetDeviceThreadFactory({});
+        SetDirectInputCreateFunction({});
+    }
+
+    // What the action set off, the questions it asked and what they led to.
+    static void Settle() {
+        for (int i = 0; i < 3; ++i)
+            wxTheApp->ProcessPendingEvents();
+    }
+
+    static void Press(wxButton* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    MainMenuBar* MenuBar() const { return static_cast<MainMenuBar*>(m_frame->GetMenuBar()); }
+
+    // The controller behind a page: sets are enumerated in the script's order.
+    int ControllerOf(const Page* page) const {
+        const auto& devices = m_thread->GetDevices();
+        for (std::size_t i = 1; i < devices.size(); ++i)
+            if (devices[i].id == page->GetDeviceId())
+                return static_cast<int>(i) - 1;
+        return -1;
+    }
+
+    // Runs one action; returns why the rule broke, or nothing.
+    std::string Do(const Action& action) {
+        Page* page = m_frame->GetShownPedalPage();
+        // Typed values dealt with neither when a switch is chosen nor when its question would
+        // open must be asked about.
+        bool unwritten = page != nullptr && page->HasUnwrittenValues();
+        m_script->ClearCalls();
+        m_log.messages.clear();
+        m_answers.asked.clear();
+        m_answers.answer = action.answer;
+
+        switch (action.kind) {
+        case Kind::Step:
+            if (page != nullptr)
+                Press(StepButtonsOf(page)[static_cast<std::size_t>(action.which)]);
+            break;
+        case Kind::Type:
+            if (page != nullptr)
+                FieldsOf(page)[static_cast<std::size_t>(action.which)]->SetValue(
+                    wxString::FromUTF8(action.text));
+            break;
+        case Kind::Blur:
+            if (page != nullptr) {
+                wxTextCtrl* field = FieldsOf(page)[static_cast<std::size_t>(action.which)];
+                wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetId());
+                lost.SetEventObject(field);
+                field->ProcessWindowEvent(lost);
+            }
+            break;
+        case Kind::Loadcell:
+            if (page != nullptr) {
+                page->m_loadcellChoice->SetSelection(action.which);
+                wxCommandEvent event(wxEVT_CHOICE, page->m_loadcellChoice->GetId());
+                event.SetEventObject(page->m_loadcellChoice);
+                event.SetInt(action.which);
+                page->m_loadcellChoice->ProcessWindowEvent(event);
+            }
+            break;
+        case Kind::Raw:
+            if (page != nullptr) {
+                wxCheckBox* boxes[] = {page->m_throttleRawCheck, page->m_brakeRawCheck,
+                                       page->m_clutchRawCheck};
+                wxCheckBox* box = boxes[action.which];
+                box->SetValue(!box->GetValue());
+                wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+                event.SetEventObject(box);
+                event.SetInt(box->GetValue() ? 1 : 0);
+                box->ProcessWindowEvent(event);
+            }
+            break;
+        case Kind::Reset:
+            if (page != nullptr) {
+                wxButton* resets[] = {page->m_throttleResetButton, page->m_brakeResetButton,
+                                      page->m_clutchResetButton};
+                Press(resets[action.which]);
+            }
+            break;
+        case Kind::Save:
+            MenuBar()->GetMenu(0)->SendEvent(MenuBar()->GetSaveItem()->GetId());
+            break;
+        case Kind::Switch: {
+            const int id = m_thread->IdAt(static_cast<std::size_t>(action.which));
+            MenuBar()->Check(id, true);
+            MenuBar()->GetDevicesMenu()->SendEvent(id, 1);
+            if (action.hurried && page != nullptr)
+                Press(page->m_brakeCenterPlus);
+            break;
+        }
+        case Kind::Poll: {
+            const auto& devices = m_thread->GetDevices();
+            for (std::size_t i = 1; i < devices.size(); ++i)
+                m_script->SetState(static_cast<int>(i) - 1, action.state[0], action.state[1],
+                                   action.state[2]);
+            m_thread->pollOnce();
+            break;
+        }
+        case Kind::Wizard:
+            if (page != nullptr) {
+                const auto buttons = WizardButtonsOf(page);
+                Press(buttons[static_cast<std::size_t>(action.which) % buttons.size()]);
+            }
+            break;
+        }
+        unwritten = unwritten && page->HasUnwrittenValues();
+        Settle();
+        return Check(page, unwritten);
+    }
+
+    bool Logged(const std::string& message) const {
+        for (const std::string& logged : m_log.messages)
+            if (logged == message)
+                return true;
+        return false;
+    }
+
+    std::string Check(const Page* page, bool hadUnwritten) const {
+        const auto writes = m_script->Calls(DiCall::SetCalibration);
+        const auto modes = m_script->Calls(DiCall::SetCalibrationMode);
+        if (page == nullptr) {
+            if (!writes.empty() || !modes.empty())
+                return "a set was written while no pedal set's page showed";
+            return {};
+        }
+        const int controller = ControllerOf(page);
+        for (const auto* calls : {&writes, &modes})
+            for (const DiCallRecord& call : *calls)
+                if (call.controller != controller)
+                    return "a write reached set " + std::to_string(call.controller) +
+                           " from the page of set " + std::to_string(controller);
+
+        bool wrote = !writes.empty();
+        for (const std::string& message : m_log.messages)
+            wrote = wrote || message.rfind("Invalid value in ", 0) == 0;
+        if (wrote) {
+            for (const PedalView& pedal : PedalsOf(page)) {
+                bool written = false;
+                for (const DiCallRecord& write : writes)
+                    written = written || write.object == pedal.object;
+                const std::optional<LONG> shown[] = {LongOf(pedal.min), LongOf(pedal.center),
+                                                     LongOf(pedal.max)};
+                const char* names[] = {"Min", "Center", "Max"};
+                if (written) {
+                    const auto held = m_script->Calibration(controller, pedal.object);
+                    for (int i = 0; i < 3; ++i)
+                        if (!shown[i] || *shown[i] != held[static_cast<std::size_t>(i)])
+                            return std::string("the device holds another ") + pedal.name + " " +
+                                   names[i] + " (" +
+                                   std::to_string(held[static_cast<std::size_t>(i)]) +
+                                   ") than the field shows";
+                    continue;
+                }
+                bool explained = false;
+                for (int i = 0; i < 3; ++i) {
+                    if (shown[i])
+                        continue;
+                    if (!Logged(std::string("Invalid value in ") + pedal.name + " " + names[i] +
+                                ": the axis was not written"))
+                        return std::string("the ") + pedal.name + " " + names[i] +
+                               " field holds no number and the log does not say so";
+                    explained = true;
+                }
+                if (!explained)
+                    return std::string("the ") + pedal.name +
+                           " axis was left out although its fields hold numbers";
+            }
+        }
+        // Typed values are never dropped without a word.
+        const bool left = m_frame->GetShownPedalPage() != page;
+        if (left && hadUnwritten && m_answers.asked.empty())
+            return "the page was left with typed values and nothing was asked";
+        return {};
+    }
+
+    const Scenario& m_scenario;
+    std::shared_ptr<DirectInputScript> m_script;
+    QuietThread* m_thread = nullptr;
+    MainFrame* m_frame = nullptr;
+    Answers m_answers;
+    AllMessages m_log;
+    wxLog* m_previousLog = nullptr;
+};
+
+// The shortest list found that still breaks the rule: chunks of the failing prefix are left out
+// in turn while it keeps failing (delta debugging), within a time budget.
+std::vector<Action> Shrink(const Scenario& scenario, long failedAt) {
+    std::vector<Action> actions(scenario.actions.begin(), scenario.actions.begin() + failedAt + 1);
+    const auto deadline = std::chrono::steady_clock::now() + kShrinkBudget;
+    auto fails = [&scenario](const std::vector<Action>& candidate) {
+        Scenario trial = scenario;
+        trial.actions = candidate;
+        return FuzzRun(trial).Run(static_cast<long>(candidate.size())).failedAt >= 0;
+    };
+    std::size_t chunk = actions.size() / 2;
+    while (chunk >= 1 && std::chrono::steady_clock::now() < deadline) {
+        bool removed = false;
+        for (std::size_t start = 0; start < actions.size() && actions.size() > 1;) {
+            std::vector<Action> candidate(actions.begin(),
+                                          actions.begin() + static_cast<long>(start));
+            candidate.insert(candidate.end(),
+                             actions.begin() +
+                                 static_cast<long>(std::min(start + chunk, actions.size())),
+                             actions.end());
+            if (!candidate.empty() && fails(candidate)) {
+                actions = candidate;
+                removed = true;
+            } else {
+                start += chunk;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+        }
+        if (!removed)
+            chunk /= 2;
+    }
+    return actions;
+}
+
+TEST(PageFuzz, WritesAreWhatThePageShowsOnItsOwnSet) {
+    const auto seed = static_cast<std::uint64_t>(
+        EnvironmentNumber("BRENVIK_FUZZ_SEED", static_cast<long>(kDefaultSeed)));
+    const long total = EnvironmentNumber("BRENVIK_FUZZ_ACTIONS", kDefaultActions);
+    long done = 0;
+    for (std::uint64_t run = 0; done < total; ++run) {
+        const long count = std::min(kActionsPerRun, total - done);
+        const Scenario scenario = MakeScenario(seed + run, count);
+        const Outcome outcome = FuzzRun(scenario).Run(count);
+        if (outcome.failedAt >= 0) {
+            std::ostringstream report;
+            report << "run seed " << scenario.seed << ": " << outcome.why << " after action "
+                   << outcome.failedAt << " (replay: BRENVIK_FUZZ_SEED=" << scenario.seed
+                   << " BRENVIK_FUZZ_ACTIONS=" << count << "). Shortest failing list:\n";
+            for (const Action& action : Shrink(scenario, outcome.failedAt))
+                report << "  " << Describe(action) << "\n";
+            FAIL() << report.str();
+        }
+        done += count;
+    }
+    std::printf("page fuzz: %ld actions from seed %" PRIu64 "\n", done, seed);
+}
+
+} // namespace
