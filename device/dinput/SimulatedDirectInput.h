@@ -2,8 +2,8 @@
 // many as BRENVIK_SIM_PEDALS asks for.
 #pragma once
 
-#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/SimulatedPedalSet.h"
 
 #include <vector>
@@ -26,6 +26,11 @@ public:
                                            LPUNKNOWN outer) override;
     HRESULT STDMETHODCALLTYPE EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW callback,
                                           LPVOID context, DWORD flags) override;
+
+    // The set at enumeration position `index` (0 for the first), or null.
+    SimulatedPedalSet* Set(std::size_t index) const {
+        return index < m_sets.size() ? m_sets[index].Get() : nullptr;
+    }
 
 private:
     // Fixed from construction on, so enumeration callbacks may create devices freely.

@@ -233,6 +233,7 @@ int SimulatedPedalSet::axisAddressed(const DIPROPHEADER& header) const {
 }
 
 HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) {
+    ++m_calls;
     if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -266,6 +267,7 @@ HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) 
 }
 
 HRESULT SimulatedPedalSet::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
+    ++m_calls;
     if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -302,10 +304,19 @@ HRESULT SimulatedPedalSet::SetProperty(REFGUID property, LPCDIPROPHEADER header)
     return DIERR_UNSUPPORTED;
 }
 
+void SimulatedPedalSet::SetPluggedIn(bool pluggedIn) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_unplugged = !pluggedIn;
+    m_acquired = false;
+}
+
 HRESULT SimulatedPedalSet::Acquire() {
+    ++m_calls;
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_formatSet)
         return DIERR_INVALIDPARAM;
+    if (m_unplugged)
+        return DIERR_UNPLUGGED;
     if (m_acquired)
         return S_FALSE;
     m_acquired = true;
@@ -313,6 +324,7 @@ HRESULT SimulatedPedalSet::Acquire() {
 }
 
 HRESULT SimulatedPedalSet::Unacquire() {
+    ++m_calls;
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_acquired)
         return DI_NOEFFECT;
@@ -321,6 +333,7 @@ HRESULT SimulatedPedalSet::Unacquire() {
 }
 
 HRESULT SimulatedPedalSet::GetDeviceState(DWORD size, LPVOID data) {
+    ++m_calls;
     if (data == nullptr || size != sizeof(DIJOYSTATE))
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -351,6 +364,7 @@ HRESULT SimulatedPedalSet::GetDeviceState(DWORD size, LPVOID data) {
 }
 
 HRESULT SimulatedPedalSet::SetDataFormat(LPCDIDATAFORMAT format) {
+    ++m_calls;
     if (format == nullptr || !sameFormat(*format, c_dfDIJoystick))
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
@@ -359,6 +373,7 @@ HRESULT SimulatedPedalSet::SetDataFormat(LPCDIDATAFORMAT format) {
 }
 
 HRESULT SimulatedPedalSet::SetCooperativeLevel(HWND window, DWORD flags) {
+    ++m_calls;
     constexpr DWORD known =
         DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
     const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
@@ -373,6 +388,7 @@ HRESULT SimulatedPedalSet::SetCooperativeLevel(HWND window, DWORD flags) {
 }
 
 HRESULT SimulatedPedalSet::Poll() {
+    ++m_calls;
     std::lock_guard<std::mutex> guard(m_lock);
     // The set reports on its own, so an acquired set has nothing to poll.
     return m_acquired ? DI_NOEFFECT : DIERR_NOTACQUIRED;

@@ -3,10 +3,11 @@
 // person rehearse a calibration, on a machine with no pedals attached.
 #pragma once
 
-#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/DirectInputBases.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -76,6 +77,12 @@ public:
                                SteadyClockFunction clock = std::chrono::steady_clock::now);
 
     int SetIndex() const { return m_setIndex; }
+
+    // Pulls the set's plug or puts it back. While it is out, acquiring fails as for an unplugged
+    // device and nothing can be read; once back, it must be acquired again, as after a replug.
+    void SetPluggedIn(bool pluggedIn);
+    // Calls the device interface has answered so far.
+    long CallCount() const { return m_calls.load(); }
     // What DirectInput enumeration reports for this set.
     DIDEVICEINSTANCEW DeviceInstance() const;
 
@@ -105,4 +112,6 @@ private:
     std::array<AxisSettings, kSimulatedPedalCount> m_axes{};
     bool m_formatSet = false;
     bool m_acquired = false;
+    bool m_unplugged = false;
+    std::atomic<long> m_calls{0};
 };

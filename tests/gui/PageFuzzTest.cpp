@@ -40,6 +40,8 @@ using Page = PedalSetTemplatePanel;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long kDefaultActions = 10000;
+#elif defined(_WIN32)
+constexpr long kDefaultActions = 10000; // under Wine, which the Windows build's tests run on
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 constexpr long kDefaultActions = 10000;
