@@ -4,6 +4,7 @@
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
+#include <wx/modalhook.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
@@ -419,6 +420,41 @@ TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
               (std::vector<std::string>{"cooked clutch", "raw brake", "cooked throttle"}));
     EXPECT_EQ(CurrentStep(), 0);
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), kCalibratedSet[1].values);
+}
+
+// Counts the dialogs opened and cancels them.
+class CountDialogs : public wxModalDialogHook {
+public:
+    int opened = 0;
+
+protected:
+    int Enter(wxDialog*) override {
+        ++opened;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// A question opens once the handler that asks it has returned: an assistive tool that pressed the
+// button through the accessibility layer is waiting for that call to end, and only then can it
+// read and answer the dialog.
+TEST_F(WizardTest, QuestionsOpenAfterTheirHandlersReturn) {
+    const Button cases[] = {&Page::m_throttleRestNext, &Page::m_throttleRestCancel};
+    for (const Button button : cases) {
+        OpenWizard();
+        Press(page->m_startCalibrationButton); // no position yet: "Next" tells so
+        CountDialogs dialogs;
+        dialogs.Register();
+
+        Press(page->*button);
+        const int duringHandler = dialogs.opened;
+        wxTheApp->ProcessPendingEvents();
+
+        EXPECT_EQ(duringHandler, 0);
+        EXPECT_EQ(dialogs.opened, 1);
+        dialogs.Unregister();
+        page->Destroy();
+    }
 }
 
 // "Back" only turns the page; the pedal's values are recorded anew by its next "Next".
