@@ -1,8 +1,10 @@
 #include "device/DIHandlerThread.h"
 
 #include "device/DeviceSeams.h"
+#include "device/dinput/PedalAxes.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -19,15 +21,17 @@ wxDEFINE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
 
 namespace {
 
-// DirectInput object ids of the three pedal axes, by axis index: Rx, Ry, Rz.
-constexpr DWORD kAxisObjects[] = {
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(3), // 0x302, clutch
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), // 0x402, brake
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(5), // 0x502, throttle
-};
+// The operations the GUI calls directly; the device thread never does.
+void assertGuiThread() {
+    wxASSERT_MSG(wxIsMainThread(), "a device thread operation called off the GUI thread");
+}
 
 bool validAxis(int axis) {
-    return axis >= 0 && axis <= 2;
+    return axis >= 0 && axis < kPedalAxisCount;
+}
+
+DWORD axisObject(int axis) {
+    return kPedalAxisObjects[static_cast<std::size_t>(axis)];
 }
 
 // A property block addressed to one object (or, with DIPH_DEVICE and object 0, the device).
@@ -41,7 +45,7 @@ template <class Property> Property propertyOf(DWORD object, DWORD how) {
 }
 
 DIPROPCAL calibrationProperty(int axis) {
-    return propertyOf<DIPROPCAL>(kAxisObjects[axis], DIPH_BYID);
+    return propertyOf<DIPROPCAL>(axisObject(axis), DIPH_BYID);
 }
 
 bool isPedalSet(DWORD vidPid) {
@@ -95,12 +99,14 @@ DIHandlerThread::~DIHandlerThread() {
 }
 
 wxThreadError DIHandlerThread::Start() {
+    assertGuiThread();
     const wxThreadError result = StartThread(*this);
     started = result == wxTHREAD_NO_ERROR;
     return result;
 }
 
 void DIHandlerThread::Stop() {
+    assertGuiThread();
     {
         std::lock_guard<std::mutex> guard(lock);
         stopRequested = true;
@@ -113,11 +119,13 @@ void DIHandlerThread::Stop() {
 }
 
 void DIHandlerThread::AddEventHandler(wxEvtHandler* handler, int deviceId) {
+    assertGuiThread();
     std::lock_guard<std::mutex> guard(lock);
     eventHandlers.push_back({handler, deviceId});
 }
 
 void DIHandlerThread::RemoveEventHandler(wxEvtHandler* handler) {
+    assertGuiThread();
     std::lock_guard<std::mutex> guard(lock);
     eventHandlers.erase(
         std::remove_if(eventHandlers.begin() + 1, eventHandlers.end(),
@@ -126,6 +134,7 @@ void DIHandlerThread::RemoveEventHandler(wxEvtHandler* handler) {
 }
 
 std::string DIHandlerThread::GetDeviceName(int id) const {
+    assertGuiThread();
     const device* record = recordById(id);
     return record != nullptr ? record->name : std::string();
 }
@@ -218,6 +227,7 @@ DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {
 }
 
 void DIHandlerThread::SelectDevice(int id) {
+    assertGuiThread();
     std::lock_guard<std::mutex> guard(lock);
     const device* current = selectedRecord();
     if (current != nullptr && current->kind != DEVICE_KIND_NONE)
@@ -285,6 +295,7 @@ bool DIHandlerThread::pollOnce() {
 }
 
 std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
+    assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
         return std::nullopt;
@@ -305,16 +316,18 @@ std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId,
 }
 
 void DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {
+    assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
         return;
     }
-    if (mode != DIPROPCALIBRATIONMODE_COOKED && mode != DIPROPCALIBRATIONMODE_RAW) {
+    if (mode != CALIBRATION_MODE_COOKED && mode != CALIBRATION_MODE_RAW) {
         wxLogError("Invalid calibration mode");
         return;
     }
-    DIPROPDWORD property = propertyOf<DIPROPDWORD>(kAxisObjects[axis], DIPH_BYID);
-    property.dwData = static_cast<DWORD>(mode);
+    DIPROPDWORD property = propertyOf<DIPROPDWORD>(axisObject(axis), DIPH_BYID);
+    property.dwData =
+        mode == CALIBRATION_MODE_RAW ? DIPROPCALIBRATIONMODE_RAW : DIPROPCALIBRATIONMODE_COOKED;
 
     if (!setDeviceProperty(deviceId, DIPROP_CALIBRATIONMODE, property.diph))
         wxLogError("Failed setting the calibration mode");
@@ -322,6 +335,7 @@ void DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {
 
 void DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
                                          LONG lMax) {
+    assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
         return;
@@ -349,6 +363,7 @@ bool DIHandlerThread::setDeviceProperty(int deviceId, REFGUID property,
 }
 
 std::uint64_t DIHandlerThread::PollEventsQueuedTo(const wxEvtHandler* handler) const {
+    assertGuiThread();
     std::lock_guard<std::mutex> guard(lock);
     for (auto it = eventHandlers.begin() + 1; it != eventHandlers.end(); ++it)
         if (it->handler == handler)

@@ -1,5 +1,15 @@
 // The device thread: owns DirectInput, finds the pedal sets, polls the selected one and reads
 // and writes axis calibration. It reaches the GUI only through queued wxThreadEvents.
+//
+// Thread contract:
+// - The device thread runs Entry: DirectInput set-up, enumeration, then one poll cycle every
+//   kPollIntervalMs until Stop.
+// - Every public operation runs on the GUI thread, and asserts so.
+// - `lock` guards `selected`, the device objects, `eventHandlers` and `stopRequested`: a poll
+//   cycle, a whole SelectDevice and each calibration operation hold it, so they never overlap.
+// - `devices` is written once, on the device thread, before EVT_DI_DEVICES_ENUMERATED is queued;
+//   the GUI reads it only after that event has arrived, without the lock.
+// - Events are queued while `lock` is held and never after Stop has set `stopRequested`.
 #pragma once
 
 #include "device/dinput/DirectInput.h"
@@ -31,6 +41,9 @@ struct CalibrationData {
 };
 
 enum DeviceKind : int { DEVICE_KIND_NONE = 0, DEVICE_KIND_PEDAL_SET = 1 };
+
+// How an axis reports its position: through its calibration, or as the sensor's own counts.
+enum CalibrationMode : int { CALIBRATION_MODE_COOKED = 0, CALIBRATION_MODE_RAW = 1 };
 
 // Vendor and product ids of the pedal sets, as DIPROP_VIDPID reports them.
 constexpr DWORD kPedalSetVidPids[] = {0x22D21DD2, 0x22D01DD2};

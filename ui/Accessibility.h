@@ -20,8 +20,7 @@ wxString PedalControlName(const wxString& pedal, const wxString& label);
 wxString DecreaseName(const wxString& valueName);
 wxString IncreaseName(const wxString& valueName);
 
-// On GTK, names the widget's accessible object. Elsewhere nothing: on Windows the label that
-// precedes a control already names it.
+// Names the control for the accessibility layer, where the window system has one.
 void SetName(wxWindow* window, const wxString& name);
 
 } // namespace accessibility

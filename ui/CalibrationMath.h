@@ -2,6 +2,8 @@
 // force and raw steps, and the wizard's captures. Plain functions, no toolkit.
 #pragma once
 
+#include "device/AxisRange.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,8 +15,8 @@ constexpr int kClutchAxis = 0;
 constexpr int kBrakeAxis = 1;
 constexpr int kThrottleAxis = 2;
 
-constexpr int kFullScale = 65535;
-constexpr int kFullScaleCenter = 32767; // centre of an axis reset to its whole range
+constexpr int kFullScale = axis_range::kMax;
+constexpr int kFullScaleCenter = axis_range::kCenter; // centre of an axis reset to its whole range
 constexpr int kPointsFullScale = 255;
 constexpr int kCountsPerPoint = kFullScale / kPointsFullScale; // 257
 constexpr int kCaptureMargin = 2 * kCountsPerPoint;            // 514

@@ -17,8 +17,7 @@ using namespace calibration;
 
 namespace {
 
-// The device is written throttle first, then brake, then clutch.
-constexpr int kPedalOrder[] = {kThrottleAxis, kBrakeAxis, kClutchAxis};
+using Page = PedalSetTemplatePanel;
 
 std::string TextOf(const wxTextCtrl* field) {
     return field->GetValue().utf8_string();
@@ -33,10 +32,8 @@ void ShowNumber(wxTextCtrl* field, long value) {
     field->ChangeValue(wxString::Format("%ld", value));
 }
 
-} // namespace
-
-struct PedalSetTemplatePanel::PedalFields {
-    const char* pedal;
+// The text fields of one pedal on a page.
+struct Fields {
     wxTextCtrl* min;
     wxTextCtrl* center;
     wxTextCtrl* max;
@@ -44,25 +41,18 @@ struct PedalSetTemplatePanel::PedalFields {
     wxTextCtrl* top; // the braking force on the brake
 };
 
-PedalSetTemplatePanel::PedalFields PedalSetTemplatePanel::FieldsOf(int axis) const {
-    switch (axis) {
-    case kThrottleAxis:
-        return {"Throttle",        m_throttleMinText,    m_throttleCenterText,
-                m_throttleMaxText, m_throttleBottomText, m_throttleTopText};
-    case kBrakeAxis:
-        return {"Brake",        m_brakeMinText,    m_brakeCenterText,
-                m_brakeMaxText, m_brakeBottomText, m_brakeForceText};
-    default:
-        return {"Clutch",        m_clutchMinText,    m_clutchCenterText,
-                m_clutchMaxText, m_clutchBottomText, m_clutchTopText};
-    }
+Fields FieldsOf(const Page& page, const Page::Pedal& pedal) {
+    return {page.*pedal.min.text, page.*pedal.center.text, page.*pedal.max.text,
+            page.*pedal.bottom.text, page.*pedal.top.text};
 }
+
+} // namespace
 
 // A pedal whose calibration looks unset opens the page on the guided calibration.
 void PedalSetTemplatePanel::ChooseInitialTab() {
-    for (const int axis : kPedalOrder) {
-        const PedalFields pedal = FieldsOf(axis);
-        if (LooksUncalibrated(IntegerRead(pedal.min), IntegerRead(pedal.center))) {
+    for (const Pedal& pedal : Pedals()) {
+        const Fields fields = FieldsOf(*this, pedal);
+        if (LooksUncalibrated(IntegerRead(fields.min), IntegerRead(fields.center))) {
             // ChangeSelection: opening on a tab is no change the user made, so no event.
             m_pages->ChangeSelection(1);
             return;
@@ -71,29 +61,32 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
 }
 
 void PedalSetTemplatePanel::LoadCalibration() {
-    for (const int axis : kPedalOrder) {
-        const PedalFields pedal = FieldsOf(axis);
-        const std::optional<CalibrationData> data = m_thread->GetCalibrationData(m_deviceId, axis);
+    for (const Pedal& pedal : Pedals()) {
+        const Fields fields = FieldsOf(*this, pedal);
+        const std::optional<CalibrationData> data =
+            m_thread->GetCalibrationData(m_deviceId, pedal.axis);
         if (!data) {
             // Nothing rather than values the device does not hold: an axis with an empty field
             // is never written, so the calibration the device keeps stays until the user enters
             // a new one.
-            for (wxTextCtrl* field : {pedal.min, pedal.center, pedal.max, pedal.bottom, pedal.top})
+            for (wxTextCtrl* field :
+                 {fields.min, fields.center, fields.max, fields.bottom, fields.top})
                 field->ChangeValue(wxEmptyString);
             continue;
         }
-        ShowNumber(pedal.min, data->lMin);
-        ShowNumber(pedal.center, data->lCenter);
-        ShowNumber(pedal.max, data->lMax);
+        ShowNumber(fields.min, data->lMin);
+        ShowNumber(fields.center, data->lCenter);
+        ShowNumber(fields.max, data->lMax);
         // The braking force is counted in the 200 kg cell's steps whatever type is chosen: the
         // device does not know which load cell is fitted.
-        ShowNumber(pedal.bottom, BottomPoints(IntegerRead(pedal.min)));
-        const int maximum = IntegerRead(pedal.max);
-        ShowNumber(pedal.top, axis == kBrakeAxis ? BrakingForce(maximum) : TopPoints(maximum));
+        ShowNumber(fields.bottom, BottomPoints(IntegerRead(fields.min)));
+        const int maximum = IntegerRead(fields.max);
+        ShowNumber(fields.top,
+                   pedal.topEnd == PointEnd::Force ? BrakingForce(maximum) : TopPoints(maximum));
     }
-    for (const int axis : kPedalOrder) {
-        const PedalFields pedal = FieldsOf(axis);
-        RememberWritten({pedal.min, pedal.center, pedal.max});
+    for (const Pedal& pedal : Pedals()) {
+        const Fields fields = FieldsOf(*this, pedal);
+        RememberWritten({fields.min, fields.center, fields.max});
     }
 }
 
@@ -112,10 +105,10 @@ bool PedalSetTemplatePanel::HasUnwrittenValues() const {
 // An error the first time, so the user learns why the axis kept its calibration; after that
 // only a note, so that every later click does not raise the same error again. Editing the field
 // makes the next report an error again.
-void PedalSetTemplatePanel::ReportInvalidField(const char* pedal, const char* name,
+void PedalSetTemplatePanel::ReportInvalidField(const Pedal& pedal, const char* name,
                                                const wxTextCtrl* field) {
     const wxString message =
-        wxString::Format("Invalid value in %s %s: the axis was not written", pedal, name);
+        wxString::Format("Invalid value in %s %s: the axis was not written", pedal.name, name);
     if (m_reportedInvalid.insert(field).second)
         wxLogError("%s", message);
     else
@@ -126,28 +119,28 @@ void PedalSetTemplatePanel::ReportInvalidField(const char* pedal, const char* na
 // the next change. An axis with a field that holds no 32-bit number is left as the device has
 // it.
 void PedalSetTemplatePanel::WriteCalibration() {
-    for (const int axis : kPedalOrder) {
-        const PedalFields pedal = FieldsOf(axis);
+    for (const Pedal& pedal : Pedals()) {
+        const Fields texts = FieldsOf(*this, pedal);
         struct Field {
             const char* name;
             const wxTextCtrl* text;
             std::optional<std::int32_t> value;
         };
-        const Field fields[] = {{"Min", pedal.min, LongRead(TextOf(pedal.min))},
-                                {"Center", pedal.center, LongRead(TextOf(pedal.center))},
-                                {"Max", pedal.max, LongRead(TextOf(pedal.max))}};
+        const Field fields[] = {{"Min", texts.min, LongRead(TextOf(texts.min))},
+                                {"Center", texts.center, LongRead(TextOf(texts.center))},
+                                {"Max", texts.max, LongRead(TextOf(texts.max))}};
         bool complete = true;
         for (const Field& field : fields) {
             if (!field.value) {
-                ReportInvalidField(pedal.pedal, field.name, field.text);
+                ReportInvalidField(pedal, field.name, field.text);
                 complete = false;
             }
         }
         if (!complete)
             continue;
-        m_thread->SetCalibrationData(m_deviceId, axis, *fields[0].value, *fields[1].value,
+        m_thread->SetCalibrationData(m_deviceId, pedal.axis, *fields[0].value, *fields[1].value,
                                      *fields[2].value);
-        RememberWritten({pedal.min, pedal.center, pedal.max});
+        RememberWritten({texts.min, texts.center, texts.max});
     }
 }
 
@@ -158,23 +151,25 @@ void PedalSetTemplatePanel::SetRawField(wxTextCtrl* field, std::uint16_t value) 
 
 // The dead zones and the braking force are not recomputed: they follow the raw values again
 // at the next load.
-void PedalSetTemplatePanel::StepRawField(wxTextCtrl* field, bool up) {
-    SetRawField(field, StepRaw(IntegerRead(field), up));
+void PedalSetTemplatePanel::StepRawField(wxTextCtrl* field, Direction direction) {
+    SetRawField(field, StepRaw(IntegerRead(field), direction == Direction::Up));
 }
 
-void PedalSetTemplatePanel::StepPointField(wxTextCtrl* pointField, wxTextCtrl* boundField,
-                                           wxTextCtrl* otherEndField, wxTextCtrl* centerField,
-                                           bool fromTop, bool up, bool loadcellLimit) {
-    const int limit = loadcellLimit ? kForceLimits[m_loadcellType] : kPointsFullScale;
-    const PointEnd end = fromTop         ? PointEnd::Top
-                         : loadcellLimit ? PointEnd::Force
-                                         : PointEnd::Bottom;
-    const PointStep step =
-        StepPoint(IntegerRead(pointField), up, end, limit, IntegerRead(otherEndField));
+// A bottom step sets Min, a top or force step Max; the centre is halved from the other end.
+void PedalSetTemplatePanel::StepPointField(const PointField& field, Direction direction) {
+    const Fields fields = FieldsOf(*this, field.pedal);
+    const bool bottom = field.end == PointEnd::Bottom;
+    wxTextCtrl* pointField = bottom ? fields.bottom : fields.top;
+    wxTextCtrl* boundField = bottom ? fields.min : fields.max;
+    const wxTextCtrl* otherEnd = bottom ? fields.max : fields.min;
+    const int limit =
+        field.end == PointEnd::Force ? kForceLimits[m_loadcellType] : kPointsFullScale;
+    const PointStep step = StepPoint(IntegerRead(pointField), direction == Direction::Up, field.end,
+                                     limit, IntegerRead(otherEnd));
     ShowNumber(pointField, step.field);
     // The new end goes out with the old centre first, then the centre between the two ends.
     SetRawField(boundField, step.bound);
-    SetRawField(centerField, step.center);
+    SetRawField(fields.center, step.center);
 }
 
 // A lighter load cell cannot stand for more force than its limit. The brake's Max on the device
@@ -188,18 +183,18 @@ void PedalSetTemplatePanel::OnLoadcellChanged(wxCommandEvent& event) {
         ShowNumber(m_brakeForceText, kForceLimits[type]);
 }
 
-void PedalSetTemplatePanel::OnRawToggled(int axis, bool ticked) {
-    m_thread->SetCalibrationMode(m_deviceId, axis,
-                                 ticked ? DIPROPCALIBRATIONMODE_RAW : DIPROPCALIBRATIONMODE_COOKED);
+void PedalSetTemplatePanel::OnRawToggled(const Pedal& pedal, bool ticked) {
+    m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
+                                 ticked ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
 }
 
 // The whole range of counts, no dead zones, and the full force of the chosen load cell.
-void PedalSetTemplatePanel::OnResetCalibration(int axis) {
-    const PedalFields pedal = FieldsOf(axis);
-    ShowNumber(pedal.min, 0);
-    ShowNumber(pedal.center, kFullScaleCenter);
-    ShowNumber(pedal.max, kFullScale);
-    ShowNumber(pedal.bottom, 0);
-    ShowNumber(pedal.top, axis == kBrakeAxis ? kForceLimits[m_loadcellType] : 0);
+void PedalSetTemplatePanel::OnResetCalibration(const Pedal& pedal) {
+    const Fields fields = FieldsOf(*this, pedal);
+    ShowNumber(fields.min, axis_range::kMin);
+    ShowNumber(fields.center, axis_range::kCenter);
+    ShowNumber(fields.max, axis_range::kMax);
+    ShowNumber(fields.bottom, 0);
+    ShowNumber(fields.top, pedal.topEnd == PointEnd::Force ? kForceLimits[m_loadcellType] : 0);
     WriteCalibration();
 }

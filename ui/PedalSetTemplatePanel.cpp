@@ -10,6 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 // wxThreadEvent keeps its payload in a protected wxAny and asserts when asked for a type it does
@@ -53,99 +56,43 @@ PedalSetTemplatePanel::~PedalSetTemplatePanel() {
 void PedalSetTemplatePanel::BindHandlers() {
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
 
-    // A dead-zone or braking-force field and the raw fields its steps read and set.
-    struct PointField {
-        wxButton* minus;
-        wxButton* plus;
-        wxTextCtrl* field;
-        wxTextCtrl* bound;    // the raw end it sets
-        wxTextCtrl* otherEnd; // the raw end the new centre is halved from
-        wxTextCtrl* center;
-        bool fromTop;
-        bool loadcellLimit;
-    };
-    const PointField pointFields[] = {
-        {m_throttleBottomMinus, m_throttleBottomPlus, m_throttleBottomText, m_throttleMinText,
-         m_throttleMaxText, m_throttleCenterText, false, false},
-        {m_throttleTopMinus, m_throttleTopPlus, m_throttleTopText, m_throttleMaxText,
-         m_throttleMinText, m_throttleCenterText, true, false},
-        {m_brakeBottomMinus, m_brakeBottomPlus, m_brakeBottomText, m_brakeMinText, m_brakeMaxText,
-         m_brakeCenterText, false, false},
-        {m_brakeForceMinus, m_brakeForcePlus, m_brakeForceText, m_brakeMaxText, m_brakeMinText,
-         m_brakeCenterText, false, true},
-        {m_clutchBottomMinus, m_clutchBottomPlus, m_clutchBottomText, m_clutchMinText,
-         m_clutchMaxText, m_clutchCenterText, false, false},
-        {m_clutchTopMinus, m_clutchTopPlus, m_clutchTopText, m_clutchMaxText, m_clutchMinText,
-         m_clutchCenterText, true, false},
-    };
-    for (const PointField& p : pointFields) {
-        for (const bool up : {false, true}) {
+    auto bindStepper = [this](const RowMembers& row, auto step) {
+        for (const Direction direction : {Direction::Down, Direction::Up}) {
+            wxButton* button = this->*(direction == Direction::Up ? row.plus : row.minus);
             Bind(
-                wxEVT_BUTTON,
-                [this, p, up](wxCommandEvent&) {
-                    StepPointField(p.field, p.bound, p.otherEnd, p.center, p.fromTop, up,
-                                   p.loadcellLimit);
-                },
-                (up ? p.plus : p.minus)->GetId());
+                wxEVT_BUTTON, [step, direction](wxCommandEvent&) { step(direction); },
+                button->GetId());
         }
-    }
-
-    struct RawField {
-        wxButton* minus;
-        wxButton* plus;
-        wxTextCtrl* field;
     };
-    const RawField rawFields[] = {
-        {m_throttleMinMinus, m_throttleMinPlus, m_throttleMinText},
-        {m_throttleCenterMinus, m_throttleCenterPlus, m_throttleCenterText},
-        {m_throttleMaxMinus, m_throttleMaxPlus, m_throttleMaxText},
-        {m_brakeMinMinus, m_brakeMinPlus, m_brakeMinText},
-        {m_brakeCenterMinus, m_brakeCenterPlus, m_brakeCenterText},
-        {m_brakeMaxMinus, m_brakeMaxPlus, m_brakeMaxText},
-        {m_clutchMinMinus, m_clutchMinPlus, m_clutchMinText},
-        {m_clutchCenterMinus, m_clutchCenterPlus, m_clutchCenterText},
-        {m_clutchMaxMinus, m_clutchMaxPlus, m_clutchMaxText},
-    };
-    for (const RawField& r : rawFields) {
-        wxTextCtrl* field = r.field;
-        // An edited field that still holds no number is reported as an error again.
-        Bind(
-            wxEVT_TEXT,
-            [this, field](wxCommandEvent& event) {
-                m_reportedInvalid.erase(field);
-                event.Skip();
-            },
-            field->GetId());
-        Bind(
-            wxEVT_BUTTON, [this, field](wxCommandEvent&) { StepRawField(field, false); },
-            r.minus->GetId());
-        Bind(
-            wxEVT_BUTTON, [this, field](wxCommandEvent&) { StepRawField(field, true); },
-            r.plus->GetId());
-    }
-
-    Bind(wxEVT_CHOICE, &PedalSetTemplatePanel::OnLoadcellChanged, this, m_loadcellChoice->GetId());
-
-    struct PedalControls {
-        int axis;
-        wxCheckBox* rawCheck;
-        wxButton* resetButton;
-    };
-    const PedalControls pedals[] = {
-        {calibration::kThrottleAxis, m_throttleRawCheck, m_throttleResetButton},
-        {calibration::kBrakeAxis, m_brakeRawCheck, m_brakeResetButton},
-        {calibration::kClutchAxis, m_clutchRawCheck, m_clutchResetButton},
-    };
-    for (const PedalControls& pedal : pedals) {
-        const int axis = pedal.axis;
+    for (const Pedal& pedal : Pedals()) {
+        // A dead-zone or braking-force step sets one raw end and the centre.
+        const std::pair<const RowMembers&, calibration::PointEnd> pointRows[] = {
+            {pedal.bottom, calibration::PointEnd::Bottom}, {pedal.top, pedal.topEnd}};
+        for (const auto& [row, end] : pointRows) {
+            const PointField field{pedal, end};
+            bindStepper(row, [this, field](Direction d) { StepPointField(field, d); });
+        }
+        for (const RowMembers* row : {&pedal.min, &pedal.center, &pedal.max}) {
+            wxTextCtrl* field = this->*row->text;
+            bindStepper(*row, [this, field](Direction d) { StepRawField(field, d); });
+            // An edited field that still holds no number is reported as an error again.
+            Bind(
+                wxEVT_TEXT,
+                [this, field](wxCommandEvent& event) {
+                    m_reportedInvalid.erase(field);
+                    event.Skip();
+                },
+                field->GetId());
+        }
         Bind(
             wxEVT_CHECKBOX,
-            [this, axis](wxCommandEvent& event) { OnRawToggled(axis, event.IsChecked()); },
-            pedal.rawCheck->GetId());
+            [this, &pedal](wxCommandEvent& event) { OnRawToggled(pedal, event.IsChecked()); },
+            (this->*pedal.rawCheck)->GetId());
         Bind(
-            wxEVT_BUTTON, [this, axis](wxCommandEvent&) { OnResetCalibration(axis); },
-            pedal.resetButton->GetId());
+            wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { OnResetCalibration(pedal); },
+            (this->*pedal.resetButton)->GetId());
     }
+    Bind(wxEVT_CHOICE, &PedalSetTemplatePanel::OnLoadcellChanged, this, m_loadcellChoice->GetId());
 
     BindWizardHandlers();
 }
@@ -157,15 +104,13 @@ void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {
         return;
     const auto payload = event.GetPayload<DIHandlerThread::DIDevicePolledPayload>();
     ++m_pollsHandled;
-    m_throttleAxisSlider->SetValue(payload.lRz);
-    m_brakeAxisSlider->SetValue(payload.lRy);
-    m_clutchAxisSlider->SetValue(payload.lRx);
+    // By device axis: Rx, Ry, Rz.
+    const std::int32_t positions[] = {payload.lRx, payload.lRy, payload.lRz};
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
-    m_throttleRestSlider->SetValue(payload.lRz);
-    m_throttlePushSlider->SetValue(payload.lRz);
-    m_brakeRestSlider->SetValue(payload.lRy);
-    m_brakePushSlider->SetValue(payload.lRy);
-    m_clutchRestSlider->SetValue(payload.lRx);
-    m_clutchPushSlider->SetValue(payload.lRx);
+    for (const Pedal& pedal : Pedals()) {
+        const int position = positions[pedal.axis];
+        for (wxSlider* Page::*slider : {pedal.axisSlider, pedal.rest.slider, pedal.push.slider})
+            (this->*slider)->SetValue(position);
+    }
 }

@@ -3,6 +3,8 @@
 // PedalSetSettings.cpp, the calibration wizard's in PedalSetWizardSteps.cpp.
 #pragma once
 
+#include "ui/CalibrationMath.h"
+
 #include <wx/panel.h>
 #include <wx/valnum.h>
 
@@ -188,20 +190,6 @@ public:
     wxButton* m_finishCalibrationButton = nullptr;
     wxButton* m_clutchPushCancel = nullptr;
 
-private:
-    // The look of one kind of value row, and one row with the members it fills.
-    struct RowKind;
-    struct ValueRow;
-    // What sets one pedal tab apart from the others.
-    struct PedalTab;
-    // The settings fields of one pedal.
-    struct PedalFields;
-    // A calibration step page: its picture, instruction and buttons, and the members it fills.
-    struct StepButton;
-    struct StepPage;
-    // The wizard's captures of one pedal and the sliders they are sampled from.
-    struct WizardPedal;
-
     // One axis calibration as the wizard captures it, in device counts.
     struct Capture {
         std::uint16_t min = 0;
@@ -209,13 +197,77 @@ private:
         std::uint16_t max = 0;
     };
 
+    // ---- The pedal table ----------------------------------------------------------------
+    // Which members make up each pedal's controls and which device axis it is. The layout, the
+    // bindings, the live display, the settings and the wizard all walk this one table: a control
+    // added to every pedal is a column here and one use where it is built.
+    using Page = PedalSetTemplatePanel;
+
+    // A value row: label, "-", field, "+".
+    struct RowMembers {
+        wxStaticText* Page::*label;
+        wxButton* Page::*minus;
+        wxTextCtrl* Page::*text;
+        wxButton* Page::*plus;
+    };
+
+    // A wizard page of the pedal: at rest or fully pushed.
+    struct StepMembers {
+        const char* instruction;
+        wxPanel* Page::*page;
+        wxStaticBitmap* Page::*image;
+        wxSlider* Page::*slider;
+        wxStaticText* Page::*text;
+        wxButton* Page::*back; // null on the first step page
+        wxButton* Page::*next; // "Finish calibration" on the last one
+        wxButton* Page::*cancel;
+    };
+
+    struct Pedal {
+        const char* name;      // "Throttle": its tab, accessible names and log messages
+        const char* lowerName; // "throttle": in running text
+        int axis;              // the device axis: 0 Rx, 1 Ry, 2 Rz
+        wxPanel* Page::*tab;
+        RowMembers bottom;
+        calibration::PointEnd topEnd; // the top dead zone, or the brake's braking force
+        RowMembers top;
+        RowMembers min;
+        RowMembers center;
+        RowMembers max;
+        wxSlider* Page::*axisSlider;
+        wxCheckBox* Page::*rawCheck;
+        wxButton* Page::*resetButton;
+        const char* picture; // the wizard's drawing of the pedal
+        StepMembers rest;
+        StepMembers push;
+        Capture Page::*capture;
+    };
+
+    // Throttle, brake, clutch: the order of the tabs and the wizard's pages, and the order in
+    // which the settings are written.
+    static const std::array<Pedal, 3>& Pedals();
+    // Clutch, brake, throttle: the device's axis order, in which the wizard switches modes and
+    // writes its captures.
+    static const std::array<const Pedal*, 3>& DeviceOrder();
+    // The pedal on a device axis; null for an axis the set does not have.
+    static const Pedal* PedalOfAxis(int axis);
+
+private:
+    // A dead-zone or braking-force field: the pedal's bottom end or its top end.
+    struct PointField {
+        const Pedal& pedal;
+        calibration::PointEnd end;
+    };
+    enum class Direction { Down, Up };
+
     // Layout (PedalSetLayout.cpp).
+    struct RowKind;
     void BuildControls();
     void BuildHeader(wxBoxSizer* pageSizer);
     void BuildSettingsTab();
-    void BuildPedalTab(const PedalTab& tab);
-    void BuildValueRow(wxWindow* parent, wxSizer* group, const wxString& pedal,
-                       const ValueRow& row);
+    void BuildPedalTab(const Pedal& pedal);
+    void BuildValueRow(wxWindow* parent, wxSizer* group, const Pedal& pedal, const RowMembers& row,
+                       const RowKind& kind);
     void BuildLoadcellRow(wxWindow* parent, wxSizer* group);
     static wxSlider* NewPositionSlider(wxWindow* parent);
     void BuildCalibrationTab();
@@ -223,7 +275,7 @@ private:
     // Calibration wizard's pages (PedalSetWizard.cpp).
     void BuildCalibrationPages();
     void BuildStartPage();
-    void BuildStepPage(const StepPage& step);
+    void BuildStepPage(const Pedal& pedal, const StepMembers& step, const char* stepName);
 
     void BindHandlers();
     void BindWizardHandlers();
@@ -232,29 +284,26 @@ private:
     void OnDevicePolled(wxThreadEvent& event);
 
     // Settings on the device (PedalSetSettings.cpp).
-    PedalFields FieldsOf(int axis) const;
     void ChooseInitialTab();
     void LoadCalibration();
     void RememberWritten(std::initializer_list<const wxTextCtrl*> fields);
-    void ReportInvalidField(const char* pedal, const char* name, const wxTextCtrl* field);
+    void ReportInvalidField(const Pedal& pedal, const char* name, const wxTextCtrl* field);
     void SetRawField(wxTextCtrl* field, std::uint16_t value);
-    void StepRawField(wxTextCtrl* field, bool up);
-    void StepPointField(wxTextCtrl* pointField, wxTextCtrl* boundField, wxTextCtrl* otherEndField,
-                        wxTextCtrl* centerField, bool fromTop, bool up, bool loadcellLimit);
+    void StepRawField(wxTextCtrl* field, Direction direction);
+    void StepPointField(const PointField& field, Direction direction);
     void OnLoadcellChanged(wxCommandEvent& event);
-    void OnRawToggled(int axis, bool ticked);
-    void OnResetCalibration(int axis);
+    void OnRawToggled(const Pedal& pedal, bool ticked);
+    void OnResetCalibration(const Pedal& pedal);
 
     // Calibration wizard (PedalSetWizardSteps.cpp).
-    WizardPedal WizardPedalOf(int axis);
     bool HasRawPosition() const;
     void TellNoPositionsYet();
     void FinishCalibration();
     void EndCalibration();
     void OnStartCalibration(wxCommandEvent& event);
-    void CaptureRest(int axis);
-    void CapturePush(int axis);
-    void RecordPush(int axis);
+    void CaptureRest(const Pedal& pedal);
+    void CapturePush(const Pedal& pedal);
+    void RecordPush(const Pedal& pedal);
     void OnWizardBack(wxCommandEvent& event);
     void OnCancelCalibration(wxCommandEvent& event);
     void OnFinishCalibration(wxCommandEvent& event);

@@ -18,91 +18,53 @@
 
 namespace {
 
-// Positions in the wizard's book.
-enum WizardPage : std::size_t {
-    kStartPage,
-    kThrottleRestPage,
-    kThrottlePushPage,
-    kBrakeRestPage,
-    kBrakePushPage,
-    kClutchRestPage,
-    kClutchPushPage,
-};
+// Positions in the wizard's book: the start page, then each pedal's rest and push pages in the
+// pedals' order.
+constexpr std::size_t kStartPage = 0;
+std::size_t RestPageOf(std::size_t pedalIndex) {
+    return 1 + 2 * pedalIndex;
+}
 
-// Axes in the order the wizard switches and writes them.
-constexpr int kAxisOrder[] = {calibration::kClutchAxis, calibration::kBrakeAxis,
-                              calibration::kThrottleAxis};
+std::size_t IndexOf(const PedalSetTemplatePanel::Pedal& pedal) {
+    return static_cast<std::size_t>(&pedal - PedalSetTemplatePanel::Pedals().data());
+}
 
 } // namespace
-
-struct PedalSetTemplatePanel::WizardPedal {
-    Capture& capture;
-    const wxSlider* restSlider;
-    const wxSlider* pushSlider;
-    WizardPage pushPage;
-    WizardPage afterPush; // the next pedal's rest page; the clutch's push page finishes instead
-};
-
-PedalSetTemplatePanel::WizardPedal PedalSetTemplatePanel::WizardPedalOf(int axis) {
-    switch (axis) {
-    case calibration::kThrottleAxis:
-        return {m_throttleCalibration, m_throttleRestSlider, m_throttlePushSlider,
-                kThrottlePushPage, kBrakeRestPage};
-    case calibration::kBrakeAxis:
-        return {m_brakeCalibration, m_brakeRestSlider, m_brakePushSlider, kBrakePushPage,
-                kClutchRestPage};
-    default:
-        return {m_clutchCalibration, m_clutchRestSlider, m_clutchPushSlider, kClutchPushPage,
-                kStartPage};
-    }
-}
 
 void PedalSetTemplatePanel::BindWizardHandlers() {
     Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnStartCalibration, this,
          m_startCalibrationButton->GetId());
-
-    struct Next {
-        wxButton* button;
-        int axis;
-        bool push; // false: the rest page
-    };
-    const Next nextButtons[] = {
-        {m_throttleRestNext, calibration::kThrottleAxis, false},
-        {m_throttlePushNext, calibration::kThrottleAxis, true},
-        {m_brakeRestNext, calibration::kBrakeAxis, false},
-        {m_brakePushNext, calibration::kBrakeAxis, true},
-        {m_clutchRestNext, calibration::kClutchAxis, false},
-    };
-    for (const Next& next : nextButtons) {
-        const int axis = next.axis;
-        if (next.push)
-            Bind(
-                wxEVT_BUTTON, [this, axis](wxCommandEvent&) { CapturePush(axis); },
-                next.button->GetId());
+    const Pedal& last = Pedals().back();
+    for (const Pedal& pedal : Pedals()) {
+        Bind(
+            wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CaptureRest(pedal); },
+            (this->*pedal.rest.next)->GetId());
+        // The last pedal's push page finishes instead.
+        if (&pedal == &last)
+            Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnFinishCalibration, this,
+                 (this->*pedal.push.next)->GetId());
         else
             Bind(
-                wxEVT_BUTTON, [this, axis](wxCommandEvent&) { CaptureRest(axis); },
-                next.button->GetId());
+                wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CapturePush(pedal); },
+                (this->*pedal.push.next)->GetId());
+        for (const StepMembers* step : {&pedal.rest, &pedal.push}) {
+            if (step->back != nullptr)
+                Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnWizardBack, this,
+                     (this->*step->back)->GetId());
+            Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnCancelCalibration, this,
+                 (this->*step->cancel)->GetId());
+        }
     }
-    Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnFinishCalibration, this,
-         m_finishCalibrationButton->GetId());
-
-    for (const wxButton* back :
-         {m_throttlePushBack, m_brakeRestBack, m_brakePushBack, m_clutchRestBack, m_clutchPushBack})
-        Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnWizardBack, this, back->GetId());
-    for (const wxButton* cancel : {m_throttleRestCancel, m_throttlePushCancel, m_brakeRestCancel,
-                                   m_brakePushCancel, m_clutchRestCancel, m_clutchPushCancel})
-        Bind(wxEVT_BUTTON, &PedalSetTemplatePanel::OnCancelCalibration, this, cancel->GetId());
 }
 
 // The pedals are sampled as the sensors see them, not through the calibration being replaced.
 void PedalSetTemplatePanel::OnStartCalibration(wxCommandEvent&) {
-    for (const int axis : kAxisOrder)
-        m_thread->SetCalibrationMode(m_deviceId, axis, DIPROPCALIBRATIONMODE_RAW);
+    for (const Pedal* pedal : DeviceOrder())
+        m_thread->SetCalibrationMode(m_deviceId, pedal->axis, CALIBRATION_MODE_RAW);
     // Every poll event queued from now on carries raw positions; those already queued do not.
     m_pollsBeforeRaw = m_thread->PollEventsQueuedTo(this);
     // ChangeSelection: the wizard's own moves are no page change anyone listens for.
-    m_calibrationPages->ChangeSelection(kThrottleRestPage);
+    m_calibrationPages->ChangeSelection(RestPageOf(0));
 }
 
 bool PedalSetTemplatePanel::HasRawPosition() const {
@@ -121,34 +83,33 @@ void PedalSetTemplatePanel::TellNoPositionsYet() {
     });
 }
 
-void PedalSetTemplatePanel::CaptureRest(int axis) {
+void PedalSetTemplatePanel::CaptureRest(const Pedal& pedal) {
     if (!HasRawPosition()) {
         TellNoPositionsYet();
         return;
     }
-    const WizardPedal pedal = WizardPedalOf(axis);
-    const int sample = pedal.restSlider->GetValue();
-    m_wizardSamples.at(static_cast<std::size_t>(axis)).rest = sample;
-    pedal.capture.min = calibration::CaptureRest(sample);
-    m_calibrationPages->ChangeSelection(pedal.pushPage);
+    const int sample = (this->*pedal.rest.slider)->GetValue();
+    m_wizardSamples.at(static_cast<std::size_t>(pedal.axis)).rest = sample;
+    (this->*pedal.capture).min = calibration::CaptureRest(sample);
+    m_calibrationPages->ChangeSelection(RestPageOf(IndexOf(pedal)) + 1);
 }
 
 // Max and centre of a full press; the centre lies halfway from the rest capture.
-void PedalSetTemplatePanel::RecordPush(int axis) {
-    const WizardPedal pedal = WizardPedalOf(axis);
-    const int sample = pedal.pushSlider->GetValue();
-    m_wizardSamples.at(static_cast<std::size_t>(axis)).push = sample;
-    pedal.capture.max = calibration::CapturePush(sample);
-    pedal.capture.center = calibration::CenterOf(pedal.capture.min, pedal.capture.max);
+void PedalSetTemplatePanel::RecordPush(const Pedal& pedal) {
+    const int sample = (this->*pedal.push.slider)->GetValue();
+    m_wizardSamples.at(static_cast<std::size_t>(pedal.axis)).push = sample;
+    Capture& capture = this->*pedal.capture;
+    capture.max = calibration::CapturePush(sample);
+    capture.center = calibration::CenterOf(capture.min, capture.max);
 }
 
-void PedalSetTemplatePanel::CapturePush(int axis) {
+void PedalSetTemplatePanel::CapturePush(const Pedal& pedal) {
     if (!HasRawPosition()) {
         TellNoPositionsYet();
         return;
     }
-    RecordPush(axis);
-    m_calibrationPages->ChangeSelection(WizardPedalOf(axis).afterPush);
+    RecordPush(pedal);
+    m_calibrationPages->ChangeSelection(RestPageOf(IndexOf(pedal) + 1));
 }
 
 // Nothing is forgotten: the page shown again records its pedal anew on its "Next".
@@ -160,15 +121,10 @@ void PedalSetTemplatePanel::OnWizardBack(wxCommandEvent&) {
 
 // Each axis goes back to what its "Raw" box on the Settings tab shows.
 void PedalSetTemplatePanel::RestoreCalibrationModes() {
-    const std::pair<int, const wxCheckBox*> boxes[] = {
-        {calibration::kClutchAxis, m_clutchRawCheck},
-        {calibration::kBrakeAxis, m_brakeRawCheck},
-        {calibration::kThrottleAxis, m_throttleRawCheck},
-    };
-    for (const auto& [axis, raw] : boxes)
-        m_thread->SetCalibrationMode(m_deviceId, axis,
-                                     raw->GetValue() ? DIPROPCALIBRATIONMODE_RAW
-                                                     : DIPROPCALIBRATIONMODE_COOKED);
+    for (const Pedal* pedal : DeviceOrder())
+        m_thread->SetCalibrationMode(
+            m_deviceId, pedal->axis,
+            (this->*pedal->rawCheck)->GetValue() ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
 }
 
 // The run ends without writing: the modes go back and the start page shows.
@@ -197,20 +153,13 @@ void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
         TellNoPositionsYet();
         return;
     }
-    RecordPush(calibration::kClutchAxis);
+    RecordPush(Pedals().back());
 
-    struct Named {
-        int axis;
-        const char* name;
-    };
-    constexpr Named kPedals[] = {{calibration::kThrottleAxis, "throttle"},
-                                 {calibration::kBrakeAxis, "brake"},
-                                 {calibration::kClutchAxis, "clutch"}};
     wxString shortPedals;
-    for (const Named& pedal : kPedals) {
+    for (const Pedal& pedal : Pedals()) {
         const Samples& samples = m_wizardSamples.at(static_cast<std::size_t>(pedal.axis));
         if (!calibration::MovedFarEnough(samples.rest, samples.push))
-            shortPedals += (shortPedals.empty() ? "" : ", ") + wxString(pedal.name);
+            shortPedals += (shortPedals.empty() ? "" : ", ") + wxString(pedal.lowerName);
     }
     if (shortPedals.empty()) {
         FinishCalibration();
@@ -230,10 +179,12 @@ void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
     });
 }
 
+// The device's axis order: clutch, brake, throttle.
 void PedalSetTemplatePanel::FinishCalibration() {
-    for (const int axis : kAxisOrder) {
-        const Capture& capture = WizardPedalOf(axis).capture;
-        m_thread->SetCalibrationData(m_deviceId, axis, capture.min, capture.center, capture.max);
+    for (const Pedal* pedal : DeviceOrder()) {
+        const Capture& capture = this->*pedal->capture;
+        m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
+                                     capture.max);
     }
     EndCalibration();
     // The Settings tab shows what the device now holds, dead zones and braking force included.

@@ -181,7 +181,7 @@ SimulatedPedalSet::SimulatedPedalSet(int setIndex, SteadyClockFunction clock)
       m_pluggedIn(m_clock()) {
     for (std::size_t pedal = 0; pedal < m_axes.size(); ++pedal) {
         DIPROPCAL& calibration = m_axes[pedal].calibration;
-        calibration.diph = {sizeof(DIPROPCAL), sizeof(DIPROPHEADER), kSimulatedAxisObjects[pedal],
+        calibration.diph = {sizeof(DIPROPCAL), sizeof(DIPROPHEADER), kPedalAxisObjects[pedal],
                             DIPH_BYID};
         if (setIndex == 0) {
             // The first set leaves the factory calibrated to its own sensors.
@@ -217,10 +217,10 @@ DIDEVICEINSTANCEW SimulatedPedalSet::DeviceInstance() const {
 int SimulatedPedalSet::axisAddressed(const DIPROPHEADER& header) const {
     if (header.dwHow == DIPH_BYID) {
         const auto found =
-            std::find(kSimulatedAxisObjects.begin(), kSimulatedAxisObjects.end(), header.dwObj);
-        return found == kSimulatedAxisObjects.end()
+            std::find(kPedalAxisObjects.begin(), kPedalAxisObjects.end(), header.dwObj);
+        return found == kPedalAxisObjects.end()
                    ? -1
-                   : static_cast<int>(found - kSimulatedAxisObjects.begin());
+                   : static_cast<int>(found - kPedalAxisObjects.begin());
     }
     // Offsets only mean something once the joystick format lays out the state.
     if (header.dwHow == DIPH_BYOFFSET && m_formatSet) {

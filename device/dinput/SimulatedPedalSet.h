@@ -3,8 +3,10 @@
 // person rehearse a calibration, on a machine with no pedals attached.
 #pragma once
 
+#include "device/AxisRange.h"
 #include "device/dinput/DirectInput.h"
 #include "device/dinput/DirectInputBases.h"
+#include "device/dinput/PedalAxes.h"
 
 #include <array>
 #include <atomic>
@@ -41,15 +43,8 @@ constexpr std::array<SensorTravel, kSimulatedPedalCount> kSensorTravel{{
 constexpr LONG kSensorJitter = 3;
 
 // The cooked axis range.
-constexpr LONG kCookedAxisMax = 65535;
-constexpr LONG kCookedAxisCenter = 32767;
-
-// DirectInput object ids of the pedal axes, by pedal.
-constexpr std::array<DWORD, kSimulatedPedalCount> kSimulatedAxisObjects{{
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(3), // 0x302, Rx
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), // 0x402, Ry
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(5), // 0x502, Rz
-}};
+constexpr LONG kCookedAxisMax = axis_range::kMax;
+constexpr LONG kCookedAxisCenter = axis_range::kCenter;
 
 // Maps a sensor value onto the cooked axis range: lMin..lCenter onto 0..32767 and
 // lCenter..lMax onto 32767..65535, clamped outside lMin..lMax.

@@ -40,7 +40,7 @@ DIPROPHEADER header(DWORD size, DWORD object, DWORD how) {
 DIPROPCAL axisCalibration(IDirectInputDevice8W& device, SimulatedPedal pedal) {
     DIPROPCAL property{};
     property.diph = header(sizeof(DIPROPCAL),
-                           kSimulatedAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
+                           kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
     EXPECT_EQ(DI_OK, device.GetProperty(DIPROP_CALIBRATION, &property.diph));
     return property;
 }
@@ -49,7 +49,7 @@ HRESULT setCalibration(IDirectInputDevice8W& device, SimulatedPedal pedal,
                        const DIPROPCAL& values) {
     DIPROPCAL property = values;
     property.diph = header(sizeof(DIPROPCAL),
-                           kSimulatedAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
+                           kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
     return device.SetProperty(DIPROP_CALIBRATION, &property.diph);
 }
 
@@ -212,7 +212,7 @@ TEST(SimulatedPedalSet, FirstSetStartsCalibratedToItsSensorsLaterSetsToTheFullRa
         for (SimulatedPedalSet* set : {first.Get(), second.Get()}) {
             DIPROPDWORD mode{};
             mode.diph = header(sizeof(DIPROPDWORD),
-                               kSimulatedAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
+                               kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
             mode.dwData = DIPROPCALIBRATIONMODE_RAW;
             ASSERT_EQ(DI_OK, set->GetProperty(DIPROP_CALIBRATIONMODE, &mode.diph));
             EXPECT_EQ(DIPROPCALIBRATIONMODE_COOKED, mode.dwData);
@@ -246,7 +246,7 @@ TEST(SimulatedPedalSet, ReportsCookedOrRawPerAxisAsSet) {
     // Brake raw, clutch recalibrated (reversed), throttle untouched.
     const DIPROPCAL reversed = calibration(60000, 30000, 1000);
     ASSERT_EQ(DI_OK,
-              setMode(*set.Get(), kSimulatedAxisObjects[1], DIPH_BYID, DIPROPCALIBRATIONMODE_RAW));
+              setMode(*set.Get(), kPedalAxisObjects[1], DIPH_BYID, DIPROPCALIBRATIONMODE_RAW));
     ASSERT_EQ(DI_OK, setCalibration(*set.Get(), SimulatedPedal::Clutch, reversed));
     const DIJOYSTATE mixed = readState(*set.Get());
     EXPECT_EQ(CookAxisValue(sensors.clutch, reversed), mixed.lRx);

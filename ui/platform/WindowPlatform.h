@@ -1,0 +1,32 @@
+// What the pages need from the window system beyond the toolkit: fitting the fixed-size stepper
+// controls, names for the accessibility layer, and measuring a text again once its font applies.
+// One implementation per window system, chosen by the build: WindowPlatformGtk.cpp and
+// WindowPlatformMsw.cpp. The Windows build has no accessibility support of its own: there the
+// label in front of a control names it, and the functions below do nothing.
+#pragma once
+
+#include <wx/string.h>
+
+#include <initializer_list>
+
+class wxStaticText;
+class wxWindow;
+
+namespace platform {
+
+// The "-" and "+" buttons (25 x 25) and value fields (55 x 23) of a value row: GTK's theme pads
+// them for larger controls, which would hide the button labels and a raw value's fifth digit.
+void FitStepper(std::initializer_list<wxWindow*> windows);
+
+// The name screen readers and automation tools give the control. For a slider it goes on the
+// part that takes the focus.
+void SetAccessibleName(wxWindow* window, const wxString& name);
+// The name set for the control, as the accessibility layer reads it; empty where the window
+// system has none.
+wxString GetAccessibleName(wxWindow* window);
+
+// A text whose font the window system applies only once it shows (on a tab that is hidden at the
+// first layout) is measured again then, so it is not cut off.
+void RemeasureWhenStyled(wxStaticText* label);
+
+} // namespace platform

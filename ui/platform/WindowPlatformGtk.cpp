@@ -1,0 +1,63 @@
+#include "ui/platform/WindowPlatform.h"
+
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/window.h>
+
+#include <gtk/gtk.h>
+
+namespace platform {
+
+namespace {
+
+// The widget that takes the focus, which is the one a screen reader announces: a slider with
+// its range labels is a box holding the labels and the scale, and the scale carries the value.
+GtkWidget* FocusWidget(wxWindow* window) {
+    if (auto* slider = dynamic_cast<wxSlider*>(window))
+        return slider->m_scale;
+    return window->GetHandle();
+}
+
+void MeasureAgain(GtkWidget*, gpointer window) {
+    auto* label = static_cast<wxWindow*>(window);
+    label->InvalidateBestSize();
+    label->GetParent()->Layout();
+}
+
+} // namespace
+
+void FitStepper(std::initializer_list<wxWindow*> windows) {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider, "button { padding: 0; } entry { padding-left: 2px; padding-right: 2px; }", -1,
+        nullptr);
+    for (wxWindow* window : windows)
+        gtk_style_context_add_provider(gtk_widget_get_style_context(window->GetHandle()),
+                                       reinterpret_cast<GtkStyleProvider*>(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+void SetAccessibleName(wxWindow* window, const wxString& name) {
+    if (GtkWidget* widget = FocusWidget(window))
+        atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+}
+
+wxString GetAccessibleName(wxWindow* window) {
+    GtkWidget* widget = FocusWidget(window);
+    const char* name =
+        widget != nullptr ? atk_object_get_name(gtk_widget_get_accessible(widget)) : nullptr;
+    return name != nullptr ? wxString::FromUTF8(name) : wxString();
+}
+
+void RemeasureWhenStyled(wxStaticText* label) {
+    GtkWidget* widget = label->GetHandle();
+    const gulong handler =
+        g_signal_connect(widget, "style-updated", G_CALLBACK(MeasureAgain), label);
+    label->Bind(wxEVT_DESTROY, [widget, handler](wxWindowDestroyEvent& event) {
+        g_signal_handler_disconnect(widget, handler);
+        event.Skip();
+    });
+}
+
+} // namespace platform

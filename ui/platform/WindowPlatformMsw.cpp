@@ -1,0 +1,17 @@
+// The native controls fit their fixed sizes and measure their texts with their fonts at once;
+// the label in front of a control names it for the accessibility layer.
+#include "ui/platform/WindowPlatform.h"
+
+namespace platform {
+
+void FitStepper(std::initializer_list<wxWindow*>) {}
+
+void SetAccessibleName(wxWindow*, const wxString&) {}
+
+wxString GetAccessibleName(wxWindow*) {
+    return {};
+}
+
+void RemeasureWhenStyled(wxStaticText*) {}
+
+} // namespace platform
