@@ -85,11 +85,10 @@ protected:
         PumpFor(50);
     }
 
-    static int SliderValue(wxWindow* page, int which) {
+    // The Axis slider of the pedal on device axis `axis` (0 clutch, 1 brake, 2 throttle).
+    static int SliderValue(wxWindow* page, int axis) {
         auto* pedals = static_cast<PedalSetTemplatePanel*>(page);
-        wxSlider* sliders[] = {pedals->m_clutchAxisSlider, pedals->m_brakeAxisSlider,
-                               pedals->m_throttleAxisSlider};
-        return sliders[which]->GetValue();
+        return (pedals->*PedalSetTemplatePanel::PedalOfAxis(axis)->axisSlider)->GetValue();
     }
 
     MainFrame* frame = nullptr;

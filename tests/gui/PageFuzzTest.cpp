@@ -6,6 +6,7 @@
 // how many actions are tried in all. A failure prints the seed of its run and the shortest list
 // of actions found that still fails.
 #include "device/DeviceSeams.h"
+#include "device/dinput/PedalAxes.h"
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
 #include "ui/MainFrame.h"
@@ -240,62 +241,37 @@ std::optional<LONG> LongOf(const wxTextCtrl* field) {
     return static_cast<LONG>(value);
 }
 
-struct PedalView {
-    const char* name;
-    DWORD object;
-    wxTextCtrl* min;
-    wxTextCtrl* center;
-    wxTextCtrl* max;
-};
-
-std::array<PedalView, 3> PedalsOf(const Page* page) {
-    return {{
-        {"Throttle", 0x502, page->m_throttleMinText, page->m_throttleCenterText,
-         page->m_throttleMaxText},
-        {"Brake", 0x402, page->m_brakeMinText, page->m_brakeCenterText, page->m_brakeMaxText},
-        {"Clutch", 0x302, page->m_clutchMinText, page->m_clutchCenterText, page->m_clutchMaxText},
-    }};
+// Every "-" and "+", every text field, and each pedal's Min, Center and Max, from the page's
+// pedal table.
+std::vector<wxButton*> StepButtonsOf(const Page* page) {
+    std::vector<wxButton*> buttons;
+    for (const Page::Pedal& pedal : Page::Pedals())
+        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
+            for (wxButton* Page::*button : {row->minus, row->plus})
+                buttons.push_back(page->*button);
+    return buttons;
 }
 
-std::vector<wxButton*> StepButtonsOf(const Page* p) {
-    return {p->m_throttleBottomMinus, p->m_throttleBottomPlus, p->m_throttleTopMinus,
-            p->m_throttleTopPlus,     p->m_throttleMinMinus,   p->m_throttleMinPlus,
-            p->m_throttleCenterMinus, p->m_throttleCenterPlus, p->m_throttleMaxMinus,
-            p->m_throttleMaxPlus,     p->m_brakeBottomMinus,   p->m_brakeBottomPlus,
-            p->m_brakeForceMinus,     p->m_brakeForcePlus,     p->m_brakeMinMinus,
-            p->m_brakeMinPlus,        p->m_brakeCenterMinus,   p->m_brakeCenterPlus,
-            p->m_brakeMaxMinus,       p->m_brakeMaxPlus,       p->m_clutchBottomMinus,
-            p->m_clutchBottomPlus,    p->m_clutchTopMinus,     p->m_clutchTopPlus,
-            p->m_clutchMinMinus,      p->m_clutchMinPlus,      p->m_clutchCenterMinus,
-            p->m_clutchCenterPlus,    p->m_clutchMaxMinus,     p->m_clutchMaxPlus};
-}
-
-std::vector<wxTextCtrl*> FieldsOf(const Page* p) {
-    return {p->m_throttleMinText,    p->m_throttleCenterText, p->m_throttleMaxText,
-            p->m_brakeMinText,       p->m_brakeCenterText,    p->m_brakeMaxText,
-            p->m_clutchMinText,      p->m_clutchCenterText,   p->m_clutchMaxText,
-            p->m_throttleBottomText, p->m_throttleTopText,    p->m_brakeBottomText,
-            p->m_brakeForceText,     p->m_clutchBottomText,   p->m_clutchTopText};
+std::vector<wxTextCtrl*> FieldsOf(const Page* page) {
+    std::vector<wxTextCtrl*> fields;
+    for (const Page::Pedal& pedal : Page::Pedals())
+        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
+            fields.push_back(page->*row->text);
+    return fields;
 }
 
 // The buttons of the wizard page on show, left to right.
-std::vector<wxButton*> WizardButtonsOf(const Page* p) {
-    switch (p->m_calibrationPages->GetSelection()) {
-    case 0:
-        return {p->m_startCalibrationButton};
-    case 1:
-        return {p->m_throttleRestNext, p->m_throttleRestCancel};
-    case 2:
-        return {p->m_throttlePushBack, p->m_throttlePushNext, p->m_throttlePushCancel};
-    case 3:
-        return {p->m_brakeRestBack, p->m_brakeRestNext, p->m_brakeRestCancel};
-    case 4:
-        return {p->m_brakePushBack, p->m_brakePushNext, p->m_brakePushCancel};
-    case 5:
-        return {p->m_clutchRestBack, p->m_clutchRestNext, p->m_clutchRestCancel};
-    default:
-        return {p->m_clutchPushBack, p->m_finishCalibrationButton, p->m_clutchPushCancel};
-    }
+std::vector<wxButton*> WizardButtonsOf(const Page* page) {
+    const int shown = page->m_calibrationPages->GetSelection();
+    if (shown <= 0)
+        return {page->m_startCalibrationButton};
+    const Page::Pedal& pedal = Page::Pedals().at(static_cast<std::size_t>(shown - 1) / 2);
+    const Page::StepMembers& step = shown % 2 == 1 ? pedal.rest : pedal.push;
+    std::vector<wxButton*> buttons;
+    for (wxButton* Page::*button : {step.back, step.next, step.cancel})
+        if (button != nullptr)
+            buttons.push_back(page->*button);
+    return buttons;
 }
 
 // ---- the window under test ----------------------------------------------------------------
@@ -480,9 +456,8 @@ private:
             break;
         case Kind::Raw:
             if (page != nullptr) {
-                wxCheckBox* boxes[] = {page->m_throttleRawCheck, page->m_brakeRawCheck,
-                                       page->m_clutchRawCheck};
-                wxCheckBox* box = boxes[action.which];
+                wxCheckBox* box =
+                    page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).rawCheck;
                 box->SetValue(!box->GetValue());
                 wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
                 event.SetEventObject(box);
@@ -491,11 +466,8 @@ private:
             }
             break;
         case Kind::Reset:
-            if (page != nullptr) {
-                wxButton* resets[] = {page->m_throttleResetButton, page->m_brakeResetButton,
-                                      page->m_clutchResetButton};
-                Press(resets[action.which]);
-            }
+            if (page != nullptr)
+                Press(page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton);
             break;
         case Kind::Save:
             MenuBar()->GetMenu(0)->SendEvent(MenuBar()->GetSaveItem()->GetId());
@@ -554,15 +526,17 @@ private:
         for (const std::string& message : m_log.messages)
             wrote = wrote || message.rfind("Invalid value in ", 0) == 0;
         if (wrote) {
-            for (const PedalView& pedal : PedalsOf(page)) {
+            for (const Page::Pedal& pedal : Page::Pedals()) {
+                const DWORD object = kPedalAxisObjects.at(static_cast<std::size_t>(pedal.axis));
                 bool written = false;
                 for (const DiCallRecord& write : writes)
-                    written = written || write.object == pedal.object;
-                const std::optional<LONG> shown[] = {LongOf(pedal.min), LongOf(pedal.center),
-                                                     LongOf(pedal.max)};
+                    written = written || write.object == object;
+                const std::optional<LONG> shown[] = {LongOf(page->*pedal.min.text),
+                                                     LongOf(page->*pedal.center.text),
+                                                     LongOf(page->*pedal.max.text)};
                 const char* names[] = {"Min", "Center", "Max"};
                 if (written) {
-                    const auto held = m_script->Calibration(controller, pedal.object);
+                    const auto held = m_script->Calibration(controller, object);
                     for (int i = 0; i < 3; ++i)
                         if (!shown[i] || *shown[i] != held[static_cast<std::size_t>(i)])
                             return std::string("the device holds another ") + pedal.name + " " +

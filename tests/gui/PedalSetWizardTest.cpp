@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -33,13 +34,20 @@ struct RunSamples {
     PedalSamples clutch;
 };
 
-// The forward buttons of pages 1 to 5 and the "Back" buttons of pages 2 to 6.
-const Button kNextButtons[] = {&Page::m_throttleRestNext, &Page::m_throttlePushNext,
-                               &Page::m_brakeRestNext, &Page::m_brakePushNext,
-                               &Page::m_clutchRestNext};
-const Button kBackButtons[] = {&Page::m_throttlePushBack, &Page::m_brakeRestBack,
-                               &Page::m_brakePushBack, &Page::m_clutchRestBack,
-                               &Page::m_clutchPushBack};
+// The forward buttons of pages 1 to 5 ("Next") or the "Back" buttons of pages 2 to 6, from the
+// page's pedal table.
+std::vector<Button> StepButtons(bool back) {
+    std::vector<Button> buttons;
+    for (const Page::Pedal& pedal : Page::Pedals())
+        for (const Page::StepMembers* step : {&pedal.rest, &pedal.push}) {
+            const Button button = back ? step->back : step->next;
+            if (button != nullptr && button != &Page::m_finishCalibrationButton)
+                buttons.push_back(button);
+        }
+    return buttons;
+}
+const std::vector<Button> kNextButtons = StepButtons(false);
+const std::vector<Button> kBackButtons = StepButtons(true);
 
 const char* PedalOf(DWORD object) {
     switch (object) {
@@ -347,7 +355,7 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
         Press(page->m_startCalibrationButton);
         Poll(1000, 2000, 3000);
         for (int next = 1; next < step; ++next)
-            Press(page->*kNextButtons[next - 1]);
+            Press(page->*kNextButtons[static_cast<std::size_t>(next - 1)]);
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
