@@ -2,6 +2,7 @@
 #include "ui/MainFrame.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
+#include "support/AnswerQuestion.h"
 #include "support/GuiTest.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
@@ -18,30 +19,6 @@
 #include <string>
 
 namespace {
-
-// Notes what a question asked and answers it.
-struct Asked {
-    wxString message;
-    wxString caption;
-    long style = 0;
-};
-
-class AnswerQuestion : public wxExpectModalBase<wxMessageDialog, AnswerQuestion> {
-public:
-    AnswerQuestion(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        m_asked->message = dialog->GetMessage();
-        m_asked->caption = dialog->GetCaption();
-        m_asked->style = dialog->GetMessageDialogStyle();
-        return m_answer;
-    }
-
-private:
-    Asked* m_asked;
-    int m_answer;
-};
 
 class FrameTest : public ScriptedDirectInputTest {
 protected:

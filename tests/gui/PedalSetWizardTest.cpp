@@ -1,6 +1,7 @@
 // The calibration wizard on the Calibration tab, driven through its buttons with the pedals
 // polled from a scripted device: its pages, what it records, what it writes, and cancelling.
 #include "support/AccessibleName.h"
+#include "support/AnswerQuestion.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -133,32 +134,6 @@ protected:
     Page* page = nullptr;
 };
 
-// Notes what the confirmation asked and answers it.
-struct Asked {
-    wxString message;
-    wxString caption;
-    long style = 0;
-    wxWindow* parent = nullptr;
-};
-
-class ExpectConfirmation : public wxExpectModalBase<wxMessageDialog, ExpectConfirmation> {
-public:
-    ExpectConfirmation(Asked& asked, int answer) : m_asked(&asked), m_answer(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        m_asked->message = dialog->GetMessage();
-        m_asked->caption = dialog->GetCaption();
-        m_asked->style = dialog->GetMessageDialogStyle();
-        m_asked->parent = dialog->GetParent();
-        return m_answer;
-    }
-
-private:
-    Asked* m_asked;
-    int m_answer;
-};
-
 struct RunCase {
     const char* name;
     RunSamples samples;
@@ -242,7 +217,7 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
     } else {
         Asked asked;
         wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
-                      ExpectConfirmation(asked, wxID_YES));
+                      AnswerQuestion(asked, wxID_YES));
         EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
                                                   "and push. Write this calibration anyway?",
                                                   test.shortPedals));
@@ -381,8 +356,7 @@ TEST_F(WizardTest, CancelAsksAreYouSure) {
     Press(page->m_startCalibrationButton);
     Asked asked;
 
-    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestCancel),
-                  ExpectConfirmation(asked, wxID_CANCEL));
+    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestCancel), AnswerQuestion(asked, wxID_CANCEL));
 
     EXPECT_EQ(asked.message, "Are you sure?");
     EXPECT_EQ(asked.caption, "Caption");
@@ -401,7 +375,7 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     script->ClearCalls();
 
     Asked asked;
-    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestNext), ExpectConfirmation(asked, wxID_OK));
+    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestNext), AnswerQuestion(asked, wxID_OK));
 
     EXPECT_EQ(asked.message, "No pedal positions have been received from PX7 yet.");
     EXPECT_EQ(asked.caption, "Brenvik Control Panel");

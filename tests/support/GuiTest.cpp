@@ -42,6 +42,12 @@ CapturedLog& TestLog() {
     return *log;
 }
 
+void FailTestOnToolkitAssert(const wxString& file, int line, const wxString& func,
+                             const wxString& cond, const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assertion in " << func << ": " << cond << " " << msg;
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

@@ -33,6 +33,10 @@ private:
 
 CapturedLog& TestLog();
 
+// A failed toolkit assertion fails the running test.
+void FailTestOnToolkitAssert(const wxString& file, int line, const wxString& func,
+                             const wxString& cond, const wxString& msg);
+
 // Handles pending events and toolkit work until `done` holds or `timeoutMs` passes; returns
 // whether `done` held.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);

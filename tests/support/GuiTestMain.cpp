@@ -36,12 +36,6 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line)
-        << "toolkit assertion in " << func << ": " << cond << " " << msg;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
-    wxSetAssertHandler(failOnAssert);
+    wxSetAssertHandler(FailTestOnToolkitAssert);
     TestLog();
     UnexpectedDialogs unexpectedDialogs;
     unexpectedDialogs.Register();

@@ -8,16 +8,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg) {
-    ADD_FAILURE_AT(file.utf8_str(), line)
-        << "toolkit assertion in " << func << ": " << cond << " " << msg;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
@@ -30,7 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "device_thread_tests: the toolkit could not start\n");
         return 1;
     }
-    wxSetAssertHandler(failOnAssert);
+    wxSetAssertHandler(FailTestOnToolkitAssert);
     TestLog();
 
     const int result = RUN_ALL_TESTS();
