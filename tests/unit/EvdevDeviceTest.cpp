@@ -302,12 +302,14 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
         const char* what;
         bool writable;
         int kernelAnswer;
+        LONG low, high;
         HRESULT expected;
     };
     const Case cases[] = {
-        {"node readable only", false, 0, E_ACCESSDENIED},
-        {"kernel refuses", true, -EINVAL, DIERR_INVALIDPARAM},
-        {"kernel fails", true, -EIO, E_FAIL},
+        {"node readable only", false, 0, 950, 64400, E_ACCESSDENIED},
+        {"kernel refuses", true, -EINVAL, 950, 64400, DIERR_INVALIDPARAM},
+        {"kernel fails", true, -EIO, 950, 64400, E_FAIL},
+        {"empty range, which games would divide by", true, 0, 30000, 30000, DIERR_INVALIDPARAM},
     };
     for (const Case& c : cases) {
         auto kernel = std::make_shared<FakeEvdevSystem>();
@@ -321,7 +323,8 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
         DIJOYSTATE state{};
         ASSERT_TRUE(PollCycle(*device.Get(), state)) << c.what << ": reading needs no write access";
 
-        EXPECT_EQ(c.expected, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400)) << c.what;
+        EXPECT_EQ(c.expected, Calibrate(*device.Get(), kBrakeObject, c.low, 30000, c.high))
+            << c.what;
 
         EXPECT_EQ(node.axes[kAbsRy].minimum, 0) << c.what;
         EXPECT_EQ(node.axes[kAbsRy].fuzz, 255) << c.what;

@@ -241,6 +241,9 @@ HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
+        // Games scale by the limits' span; an empty one would have them divide by zero.
+        if (given->lMin == given->lMax)
+            return DIERR_INVALIDPARAM;
         // Opened for writing even though the kernel does not ask for it: a user who may only
         // read the node gets a refusal rather than a write that seems to work.
         EvdevFile file;
