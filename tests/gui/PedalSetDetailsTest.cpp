@@ -46,9 +46,9 @@ private:
 
 TEST(PedalSetDetails, TextNamesTheSetItsIdsAndItsNodesAccess) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         PedalSetDetails details;
-        const char* text;
+        const char* text = nullptr;
     };
     const Case cases[] = {
         {"simulated set",
@@ -113,7 +113,7 @@ TEST_F(ScriptedDetailsTest, ASetWithoutANodeHasNameAndIdsOnly) {
 
 // The device thread with the kernel's controllers as the platform's DirectInput lists them.
 class EvdevThreadTest : public ::testing::Test {
-protected:
+public:
     EvdevThreadTest() {
         SetDirectInputCreateFunction([this](HINSTANCE, DWORD, REFIID, LPVOID* out, LPUNKNOWN) {
             std::vector<ComPtr<IDirectInput8W>> parts;
@@ -136,6 +136,7 @@ protected:
     }
     ~EvdevThreadTest() override { SetDirectInputCreateFunction({}); }
 
+protected:
     int Start() {
         thread.Discover();
         const int id = thread.IdAt(1);

@@ -150,10 +150,10 @@ FakeController pedalSet(const std::string& event, unsigned minor, const std::str
 
 TEST(EvdevControllerList, AReplugTakesTheEntryOfTheSameSet) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         FakeController first, second; // plugged in at start
         FakeController back;          // plugged in after both went away
-        int expected;                 // entry it takes: 0, 1, or -1 for a new entry
+        int expected = -1;            // entry it takes: 0, 1, or -1 for a new entry
     };
     const std::string port1 = "usb-0000:00:14.0-1/input0", port2 = "usb-0000:00:14.0-2/input0",
                       port3 = "usb-0000:00:14.0-3/input0";

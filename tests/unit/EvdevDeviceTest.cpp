@@ -50,12 +50,13 @@ template <class Property> Property propertyOf(DWORD object, DWORD how) {
 }
 
 class EvdevDeviceTest : public ::testing::Test {
-protected:
+public:
     EvdevDeviceTest() {
         SetDeviceLayerLog([this](const std::string& message) { logged.push_back(message); });
     }
     ~EvdevDeviceTest() override { SetDeviceLayerLog({}); }
 
+protected:
     std::vector<DIDEVICEINSTANCEW> Enumerate(IDirectInput8W& input) {
         Listed listed;
         EXPECT_EQ(DI_OK, input.EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed,

@@ -53,7 +53,7 @@ public:
 
     struct OpenRecord {
         std::string path;
-        bool readWrite;
+        bool readWrite = false;
     };
 
     // Plugs a controller in: its sysfs entries, its node with the kernel's default axes.
@@ -93,7 +93,7 @@ public:
 private:
     struct Descriptor {
         std::shared_ptr<Node> node;
-        bool readWrite;
+        bool readWrite = false;
     };
 
     std::string resolve(const std::string& path) const;

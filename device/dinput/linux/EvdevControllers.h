@@ -54,9 +54,9 @@ bool IsGameController(const CapabilityBits& abs, const CapabilityBits& keys,
 struct EvdevController {
     std::string sysPath; // the node's resolved sysfs directory: new at every plug
     std::string node;    // /dev/input/eventN
-    DeviceNumber device;
-    std::uint16_t vendor;
-    std::uint16_t product;
+    DeviceNumber device{};
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
     std::string name;        // the kernel's device name
     std::string productName; // the USB product string where there is one, else the name
     std::string serial;      // may be empty
