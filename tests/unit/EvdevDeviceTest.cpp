@@ -1,5 +1,6 @@
 // The kernel's input devices behind the DirectInput layer: enumeration, reading, calibration,
 // access, unplug and replug, over a model of the kernel (FakeEvdevSystem).
+#include "device/dinput/linux/EvdevDevice.h"
 #include "FakeEvdevSystem.h"
 #include "device/dinput/SimulatedDirectInput.h"
 #include "device/dinput/SimulatedPedalSet.h"
@@ -447,6 +448,25 @@ TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
     EXPECT_EQ(read.lCenter, 30000);
     EXPECT_EQ(system->OpenDescriptors(), 1);
     EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
+    // udev's socket is there, but it never writes a database entry.
+    system->SetUdevRunning(true);
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*device.Get(), state)) << "a set plugged in before the program starts";
+
+    system->Unplug("event5");
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Plug(pedalSet("event7", 71));
+    system->Advance(1s);
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Advance(EvdevDevice::kUdevPatience - 30ms);
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Advance(30ms);
+    EXPECT_TRUE(PollCycle(*device.Get(), state)) << "opened all the same in the end";
 }
 
 TEST_F(EvdevDeviceTest, WithoutUdevAReplugIsOpenedAtOnce) {

@@ -290,11 +290,17 @@ HRESULT EvdevDevice::Acquire() {
             return DIERR_UNPLUGGED;
         m_controller = std::move(*found);
         m_missing = false;
+        m_foundAgainAt = m_system->Now();
     }
-    // A new node appears before udev has set its permissions and properties. Where udev does
-    // not run at all, nothing more is coming.
-    if (m_system->Exists(kUdevControl) && !m_system->Exists(udevDatabaseEntry(m_controller.device)))
-        return DIERR_UNPLUGGED;
+    if (m_foundAgainAt) {
+        // A new node appears before udev has set its permissions and properties. Where udev
+        // does not run at all, nothing more is coming.
+        const bool udevBusy = m_system->Exists(kUdevControl) &&
+                              !m_system->Exists(udevDatabaseEntry(m_controller.device));
+        if (udevBusy && m_system->Now() - *m_foundAgainAt < kUdevPatience)
+            return DIERR_UNPLUGGED;
+        m_foundAgainAt.reset();
+    }
 
     EvdevFile file;
     HRESULT result = openNode(false, file);

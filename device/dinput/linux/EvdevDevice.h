@@ -4,8 +4,8 @@
 // sees. The centre, which the kernel cannot hold, is kept here.
 //
 // Unplugged, the set fails Poll and Acquire answers DIERR_UNPLUGGED; Acquire looks for it again
-// (at most once per rescan interval), opens it once udev has finished with the new node, writes
-// the calibration this object wrote before, and reading resumes.
+// (at most once per rescan interval), opens it once udev has finished with the new node (or
+// udev does not run), writes the calibration this object wrote before, and reading resumes.
 //
 // Every method takes the object's lock; the list of controllers has its own.
 #pragma once
@@ -15,6 +15,7 @@
 #include "device/dinput/linux/EvdevControllers.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,10 @@
 class EvdevDevice : public DirectInputDeviceBase {
 public:
     static constexpr int kAxisCount = 3;
+    // How long a set found again waits for udev before it is opened all the same: udev is done
+    // within a second, and a runtime that shows udev's socket without its database would
+    // otherwise keep the set shut for good.
+    static constexpr std::chrono::seconds kUdevPatience{5};
 
     EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index);
 
@@ -69,6 +74,8 @@ private:
     bool m_acquired = false;
     bool m_missing = false;
     bool m_restorePending = false;
+    // Found again after an unplug; udev may not have finished with the new node.
+    std::optional<std::chrono::steady_clock::time_point> m_foundAgainAt;
     bool m_noAccessReported = false;
 };
 
