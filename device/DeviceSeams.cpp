@@ -3,9 +3,9 @@
 #include "device/dinput/PlatformDirectInput.h"
 #ifndef _WIN32
 #include "device/dinput/linux/DeviceLayerLog.h"
-#endif
 
 #include <wx/log.h>
+#endif
 
 #include <mutex>
 #include <utility>
