@@ -177,11 +177,16 @@ TEST_F(EvdevThreadTest, PollsCalibratesAndSurvivesAReplug) {
     EXPECT_EQ(polled.lRy, 65535);
     EXPECT_EQ(polled.lRz, 32767);
 
-    thread.SetCalibrationData(1, 950, 30000, 64400);
+    // The brake calibrated on the set's device object, as the thread's calibration writes do
+    // (the stepped thread never runs, so nothing else uses the device meanwhile).
+    DIPROPCAL brake{};
+    brake.diph = {sizeof(DIPROPCAL), sizeof(DIPROPHEADER), 0x402, DIPH_BYID};
+    brake.lMin = 950;
+    brake.lCenter = 30000;
+    brake.lMax = 64400;
+    ASSERT_EQ(DI_OK, thread.GetDevices()[1].diDevice->SetProperty(DIPROP_CALIBRATION, &brake.diph));
     EXPECT_EQ(node.axes[0x04].minimum, 950);
     EXPECT_EQ(node.axes[0x04].fuzz, 0);
-    const CalibrationData read = thread.GetCalibrationData(id, 1);
-    EXPECT_EQ(read.lCenter, 30000);
 
     system->Unplug("event5");
     for (int cycle = 0; cycle < 40; ++cycle) {
@@ -201,6 +206,10 @@ TEST_F(EvdevThreadTest, PollsCalibratesAndSurvivesAReplug) {
     ASSERT_EQ(page.Count(EVT_DI_DEVICE_POLLED), 2u);
     EXPECT_EQ(page.Of(EVT_DI_DEVICE_POLLED).at(1).polled.lRy, 32767) << "at its centre";
     EXPECT_EQ(system->NodeOf("event7").axes[0x04].minimum, 950);
+    DIPROPCAL read{};
+    read.diph = {sizeof(DIPROPCAL), sizeof(DIPROPHEADER), 0x402, DIPH_BYID};
+    ASSERT_TRUE(thread.ReadDeviceProperty(id, DIPROP_CALIBRATION, read.diph));
+    EXPECT_EQ(read.lCenter, 30000) << "the centre it holds for those limits";
     EXPECT_TRUE(TestLog().Messages().empty()) << "no line per cycle while it was away";
 }
 
