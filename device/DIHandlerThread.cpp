@@ -397,3 +397,10 @@ const DIHandlerThread::device* DIHandlerThread::recordById(int id) const {
             return &record;
     return nullptr;
 }
+
+bool DIHandlerThread::ReadDeviceProperty(int deviceId, REFGUID property, DIPROPHEADER& header) {
+    std::lock_guard<std::mutex> guard(lock);
+    const device* record = recordById(deviceId);
+    return record != nullptr && record->diDevice != nullptr &&
+           SUCCEEDED(record->diDevice->GetProperty(property, &header));
+}

@@ -160,4 +160,10 @@ private:
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool started = false;
+
+    // ---- Read-only device details (the page header's info button) --------------------------
+public:
+    // Reads one property of the record `deviceId`'s device, with the device to itself; false
+    // when the record has no device or the read failed. GUI thread.
+    bool ReadDeviceProperty(int deviceId, REFGUID property, DIPROPHEADER& header);
 };

@@ -2,6 +2,11 @@
 
 #include "device/DIHandlerThread.h"
 #include "device/dinput/PlatformDirectInput.h"
+#ifndef _WIN32
+#include "device/dinput/linux/DeviceLayerLog.h"
+
+#include <wx/log.h>
+#endif
 
 #include <mutex>
 #include <utility>
@@ -20,6 +25,11 @@ void SetDirectInputCreateFunction(DirectInputCreateFunction create) {
 
 HRESULT CreateDirectInput(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
                           LPUNKNOWN outer) {
+#ifndef _WIN32
+    // Our own DirectInput reports what no HRESULT carries (a set the user may not open)
+    // through its log, which goes to the program's error log like the thread's own messages.
+    SetDeviceLayerLog([](const std::string& message) { wxLogError("%s", message); });
+#endif
     DirectInputCreateFunction create;
     {
         std::lock_guard<std::mutex> guard(seamLock);

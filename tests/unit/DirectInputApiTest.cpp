@@ -106,7 +106,11 @@ TEST(DirectInput8Create, CreatesTheSetsTheEnvironmentAsksFor) {
     Enumeration enumeration;
     ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::callback,
                                               &enumeration, DIEDFL_ATTACHEDONLY));
-    EXPECT_EQ(2u, enumeration.seen.size());
+    // After whatever game controllers this machine has.
+    ASSERT_GE(enumeration.seen.size(), 2u);
+    const std::size_t first = enumeration.seen.size() - 2;
+    EXPECT_EQ(PedalSetProductName(0), enumeration.seen[first].tszProductName);
+    EXPECT_EQ(PedalSetProductName(1), enumeration.seen[first + 1].tszProductName);
 }
 
 TEST(DirectInput8Create, RefusesWhatItCannotCreate) {

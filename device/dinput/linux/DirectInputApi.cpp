@@ -1,6 +1,8 @@
 #include "device/dinput/linux/DirectInputApi.h"
 
 #include "device/dinput/SimulatedDirectInput.h"
+#include "device/dinput/linux/ChainedDirectInput.h"
+#include "device/dinput/linux/EvdevDirectInput.h"
 
 #include <chrono>
 #include <climits>
@@ -9,6 +11,8 @@
 #include <langinfo.h>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // ---- Win32 basics -------------------------------------------------------------------------
 
@@ -94,8 +98,12 @@ HRESULT WINAPI DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID*
         return DIERR_INVALIDPARAM;
     if (riid != IID_IDirectInput8W)
         return E_NOINTERFACE;
-    // The count of simulated sets is this layer's driver configuration.
-    auto* directInput = new SimulatedDirectInput(SimulatedPedalSetCountFromEnvironment());
+    // The kernel's controllers first; the count of simulated sets after them is this layer's
+    // driver configuration.
+    std::vector<ComPtr<IDirectInput8W>> parts;
+    parts.emplace_back(new EvdevDirectInput(LinuxEvdevSystem()));
+    parts.emplace_back(new SimulatedDirectInput(SimulatedPedalSetCountFromEnvironment()));
+    auto* directInput = new ChainedDirectInput(std::move(parts));
     *out = static_cast<IDirectInput8W*>(directInput);
     return DI_OK;
 }

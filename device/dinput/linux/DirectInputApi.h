@@ -144,6 +144,7 @@ constexpr DWORD DIPROPCALIBRATIONMODE_RAW = 1;
 #define MAKEDIPROP(prop) (*reinterpret_cast<const GUID*>(static_cast<std::uintptr_t>(prop)))
 #define DIPROP_CALIBRATIONMODE MAKEDIPROP(10)
 #define DIPROP_CALIBRATION MAKEDIPROP(11)
+#define DIPROP_GUIDANDPATH MAKEDIPROP(12)
 #define DIPROP_VIDPID MAKEDIPROP(24)
 
 struct DIPROPHEADER {
@@ -165,6 +166,14 @@ struct DIPROPCAL {
     LONG lMin;
     LONG lCenter;
     LONG lMax;
+};
+
+// The device's class and its path in the system: on Linux the event node of a kernel input
+// device. Read from the whole device (DIPH_DEVICE, object 0).
+struct DIPROPGUIDANDPATH {
+    DIPROPHEADER diph;
+    GUID guidClass;
+    WCHAR wszPath[MAX_PATH];
 };
 
 struct DIJOYSTATE {
@@ -241,8 +250,8 @@ protected:
     ~IDirectInputJoyConfig8() = default;
 };
 
-// Creates this platform's DirectInput: the simulated pedal sets that BRENVIK_SIM_PEDALS asks
-// for (DirectInputApi.cpp).
+// Creates this platform's DirectInput: the game controllers among the kernel's input devices,
+// then the simulated pedal sets that BRENVIK_SIM_PEDALS asks for (DirectInputApi.cpp).
 HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
                                   LPUNKNOWN outer);
 

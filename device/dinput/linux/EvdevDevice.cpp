@@ -1,0 +1,395 @@
+#include "device/dinput/linux/EvdevDevice.h"
+
+#include "device/dinput/SimulatedPedalSet.h"
+#include "device/dinput/linux/DeviceLayerLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The kernel's axes behind the pedal axes Rx, Ry and Rz, in axis order.
+constexpr std::array<unsigned, EvdevDevice::kAxisCount> kAxisCodes{evdev::kAbsRx, evdev::kAbsRy,
+                                                                   evdev::kAbsRz};
+
+// udev's control socket exists while udev runs; once udev has finished with a new node it
+// leaves the node's database entry.
+const std::string kUdevControl = "/run/udev/control";
+
+std::string udevDatabaseEntry(const DeviceNumber& device) {
+    return "/run/udev/data/c" + std::to_string(device.major) + ":" + std::to_string(device.minor);
+}
+
+bool nodeGone(int negativeErrno) {
+    return negativeErrno == -ENODEV || negativeErrno == -ENOENT || negativeErrno == -ENXIO;
+}
+
+bool sameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b) {
+    return a.dwSize == b.dwSize && a.dwObjSize == b.dwObjSize && a.dwFlags == b.dwFlags &&
+           a.dwDataSize == b.dwDataSize && a.dwNumObjs == b.dwNumObjs && a.rgodf == b.rgodf;
+}
+
+} // namespace
+
+HRESULT HResultFromErrno(int negativeErrno) {
+    if (negativeErrno == -EACCES || negativeErrno == -EPERM)
+        return E_ACCESSDENIED;
+    if (nodeGone(negativeErrno))
+        return DIERR_UNPLUGGED;
+    if (negativeErrno == -EINVAL)
+        return DIERR_INVALIDPARAM;
+    return E_FAIL;
+}
+
+EvdevDevice::EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index)
+    : m_controllers(std::move(controllers)), m_system(m_controllers->System()), m_index(index) {
+    if (auto controller = m_controllers->Controller(index))
+        m_controller = std::move(*controller);
+    else
+        m_missing = true;
+}
+
+int EvdevDevice::axisAddressed(const DIPROPHEADER& header) const {
+    if (header.dwHow == DIPH_BYID) {
+        const auto found =
+            std::find(kSimulatedAxisObjects.begin(), kSimulatedAxisObjects.end(), header.dwObj);
+        return found == kSimulatedAxisObjects.end()
+                   ? -1
+                   : static_cast<int>(found - kSimulatedAxisObjects.begin());
+    }
+    if (header.dwHow == DIPH_BYOFFSET && m_formatSet) {
+        constexpr std::array<std::size_t, kAxisCount> offsets{
+            offsetof(DIJOYSTATE, lRx), offsetof(DIJOYSTATE, lRy), offsetof(DIJOYSTATE, lRz)};
+        const auto found = std::find(offsets.begin(), offsets.end(), header.dwObj);
+        return found == offsets.end() ? -1 : static_cast<int>(found - offsets.begin());
+    }
+    return -1;
+}
+
+HRESULT EvdevDevice::openNode(bool readWrite, EvdevFile& file) {
+    if (m_missing)
+        return DIERR_UNPLUGGED;
+    const int fd = m_system->Open(m_controller.node, readWrite);
+    if (fd < 0)
+        return nodeGone(fd) ? lost() : HResultFromErrno(fd);
+    EvdevFile opened(m_system, fd);
+    // Node names are reused: after an unplug the name may already belong to another device.
+    const auto device = m_system->NodeDevice(fd);
+    if (!device || *device != m_controller.device)
+        return lost();
+    file = std::move(opened);
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::readAxes(const EvdevFile& file) {
+    std::array<AbsInfo, kAxisCount> read{};
+    for (std::size_t axis = 0; axis < kAxisCount; ++axis) {
+        const int result = m_system->GetAbs(file.Get(), kAxisCodes[axis], read[axis]);
+        if (result < 0)
+            return nodeGone(result) ? lost() : HResultFromErrno(result);
+    }
+    for (std::size_t axis = 0; axis < kAxisCount; ++axis)
+        m_axes[axis].latest = read[axis];
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::lost() {
+    m_file.Reset();
+    m_acquired = false;
+    if (!m_missing) {
+        m_missing = true;
+        m_controllers->MarkGone(m_index);
+    }
+    // A set plugged in again comes back with the kernel's defaults.
+    m_restorePending = true;
+    return DIERR_UNPLUGGED;
+}
+
+HRESULT EvdevDevice::writeLimits(const EvdevFile& file, int axis, const DIPROPCAL& calibration) {
+    const auto position = static_cast<std::size_t>(axis);
+    // EVIOCSABS also sets the axis's current value: keep the one the kernel has.
+    AbsInfo info{};
+    int result = m_system->GetAbs(file.Get(), kAxisCodes[position], info);
+    if (result >= 0) {
+        info.minimum = calibration.lMin;
+        info.maximum = calibration.lMax;
+        // Fuzz filters small moves for every reader and flat is a dead zone that games may
+        // apply on top of ours: the pedals report every count.
+        info.fuzz = 0;
+        info.flat = 0;
+        result = m_system->SetAbs(file.Get(), kAxisCodes[position], info);
+    }
+    if (result < 0)
+        return nodeGone(result) ? lost() : HResultFromErrno(result);
+    m_axes[position].latest = info;
+    return DI_OK;
+}
+
+void EvdevDevice::restoreCalibration() {
+    const bool anyWritten = std::any_of(m_axes.begin(), m_axes.end(),
+                                        [](const Axis& axis) { return axis.written.has_value(); });
+    if (!anyWritten)
+        return;
+    EvdevFile file;
+    HRESULT result = openNode(true, file);
+    for (std::size_t axis = 0; axis < kAxisCount && SUCCEEDED(result); ++axis)
+        if (m_axes[axis].written)
+            result = writeLimits(file, static_cast<int>(axis), *m_axes[axis].written);
+    if (FAILED(result) && !m_missing)
+        LogDeviceLayerError("Couldn't write the calibration to " + m_controller.node +
+                            " again: the pedal set reports with the kernel's defaults until it "
+                            "is calibrated again.");
+}
+
+DIPROPCAL EvdevDevice::calibrationOf(const Axis& axis) const {
+    DIPROPCAL calibration{};
+    calibration.lMin = axis.latest.minimum;
+    calibration.lMax = axis.latest.maximum;
+    // The centre belongs to the limits it was written with; for limits set elsewhere (the
+    // kernel's defaults, another tool) it is their middle.
+    if (axis.written && axis.written->lMin == calibration.lMin &&
+        axis.written->lMax == calibration.lMax) {
+        calibration.lCenter = axis.written->lCenter;
+    } else {
+        const std::int64_t low = calibration.lMin;
+        const std::int64_t high = calibration.lMax;
+        calibration.lCenter = static_cast<LONG>(low + (high - low) / 2);
+    }
+    return calibration;
+}
+
+void EvdevDevice::reportNoAccess() {
+    if (m_noAccessReported)
+        return;
+    m_noAccessReported = true;
+    LogDeviceLayerError("No access to " + m_controller.node +
+                        ": the pedal set cannot be read. Install the package's device rule or "
+                        "add yourself to the input group.");
+}
+
+HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
+    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(m_lock);
+    const bool wholeDevice = header->dwHow == DIPH_DEVICE && header->dwObj == 0;
+    if (SameProperty(property, DIPROP_VIDPID)) {
+        if (header->dwSize != sizeof(DIPROPDWORD) || !wholeDevice)
+            return DIERR_INVALIDPARAM;
+        reinterpret_cast<DIPROPDWORD*>(header)->dwData =
+            static_cast<DWORD>(m_controller.vendor) |
+            (static_cast<DWORD>(m_controller.product) << 16);
+        return DI_OK;
+    }
+    if (SameProperty(property, DIPROP_GUIDANDPATH)) {
+        if (header->dwSize != sizeof(DIPROPGUIDANDPATH) || !wholeDevice)
+            return DIERR_INVALIDPARAM;
+        auto* answer = reinterpret_cast<DIPROPGUIDANDPATH*>(header);
+        answer->guidClass = GUID{};
+        // Node paths are plain ASCII ("/dev/input/event5").
+        const std::string& node = m_controller.node;
+        const std::size_t length = std::min(node.size(), static_cast<std::size_t>(MAX_PATH - 1));
+        std::transform(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(length),
+                       answer->wszPath,
+                       [](char c) { return static_cast<WCHAR>(static_cast<unsigned char>(c)); });
+        answer->wszPath[length] = L'\0';
+        return DI_OK;
+    }
+    if (SameProperty(property, DIPROP_CALIBRATION)) {
+        const int axis = axisAddressed(*header);
+        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
+            return DIERR_INVALIDPARAM;
+        Axis& state = m_axes[static_cast<std::size_t>(axis)];
+        // The kernel's limits now: another program may have written them meanwhile.
+        EvdevFile temporary;
+        HRESULT result = m_acquired ? DI_OK : openNode(false, temporary);
+        if (result == E_ACCESSDENIED)
+            reportNoAccess();
+        if (FAILED(result))
+            return result;
+        const EvdevFile& file = m_acquired ? m_file : temporary;
+        AbsInfo info{};
+        const int read =
+            m_system->GetAbs(file.Get(), kAxisCodes[static_cast<std::size_t>(axis)], info);
+        if (read < 0)
+            return nodeGone(read) ? lost() : HResultFromErrno(read);
+        state.latest = info;
+        const DIPROPCAL calibration = calibrationOf(state);
+        auto* answer = reinterpret_cast<DIPROPCAL*>(header);
+        answer->lMin = calibration.lMin;
+        answer->lCenter = calibration.lCenter;
+        answer->lMax = calibration.lMax;
+        return DI_OK;
+    }
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
+        const int axis = axisAddressed(*header);
+        if (header->dwSize != sizeof(DIPROPDWORD) || axis < 0)
+            return DIERR_INVALIDPARAM;
+        reinterpret_cast<DIPROPDWORD*>(header)->dwData =
+            m_axes[static_cast<std::size_t>(axis)].mode;
+        return DI_OK;
+    }
+    return DIERR_UNSUPPORTED;
+}
+
+HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
+    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (SameProperty(property, DIPROP_CALIBRATION)) {
+        const int axis = axisAddressed(*header);
+        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
+            return DIERR_INVALIDPARAM;
+        const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
+        // Games scale by the limits' span; an empty one would have them divide by zero.
+        if (given->lMin == given->lMax)
+            return DIERR_INVALIDPARAM;
+        // Opened for writing even though the kernel does not ask for it: a user who may only
+        // read the node gets a refusal rather than a write that seems to work.
+        EvdevFile file;
+        HRESULT result = openNode(true, file);
+        if (SUCCEEDED(result))
+            result = writeLimits(file, axis, *given);
+        if (FAILED(result))
+            return result;
+        DIPROPCAL& written = m_axes[static_cast<std::size_t>(axis)].written.emplace();
+        written.lMin = given->lMin;
+        written.lCenter = given->lCenter;
+        written.lMax = given->lMax;
+        return DI_OK;
+    }
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
+        if (header->dwSize != sizeof(DIPROPDWORD))
+            return DIERR_INVALIDPARAM;
+        const DWORD mode = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+        if (mode != DIPROPCALIBRATIONMODE_COOKED && mode != DIPROPCALIBRATIONMODE_RAW)
+            return DIERR_INVALIDPARAM;
+        if (header->dwHow == DIPH_DEVICE && header->dwObj == 0) {
+            for (Axis& axis : m_axes)
+                axis.mode = mode;
+            return DI_OK;
+        }
+        const int axis = axisAddressed(*header);
+        if (axis < 0)
+            return DIERR_INVALIDPARAM;
+        m_axes[static_cast<std::size_t>(axis)].mode = mode;
+        return DI_OK;
+    }
+    return DIERR_UNSUPPORTED;
+}
+
+HRESULT EvdevDevice::Acquire() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_formatSet)
+        return DIERR_INVALIDPARAM;
+    if (m_acquired)
+        return S_FALSE;
+    if (m_missing) {
+        auto found = m_controllers->Find(m_index);
+        if (!found)
+            return DIERR_UNPLUGGED;
+        m_controller = std::move(*found);
+        m_missing = false;
+        m_foundAgainAt = m_system->Now();
+    }
+    if (m_foundAgainAt) {
+        // A new node appears before udev has set its permissions and properties. Where udev
+        // does not run at all, nothing more is coming.
+        const bool udevBusy = m_system->Exists(kUdevControl) &&
+                              !m_system->Exists(udevDatabaseEntry(m_controller.device));
+        if (udevBusy && m_system->Now() - *m_foundAgainAt < kUdevPatience)
+            return DIERR_UNPLUGGED;
+        m_foundAgainAt.reset();
+    }
+
+    EvdevFile file;
+    HRESULT result = openNode(false, file);
+    if (result == E_ACCESSDENIED)
+        reportNoAccess();
+    if (FAILED(result))
+        return result;
+    // Told again should access be lost once more.
+    m_noAccessReported = false;
+    if (m_restorePending) {
+        m_restorePending = false;
+        restoreCalibration();
+        if (m_missing)
+            return DIERR_UNPLUGGED;
+    }
+    result = readAxes(file);
+    if (FAILED(result))
+        return result;
+    m_file = std::move(file);
+    m_acquired = true;
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::Unacquire() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_acquired)
+        return DI_NOEFFECT;
+    m_file.Reset();
+    m_acquired = false;
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::GetDeviceState(DWORD size, LPVOID data) {
+    if (data == nullptr || size != sizeof(DIJOYSTATE))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_acquired)
+        return m_missing ? DIERR_UNPLUGGED : DIERR_NOTACQUIRED;
+
+    const auto reading = [this](std::size_t position) {
+        const Axis& axis = m_axes[position];
+        return axis.mode == DIPROPCALIBRATIONMODE_RAW
+                   ? static_cast<LONG>(axis.latest.value)
+                   : CookAxisValue(axis.latest.value, calibrationOf(axis));
+    };
+    DIJOYSTATE state{};
+    // The set has no X/Y/Z axes or hats: they read centred.
+    state.lX = kCookedAxisCenter;
+    state.lY = kCookedAxisCenter;
+    state.lZ = kCookedAxisCenter;
+    for (DWORD& pov : state.rgdwPOV)
+        pov = 0xFFFFFFFFu;
+    state.lRx = reading(0);
+    state.lRy = reading(1);
+    state.lRz = reading(2);
+    std::memcpy(data, &state, sizeof(state));
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::SetDataFormat(LPCDIDATAFORMAT format) {
+    if (format == nullptr || !sameFormat(*format, c_dfDIJoystick))
+        return DIERR_INVALIDPARAM;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_formatSet = true;
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::SetCooperativeLevel(HWND window, DWORD flags) {
+    constexpr DWORD known =
+        DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
+    const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
+    const bool foreground = (flags & DISCL_FOREGROUND) != 0;
+    if ((flags & ~known) != 0 || exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
+        foreground == ((flags & DISCL_BACKGROUND) != 0))
+        return DIERR_INVALIDPARAM;
+    // Every reader of an event node shares it; nothing here is tied to a window.
+    if (window == nullptr && (exclusive || foreground))
+        return DIERR_INVALIDPARAM;
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::Poll() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_acquired)
+        return m_missing ? DIERR_UNPLUGGED : DIERR_NOTACQUIRED;
+    const HRESULT result = readAxes(m_file);
+    if (FAILED(result)) {
+        m_file.Reset();
+        m_acquired = false;
+    }
+    return result;
+}

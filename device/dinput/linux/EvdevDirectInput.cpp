@@ -1,0 +1,139 @@
+#include "device/dinput/linux/EvdevDirectInput.h"
+
+#include "device/dinput/linux/EvdevDevice.h"
+
+#include <algorithm>
+
+namespace {
+
+// The enumeration class that takes in every device.
+constexpr DWORD kAllDevices = 0;
+
+// Instances are numbered by their entry in the controller list, which stays the same across
+// replug; the rest of the GUID marks them as ours.
+constexpr DWORD kInstanceMark = 0x45564456; // "EVDV"
+constexpr BYTE kInstanceTail[8] = {0x8F, 0x12, 'e', 'v', 'd', 'e', 'v', 0};
+
+GUID instanceGuid(int index) {
+    GUID guid{kInstanceMark, static_cast<WORD>(index), 0, {}};
+    std::copy(std::begin(kInstanceTail), std::end(kInstanceTail), guid.Data4);
+    return guid;
+}
+
+int indexOf(REFGUID instance) {
+    GUID expected = instanceGuid(instance.Data2);
+    return expected == instance ? static_cast<int>(instance.Data2) : -1;
+}
+
+void copyName(const std::wstring& name, WCHAR (&target)[MAX_PATH]) {
+    const std::size_t length = std::min(name.size(), static_cast<std::size_t>(MAX_PATH - 1));
+    std::copy_n(name.begin(), length, target);
+    target[length] = L'\0';
+}
+
+DIDEVICEINSTANCEW instanceOf(int index, const EvdevController& controller) {
+    DIDEVICEINSTANCEW instance{};
+    instance.dwSize = sizeof(DIDEVICEINSTANCEW);
+    instance.guidInstance = instanceGuid(index);
+    const DWORD vidPid =
+        static_cast<DWORD>(controller.vendor) | (static_cast<DWORD>(controller.product) << 16);
+    // Products are named the usual DirectInput way: VID/PID in the first field, then "PIDVID".
+    instance.guidProduct = {vidPid, 0, 0, {0, 0, 'P', 'I', 'D', 'V', 'I', 'D'}};
+    copyName(WideFromUtf8(controller.name), instance.tszInstanceName);
+    copyName(WideFromUtf8(controller.productName), instance.tszProductName);
+    return instance;
+}
+
+} // namespace
+
+std::wstring WideFromUtf8(const std::string& text) {
+    constexpr wchar_t kReplacement = 0xFFFD;
+    std::wstring wide;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t code = 0;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            code = lead & 0x07u;
+        }
+        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms, surrogates and values past Unicode are not characters.
+        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= smallest[length] && code <= 0x10FFFF &&
+                !(code >= 0xD800 && code <= 0xDFFF);
+        if (!valid) {
+            wide += kReplacement;
+            ++i;
+            continue;
+        }
+        wide += static_cast<wchar_t>(code);
+        i += static_cast<std::size_t>(length);
+    }
+    return wide;
+}
+
+EvdevDirectInput::EvdevDirectInput(std::shared_ptr<EvdevSystem> system)
+    : m_controllers(std::make_shared<EvdevControllerList>(std::move(system))) {}
+
+HRESULT EvdevDirectInput::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (riid == IID_IDirectInput8W) {
+        AddRef();
+        *object = static_cast<IDirectInput8W*>(this);
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT EvdevDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
+                                       LPUNKNOWN outer) {
+    if (device == nullptr)
+        return DIERR_INVALIDPARAM;
+    *device = nullptr;
+    if (outer != nullptr)
+        return E_NOINTERFACE;
+    const int index = indexOf(instance);
+    if (index < 0 || !m_controllers->Controller(index))
+        return DIERR_DEVICENOTREG;
+    *device = new EvdevDevice(m_controllers, index);
+    return DI_OK;
+}
+
+HRESULT EvdevDirectInput::EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW callback,
+                                      LPVOID context, DWORD) {
+    if (callback == nullptr)
+        return DIERR_INVALIDPARAM;
+    if (devClass != DI8DEVCLASS_GAMECTRL && devClass != kAllDevices)
+        return DI_OK;
+    // Only controllers plugged in now are found, so every one counts as attached.
+    for (const int index : m_controllers->Refresh()) {
+        // An instance GUID has room for this many.
+        if (index > 0xFFFF)
+            break;
+        const auto controller = m_controllers->Controller(index);
+        if (!controller)
+            continue;
+        const DIDEVICEINSTANCEW instance = instanceOf(index, *controller);
+        if (callback(&instance, context) == DIENUM_STOP)
+            break;
+    }
+    return DI_OK;
+}

@@ -1,0 +1,382 @@
+// The evdev device source on a real kernel: run as the payload of a small Linux guest (see
+// scripts/kernel-test), it makes pedal sets through /dev/uhid, so that the kernel's own HID
+// stack builds them with their real defaults, and drives them through the DirectInput layer as
+// the device thread does. It prints one line per check and, only when every check held, the
+// success line the host waits for.
+#include "UhidDevice.h"
+#include "device/dinput/ComObject.h"
+#include "device/dinput/DirectInput.h"
+#include "device/dinput/SimulatedPedalSet.h"
+#include "device/dinput/linux/EvdevControllers.h"
+#include "device/dinput/linux/EvdevDirectInput.h"
+#include "device/dinput/linux/EvdevSystem.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char* const kSuccessLine = "KERNEL-GUEST-TEST: ALL CHECKS PASSED";
+constexpr unsigned kAbsRx = 0x03, kAbsRy = 0x04;
+constexpr DWORD kBrakeObject = 0x402;
+constexpr DWORD kPedalSetVidPid = 0x22D01DD2;
+constexpr DWORD kOtherVidPid = 0x00011209;
+// The device thread's poll interval.
+constexpr auto kCycle = 30ms;
+
+int failures = 0;
+
+bool check(bool held, const std::string& what) {
+    std::printf("%s - %s\n", held ? "ok" : "FAIL", what.c_str());
+    if (!held)
+        ++failures;
+    return held;
+}
+
+// The real system calls, counted where the test looks at how often they happen.
+class CountingSystem : public EvdevSystem {
+public:
+    explicit CountingSystem(std::shared_ptr<EvdevSystem> real) : m_real(std::move(real)) {}
+
+    int scans = 0;
+    int opens = 0;
+
+    int Open(const std::string& path, bool readWrite) override {
+        ++opens;
+        return m_real->Open(path, readWrite);
+    }
+    void Close(int fd) override { m_real->Close(fd); }
+    int GetAbs(int fd, unsigned axis, AbsInfo& info) override {
+        return m_real->GetAbs(fd, axis, info);
+    }
+    int SetAbs(int fd, unsigned axis, const AbsInfo& info) override {
+        return m_real->SetAbs(fd, axis, info);
+    }
+    std::optional<DeviceNumber> NodeDevice(int fd) override { return m_real->NodeDevice(fd); }
+    bool MayAccess(const std::string& path, bool write) override {
+        return m_real->MayAccess(path, write);
+    }
+    std::vector<std::string> ListDirectory(const std::string& path) override {
+        if (path == "/sys/class/input")
+            ++scans;
+        return m_real->ListDirectory(path);
+    }
+    std::optional<std::string> ReadTextFile(const std::string& path) override {
+        return m_real->ReadTextFile(path);
+    }
+    std::optional<std::string> ResolvePath(const std::string& path) override {
+        return m_real->ResolvePath(path);
+    }
+    bool Exists(const std::string& path) override { return m_real->Exists(path); }
+    Clock::time_point Now() override { return m_real->Now(); }
+
+private:
+    std::shared_ptr<EvdevSystem> m_real;
+};
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The kernel's view of one axis, read on a node of its own.
+std::optional<AbsInfo> kernelAxis(const std::shared_ptr<EvdevSystem>& system,
+                                  const std::string& node, unsigned axis) {
+    const int fd = system->Open(node, false);
+    if (fd < 0)
+        return std::nullopt;
+    const EvdevFile file(system, fd);
+    AbsInfo info{};
+    if (system->GetAbs(file.Get(), axis, info) < 0)
+        return std::nullopt;
+    return info;
+}
+
+std::string describe(const AbsInfo& info) {
+    return "value " + std::to_string(info.value) + ", " + std::to_string(info.minimum) + ".." +
+           std::to_string(info.maximum) + ", fuzz " + std::to_string(info.fuzz) + ", flat " +
+           std::to_string(info.flat);
+}
+
+bool limitsAre(const std::optional<AbsInfo>& info, std::int32_t minimum, std::int32_t maximum,
+               std::int32_t fuzz, std::int32_t flat) {
+    return info && info->minimum == minimum && info->maximum == maximum && info->fuzz == fuzz &&
+           info->flat == flat;
+}
+
+std::optional<std::string> nodeOf(EvdevSystem& system, std::uint16_t vendor,
+                                  std::uint16_t product) {
+    for (const EvdevController& controller : ScanGameControllers(system))
+        if (controller.vendor == vendor && controller.product == product)
+            return controller.node;
+    return std::nullopt;
+}
+
+struct Listed {
+    std::vector<DIDEVICEINSTANCEW> instances;
+    static BOOL CALLBACK Add(LPCDIDEVICEINSTANCEW instance, LPVOID self) {
+        static_cast<Listed*>(self)->instances.push_back(*instance);
+        return DIENUM_CONTINUE;
+    }
+};
+
+template <class Property> Property propertyOf(DWORD object, DWORD how) {
+    Property property{};
+    property.diph = {sizeof(Property), sizeof(DIPROPHEADER), object, how};
+    return property;
+}
+
+DWORD vidPidOf(IDirectInputDevice8W& device) {
+    DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+    return SUCCEEDED(device.GetProperty(DIPROP_VIDPID, &property.diph)) ? property.dwData : 0;
+}
+
+std::string narrow(const WCHAR* wide) {
+    std::string text;
+    for (; *wide != L'\0'; ++wide)
+        text += *wide < 0x80 ? static_cast<char>(*wide) : '?';
+    return text;
+}
+
+// One cycle of the device thread's polling loop, without its sleep: the state when it read one.
+struct Cycle {
+    std::optional<DIJOYSTATE> state;
+    HRESULT acquired = DI_OK;
+    int acquires = 0;
+};
+Cycle pollCycle(IDirectInputDevice8W& device) {
+    Cycle cycle;
+    if (FAILED(device.Poll())) {
+        do {
+            cycle.acquired = device.Acquire();
+            ++cycle.acquires;
+        } while (cycle.acquired == DIERR_INPUTLOST && cycle.acquires < 10);
+        if (cycle.acquired == DIERR_OTHERAPPHASPRIO || cycle.acquired == DIERR_INVALIDPARAM ||
+            cycle.acquired == DIERR_NOTINITIALIZED)
+            return cycle;
+    }
+    DIJOYSTATE state{};
+    if (SUCCEEDED(device.GetDeviceState(sizeof(state), &state)))
+        cycle.state = state;
+    return cycle;
+}
+
+// Sends a report again every cycle until the device reads these values.
+bool sendUntilRead(UhidDevice& uhid, IDirectInputDevice8W& device, std::uint16_t rx,
+                   std::uint16_t ry, std::uint16_t rz, std::chrono::milliseconds timeout,
+                   const std::function<bool(const DIJOYSTATE&)>& seen) {
+    const auto end = Clock::now() + timeout;
+    while (Clock::now() < end) {
+        uhid.Send(rx, ry, rz);
+        const Cycle cycle = pollCycle(device);
+        if (cycle.state && seen(*cycle.state))
+            return true;
+        std::this_thread::sleep_for(kCycle);
+    }
+    return false;
+}
+
+void setMode(IDirectInputDevice8W& device, DWORD mode) {
+    DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+    property.dwData = mode;
+    check(SUCCEEDED(device.SetProperty(DIPROP_CALIBRATIONMODE, &property.diph)),
+          std::string("calibration mode set to ") + (mode == 0 ? "cooked" : "raw"));
+}
+
+std::optional<DIPROPCAL> calibrationOf(IDirectInputDevice8W& device, DWORD object) {
+    DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+    if (FAILED(device.GetProperty(DIPROP_CALIBRATION, &calibration.diph)))
+        return std::nullopt;
+    return calibration;
+}
+
+bool calibrationIs(const std::optional<DIPROPCAL>& calibration, LONG low, LONG center, LONG high) {
+    return calibration && calibration->lMin == low && calibration->lCenter == center &&
+           calibration->lMax == high;
+}
+
+void run() {
+    const std::shared_ptr<EvdevSystem> real = LinuxEvdevSystem();
+    auto counting = std::make_shared<CountingSystem>(real);
+
+    UhidDevice pedals(
+        {"Brenvik PX7 Pedals", "uhid-kernel-test/pedals", "PX7-KT-0001", 0x1DD2, 0x22D0});
+    UhidDevice other({"Kernel Test Controller", "uhid-kernel-test/other", "", 0x1209, 0x0001});
+    if (!check(pedals.Plug(5s), "a pedal set made through /dev/uhid") ||
+        !check(other.Plug(5s), "another controller made through /dev/uhid"))
+        return;
+    if (!check(waitUntil([&] { return ScanGameControllers(*real).size() >= 2; }, 5s),
+               "both have event nodes"))
+        return;
+
+    // Enumeration through the platform's DirectInput, as the program makes it.
+    {
+        void* created = nullptr;
+        check(DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W,
+                                 &created, nullptr) == DI_OK,
+              "DirectInput8Create");
+        ComPtr<IDirectInput8W> platform(static_cast<IDirectInput8W*>(created));
+        Listed listed;
+        check(SUCCEEDED(platform->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed,
+                                              DIEDFL_ATTACHEDONLY)),
+              "EnumDevices");
+        bool pedalSetListed = false;
+        bool otherListed = false;
+        for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+            IDirectInputDevice8W* device = nullptr;
+            if (FAILED(platform->CreateDevice(instance.guidInstance, &device, nullptr)))
+                continue;
+            ComPtr<IDirectInputDevice8W> owned(device);
+            const DWORD vidPid = vidPidOf(*device);
+            const std::string name = narrow(instance.tszProductName);
+            std::printf("# listed: \"%s\" %08X\n", name.c_str(), static_cast<unsigned>(vidPid));
+            pedalSetListed |= vidPid == kPedalSetVidPid && name == "Brenvik PX7 Pedals";
+            otherListed |= vidPid == kOtherVidPid && name == "Kernel Test Controller";
+        }
+        check(listed.instances.size() == 2, "exactly the two game controllers are listed");
+        check(pedalSetListed, "the pedal set is listed with its ids and name");
+        check(otherListed, "the other controller is listed with its ids and name");
+    }
+
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(counting));
+    Listed listed;
+    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> set;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (SUCCEEDED(input->CreateDevice(instance.guidInstance, &device, nullptr))) {
+            if (vidPidOf(*device) == kPedalSetVidPid)
+                set = ComPtr<IDirectInputDevice8W>(device);
+            else
+                device->Release();
+        }
+    }
+    if (!check(static_cast<bool>(set), "the pedal set's device object"))
+        return;
+    IDirectInputDevice8W& device = *set.Get();
+    check(device.SetDataFormat(&c_dfDIJoystick) == DI_OK, "SetDataFormat");
+    check(device.SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND) == DI_OK,
+          "SetCooperativeLevel");
+    DIPROPGUIDANDPATH path = propertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
+    check(device.GetProperty(DIPROP_GUIDANDPATH, &path.diph) == DI_OK, "DIPROP_GUIDANDPATH");
+    const std::string node = narrow(path.wszPath);
+    std::printf("# pedal set node: %s\n", node.c_str());
+
+    const auto defaults = kernelAxis(real, node, kAbsRy);
+    check(limitsAre(defaults, 0, 65535, 255, 4095),
+          "the kernel's defaults on a new set: " + (defaults ? describe(*defaults) : "unread"));
+
+    // Reading: raw counts, then cooked through the kernel's default limits.
+    setMode(device, DIPROPCALIBRATIONMODE_RAW);
+    check(sendUntilRead(pedals, device, 1000, 2000, 3000, 5s,
+                        [](const DIJOYSTATE& state) {
+                            return state.lRx == 1000 && state.lRy == 2000 && state.lRz == 3000;
+                        }),
+          "raw GetDeviceState reads the device's counts 1000, 2000, 3000");
+    setMode(device, DIPROPCALIBRATIONMODE_COOKED);
+    const Cycle cooked = pollCycle(device);
+    const DIPROPCAL fullRange{{}, 0, 32767, 65535};
+    check(cooked.state && cooked.state->lRx == CookAxisValue(1000, fullRange) &&
+              cooked.state->lRy == CookAxisValue(2000, fullRange) &&
+              cooked.state->lRz == CookAxisValue(3000, fullRange),
+          "cooked GetDeviceState maps the counts through the kernel's limits");
+
+    // Calibration: the brake's limits become the kernel's, for every reader.
+    DIPROPCAL brake = propertyOf<DIPROPCAL>(kBrakeObject, DIPH_BYID);
+    brake.lMin = 1000;
+    brake.lCenter = 20000;
+    brake.lMax = 60000;
+    check(device.SetProperty(DIPROP_CALIBRATION, &brake.diph) == DI_OK,
+          "SetProperty(DIPROP_CALIBRATION) on the brake");
+    const auto written = kernelAxis(real, node, kAbsRy);
+    check(limitsAre(written, 1000, 60000, 0, 0) && written->value == 2000,
+          "EVIOCGABS shows the new limits, fuzz and flat 0, the value unchanged: " +
+              (written ? describe(*written) : "unread"));
+    check(calibrationIs(calibrationOf(device, kBrakeObject), 1000, 20000, 60000),
+          "GetProperty(DIPROP_CALIBRATION) returns minimum, centre and maximum");
+    check(sendUntilRead(pedals, device, 1000, 20000, 3000, 2s,
+                        [](const DIJOYSTATE& state) { return state.lRy == 32767; }),
+          "the brake at its centre reads 32767 cooked");
+    setMode(device, DIPROPCALIBRATIONMODE_RAW);
+    // A 50-count move: the kernel's fuzz drops it on the clutch, not on the calibrated brake.
+    check(sendUntilRead(pedals, device, 1050, 20050, 3000, 2s,
+                        [](const DIJOYSTATE& state) { return state.lRy == 20050; }),
+          "a fine brake move reaches the program once fuzz is 0");
+    const Cycle fine = pollCycle(device);
+    check(fine.state && fine.state->lRx == 1000,
+          "the same move on the uncalibrated clutch is filtered by the kernel");
+
+    // Unplug: every cycle fails without spinning, and the set is looked for once a second.
+    check(pedals.Unplug(), "the pedal set unplugged");
+    check(FAILED(device.Poll()), "Poll fails on an unplugged set");
+    const int scansBefore = counting->scans;
+    const auto unplugged = Clock::now();
+    int cycles = 0;
+    int acquires = 0;
+    bool quiet = true;
+    while (Clock::now() - unplugged < 2500ms) {
+        const Cycle cycle = pollCycle(device);
+        ++cycles;
+        acquires += cycle.acquires;
+        quiet = quiet && !cycle.state && cycle.acquired == DIERR_UNPLUGGED;
+        std::this_thread::sleep_for(kCycle);
+    }
+    const int scans = counting->scans - scansBefore;
+    std::printf("# unplugged: %d cycles, %d acquisitions, %d sysfs scans\n", cycles, acquires,
+                scans);
+    check(quiet, "while unplugged, Acquire answers DIERR_UNPLUGGED and no state is read");
+    check(acquires == cycles, "one acquisition per cycle: no spin");
+    check(scans >= 1 && scans <= 3, "sysfs is scanned at most once a second");
+
+    // Replug: a new node with the kernel's defaults, then the calibration back and reads.
+    check(pedals.Plug(5s), "the pedal set plugged in again");
+    std::optional<std::string> newNode;
+    check(waitUntil([&] { return (newNode = nodeOf(*real, 0x1DD2, 0x22D0)).has_value(); }, 5s),
+          "it has an event node again");
+    if (!newNode)
+        return;
+    const auto replugged = kernelAxis(real, *newNode, kAbsRy);
+    check(limitsAre(replugged, 0, 65535, 255, 4095),
+          "the kernel's defaults are back: " + (replugged ? describe(*replugged) : "unread"));
+    check(sendUntilRead(pedals, device, 5000, 30000, 7000, 4s,
+                        [](const DIJOYSTATE& state) {
+                            return state.lRx == 5000 && state.lRy == 30000 && state.lRz == 7000;
+                        }),
+          "reading resumes by itself on the new node");
+    const auto restored = kernelAxis(real, *newNode, kAbsRy);
+    check(limitsAre(restored, 1000, 60000, 0, 0),
+          "the source wrote its calibration again: " + (restored ? describe(*restored) : "unread"));
+    const auto clutch = kernelAxis(real, *newNode, kAbsRx);
+    check(limitsAre(clutch, 0, 65535, 255, 4095),
+          "an axis it never calibrated keeps the kernel's defaults");
+    check(calibrationIs(calibrationOf(device, kBrakeObject), 1000, 20000, 60000),
+          "GetProperty returns the calibration with its centre");
+}
+
+} // namespace
+
+int main() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const auto start = Clock::now();
+    run();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    std::printf("# %d failed checks, %lld ms\n", failures, static_cast<long long>(took.count()));
+    if (failures != 0)
+        return 1;
+    std::printf("%s\n", kSuccessLine);
+    return 0;
+}

@@ -1,0 +1,514 @@
+// The kernel's input devices behind the DirectInput layer: enumeration, reading, calibration,
+// access, unplug and replug, over a model of the kernel (FakeEvdevSystem).
+#include "device/dinput/linux/EvdevDevice.h"
+#include "FakeEvdevSystem.h"
+#include "device/dinput/SimulatedDirectInput.h"
+#include "device/dinput/SimulatedPedalSet.h"
+#include "device/dinput/linux/ChainedDirectInput.h"
+#include "device/dinput/linux/DeviceLayerLog.h"
+#include "device/dinput/linux/EvdevDirectInput.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr unsigned kAbsRx = 0x03, kAbsRy = 0x04, kAbsRz = 0x05;
+constexpr DWORD kBrakeObject = 0x402;
+const char* const kNoAccess = "No access to /dev/input/event5: the pedal set cannot be read. "
+                              "Install the package's device rule or add yourself to the input "
+                              "group.";
+
+struct Listed {
+    std::vector<DIDEVICEINSTANCEW> instances;
+    bool stopAfterFirst = false;
+
+    static BOOL CALLBACK Add(LPCDIDEVICEINSTANCEW instance, LPVOID self) {
+        auto* listed = static_cast<Listed*>(self);
+        listed->instances.push_back(*instance);
+        return listed->stopAfterFirst ? DIENUM_STOP : DIENUM_CONTINUE;
+    }
+};
+
+FakeController pedalSet(const std::string& event, unsigned minor, const std::string& serial = "") {
+    FakeController set;
+    set.event = event;
+    set.minor = minor;
+    set.serial = serial;
+    set.phys = "usb-0000:00:14.0-" + std::to_string(minor) + "/input0";
+    return set;
+}
+
+template <class Property> Property propertyOf(DWORD object, DWORD how) {
+    Property property{};
+    property.diph = {sizeof(Property), sizeof(DIPROPHEADER), object, how};
+    return property;
+}
+
+class EvdevDeviceTest : public ::testing::Test {
+public:
+    EvdevDeviceTest() {
+        SetDeviceLayerLog([this](const std::string& message) { logged.push_back(message); });
+    }
+    ~EvdevDeviceTest() override { SetDeviceLayerLog({}); }
+
+protected:
+    std::vector<DIDEVICEINSTANCEW> Enumerate(IDirectInput8W& input) {
+        Listed listed;
+        EXPECT_EQ(DI_OK, input.EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed,
+                                           DIEDFL_ATTACHEDONLY));
+        return listed.instances;
+    }
+
+    // The device of the n-th controller listed, set up as the device thread sets it up.
+    ComPtr<IDirectInputDevice8W> Device(std::size_t listed = 0) {
+        const auto instances = Enumerate(*directInput.Get());
+        if (instances.size() <= listed) {
+            ADD_FAILURE() << "only " << instances.size() << " controllers listed";
+            return ComPtr<IDirectInputDevice8W>();
+        }
+        IDirectInputDevice8W* device = nullptr;
+        EXPECT_EQ(DI_OK,
+                  directInput->CreateDevice(instances[listed].guidInstance, &device, nullptr));
+        EXPECT_EQ(DI_OK, device->SetDataFormat(&c_dfDIJoystick));
+        EXPECT_EQ(DI_OK,
+                  device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND));
+        return ComPtr<IDirectInputDevice8W>(device);
+    }
+
+    static HRESULT Calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG center,
+                             LONG high) {
+        DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+        calibration.lMin = low;
+        calibration.lCenter = center;
+        calibration.lMax = high;
+        return device.SetProperty(DIPROP_CALIBRATION, &calibration.diph);
+    }
+
+    static DIPROPCAL Calibration(IDirectInputDevice8W& device, DWORD object) {
+        DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+        EXPECT_EQ(DI_OK, device.GetProperty(DIPROP_CALIBRATION, &calibration.diph));
+        return calibration;
+    }
+
+    static void SetMode(IDirectInputDevice8W& device, DWORD mode) {
+        DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        property.dwData = mode;
+        ASSERT_EQ(DI_OK, device.SetProperty(DIPROP_CALIBRATIONMODE, &property.diph));
+    }
+
+    // One cycle of the device thread's polling loop; true when it read a state.
+    static bool PollCycle(IDirectInputDevice8W& device, DIJOYSTATE& state) {
+        if (FAILED(device.Poll())) {
+            const HRESULT acquired = device.Acquire();
+            if (acquired == DIERR_OTHERAPPHASPRIO || acquired == DIERR_INVALIDPARAM ||
+                acquired == DIERR_NOTINITIALIZED)
+                return false;
+        }
+        return SUCCEEDED(device.GetDeviceState(sizeof(state), &state));
+    }
+
+    std::shared_ptr<FakeEvdevSystem> system = std::make_shared<FakeEvdevSystem>();
+    ComPtr<EvdevDirectInput> directInput{new EvdevDirectInput(system)};
+    std::vector<std::string> logged;
+};
+
+// ---- Enumeration ----------------------------------------------------------------------------
+
+TEST_F(EvdevDeviceTest, ListsTheControllersWithTheirIdsNamesAndNodes) {
+    FakeController set = pedalSet("event5", 69);
+    set.name = "Brenvik Brenvik PX7 Pedals";
+    set.usbProduct = "PX7 Pedals \xc3\xa9";
+    system->Plug(set);
+    FakeController wheel = pedalSet("event6", 70);
+    wheel.vendor = 0x046D;
+    wheel.product = 0xC24F;
+    wheel.name = "Racing Wheel";
+    wheel.abs = {0x00, 0x01, 0x02, 0x05};
+    wheel.keys = {0x120};
+    system->Plug(wheel);
+
+    const auto instances = Enumerate(*directInput.Get());
+
+    ASSERT_EQ(instances.size(), 2u);
+    EXPECT_EQ(std::wstring(instances[0].tszProductName), L"PX7 Pedals \u00e9");
+    EXPECT_EQ(std::wstring(instances[0].tszInstanceName), L"Brenvik Brenvik PX7 Pedals");
+    EXPECT_EQ(std::wstring(instances[1].tszProductName), L"Racing Wheel");
+    EXPECT_EQ(instances[0].guidProduct.Data1, 0x22D01DD2u);
+    EXPECT_NE(instances[0].guidInstance, instances[1].guidInstance);
+
+    const DWORD expected[] = {0x22D01DD2u, 0xC24F046Du};
+    const wchar_t* nodes[] = {L"/dev/input/event5", L"/dev/input/event6"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        ComPtr<IDirectInputDevice8W> device = Device(i);
+        DIPROPDWORD vidPid = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_VIDPID, &vidPid.diph));
+        EXPECT_EQ(vidPid.dwData, expected[i]);
+        DIPROPGUIDANDPATH path = propertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
+        ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_GUIDANDPATH, &path.diph));
+        EXPECT_EQ(std::wstring(path.wszPath), nodes[i]);
+    }
+    EXPECT_TRUE(system->Opens().empty()) << "ids, names and nodes come from sysfs";
+
+    IDirectInputDevice8W* unknown = nullptr;
+    GUID other = instances[0].guidInstance;
+    other.Data2 = 7;
+    EXPECT_EQ(DIERR_DEVICENOTREG, directInput->CreateDevice(other, &unknown, nullptr));
+    EXPECT_EQ(unknown, nullptr);
+}
+
+TEST(WideFromUtf8, DecodesSysfsTextAndMarksWhatIsNotUtf8) {
+    struct Case {
+        const char* text;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"Pedals", L"Pedals"},
+        {"P\xc3\xa9"
+         "dale",
+         L"P\u00e9dale"},
+        {"\xe2\x82\xac \xf0\x9f\x8f\x81", L"\u20ac \U0001F3C1"},
+        {"bad \xff byte", L"bad \ufffd byte"},
+        {"cut \xe2\x82", L"cut \ufffd\ufffd"},
+        {"overlong \xc0\xaf", L"overlong \ufffd\ufffd"},
+        {"surrogate \xed\xa0\x80", L"surrogate \ufffd\ufffd\ufffd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WideFromUtf8(c.text), c.wide) << c.text;
+}
+
+TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
+    system->Plug(pedalSet("event5", 69));
+    std::vector<ComPtr<IDirectInput8W>> parts;
+    parts.emplace_back(new EvdevDirectInput(system));
+    parts.emplace_back(new SimulatedDirectInput(1));
+    ComPtr<ChainedDirectInput> chained(new ChainedDirectInput(std::move(parts)));
+
+    const auto instances = Enumerate(*chained.Get());
+
+    ASSERT_EQ(instances.size(), 2u);
+    EXPECT_EQ(std::wstring(instances[0].tszProductName), L"Brenvik PX7 Pedals");
+    EXPECT_EQ(std::wstring(instances[1].tszProductName), PedalSetProductName(0));
+    for (const DIDEVICEINSTANCEW& instance : instances) {
+        IDirectInputDevice8W* device = nullptr;
+        ASSERT_EQ(DI_OK, chained->CreateDevice(instance.guidInstance, &device, nullptr));
+        ComPtr<IDirectInputDevice8W> owned(device);
+        DIPROPDWORD vidPid = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_VIDPID, &vidPid.diph));
+        EXPECT_EQ(vidPid.dwData, instance.guidProduct.Data1) << "made by the part that listed it";
+    }
+
+    Listed first;
+    first.stopAfterFirst = true;
+    ASSERT_EQ(DI_OK, chained->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &first, 0));
+    EXPECT_EQ(first.instances.size(), 1u) << "a stop ends the whole enumeration";
+
+    void* config = nullptr;
+    ASSERT_EQ(S_OK, chained->QueryInterface(IID_IDirectInputJoyConfig8, &config));
+    ComPtr<IDirectInputJoyConfig8> joyConfig(static_cast<IDirectInputJoyConfig8*>(config));
+    EXPECT_EQ(DI_OK, joyConfig->SendNotify());
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+TEST_F(EvdevDeviceTest, ReadsCountsRawAndCooksThemThroughTheCalibration) {
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    FakeEvdevSystem::Node& node = system->NodeOf("event5");
+    ASSERT_EQ(DI_OK, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400));
+
+    struct Case {
+        LONG clutch, brake, throttle; // the kernel's current values
+        DWORD mode;
+        DIJOYSTATE expected; // only lRx, lRy, lRz are compared
+    };
+    const auto state = [](LONG rx, LONG ry, LONG rz) {
+        DIJOYSTATE expected{};
+        expected.lRx = rx;
+        expected.lRy = ry;
+        expected.lRz = rz;
+        return expected;
+    };
+    const Case cases[] = {
+        {1200, 40000, 65535, DIPROPCALIBRATIONMODE_RAW, state(1200, 40000, 65535)},
+        // Clutch and throttle keep the kernel's 0..65535; the brake reads 0 at or below its
+        // minimum, 32767 at its centre and 65535 at or above its maximum.
+        {0, 950, 65535, DIPROPCALIBRATIONMODE_COOKED, state(0, 0, 65535)},
+        {1200, 30000, 32767, DIPROPCALIBRATIONMODE_COOKED, state(1200, 32767, 32767)},
+        {1200, 64400, 40000, DIPROPCALIBRATIONMODE_COOKED, state(1200, 65535, 40000)},
+        {1200, 40000, 0, DIPROPCALIBRATIONMODE_COOKED,
+         state(1200, CookAxisValue(40000, DIPROPCAL{{}, 950, 30000, 64400}), 0)},
+    };
+    for (const Case& c : cases) {
+        SetMode(*device.Get(), c.mode);
+        node.axes[kAbsRx].value = c.clutch;
+        node.axes[kAbsRy].value = c.brake;
+        node.axes[kAbsRz].value = c.throttle;
+        DIJOYSTATE read{};
+        ASSERT_TRUE(PollCycle(*device.Get(), read));
+        EXPECT_EQ(read.lRx, c.expected.lRx) << c.clutch << " " << c.brake << " " << c.throttle;
+        EXPECT_EQ(read.lRy, c.expected.lRy) << c.clutch << " " << c.brake << " " << c.throttle;
+        EXPECT_EQ(read.lRz, c.expected.lRz) << c.clutch << " " << c.brake << " " << c.throttle;
+    }
+    EXPECT_EQ(system->OpenDescriptors(), 1) << "one node open while acquired";
+    EXPECT_EQ(DI_OK, device->Unacquire());
+    EXPECT_EQ(system->OpenDescriptors(), 0);
+    EXPECT_TRUE(logged.empty());
+}
+
+// ---- Calibration ----------------------------------------------------------------------------
+
+TEST_F(EvdevDeviceTest, ACalibrationBecomesTheKernelsLimitsWithoutFuzzOrFlat) {
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    FakeEvdevSystem::Node& node = system->NodeOf("event5");
+    node.axes[kAbsRy].value = 12345;
+    node.axes[kAbsRy].resolution = 3;
+
+    ASSERT_EQ(DI_OK, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400));
+
+    const AbsInfo brake = node.axes[kAbsRy];
+    EXPECT_EQ(brake.minimum, 950);
+    EXPECT_EQ(brake.maximum, 64400);
+    EXPECT_EQ(brake.fuzz, 0);
+    EXPECT_EQ(brake.flat, 0);
+    EXPECT_EQ(brake.value, 12345) << "the current value is written back as it was";
+    EXPECT_EQ(brake.resolution, 3);
+    const AbsInfo clutch = node.axes[kAbsRx];
+    EXPECT_EQ(clutch.fuzz, 255) << "only the axis addressed changes";
+    ASSERT_FALSE(system->Opens().empty());
+    EXPECT_TRUE(system->Opens().back().readWrite) << "written through a node opened for writing";
+    EXPECT_EQ(system->OpenDescriptors(), 0);
+
+    const DIPROPCAL read = Calibration(*device.Get(), kBrakeObject);
+    EXPECT_EQ(read.lMin, 950);
+    EXPECT_EQ(read.lCenter, 30000);
+    EXPECT_EQ(read.lMax, 64400);
+
+    // Another program changes the limits: they are what the set has now, centred in the middle.
+    node.axes[kAbsRy].minimum = 500;
+    node.axes[kAbsRy].maximum = 1501;
+    const DIPROPCAL changed = Calibration(*device.Get(), kBrakeObject);
+    EXPECT_EQ(changed.lMin, 500);
+    EXPECT_EQ(changed.lCenter, 1000);
+    EXPECT_EQ(changed.lMax, 1501);
+}
+
+TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
+    struct Case {
+        const char* what;
+        bool writable;
+        int kernelAnswer;
+        LONG low, high;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"node readable only", false, 0, 950, 64400, E_ACCESSDENIED},
+        {"kernel refuses", true, -EINVAL, 950, 64400, DIERR_INVALIDPARAM},
+        {"kernel fails", true, -EIO, 950, 64400, E_FAIL},
+        {"empty range, which games would divide by", true, 0, 30000, 30000, DIERR_INVALIDPARAM},
+    };
+    for (const Case& c : cases) {
+        auto kernel = std::make_shared<FakeEvdevSystem>();
+        kernel->Plug(pedalSet("event5", 69));
+        system = kernel;
+        directInput = ComPtr<EvdevDirectInput>(new EvdevDirectInput(kernel));
+        ComPtr<IDirectInputDevice8W> device = Device();
+        FakeEvdevSystem::Node& node = kernel->NodeOf("event5");
+        node.writable = c.writable;
+        node.setAbsError = c.kernelAnswer;
+        DIJOYSTATE state{};
+        ASSERT_TRUE(PollCycle(*device.Get(), state)) << c.what << ": reading needs no write access";
+
+        EXPECT_EQ(c.expected, Calibrate(*device.Get(), kBrakeObject, c.low, 30000, c.high))
+            << c.what;
+
+        EXPECT_EQ(node.axes[kAbsRy].minimum, 0) << c.what;
+        EXPECT_EQ(node.axes[kAbsRy].fuzz, 255) << c.what;
+        const DIPROPCAL read = Calibration(*device.Get(), kBrakeObject);
+        EXPECT_EQ(read.lMin, 0) << c.what;
+        EXPECT_EQ(read.lCenter, 32767) << c.what;
+        EXPECT_EQ(read.lMax, 65535) << c.what;
+        EXPECT_TRUE(PollCycle(*device.Get(), state)) << c.what << ": still reading";
+        EXPECT_EQ(kernel->OpenDescriptors(), 1) << c.what;
+    }
+    EXPECT_TRUE(logged.empty());
+}
+
+// ---- Access ---------------------------------------------------------------------------------
+
+TEST_F(EvdevDeviceTest, ASetTheUserCannotOpenIsReportedOnceAndNeverRead) {
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    system->NodeOf("event5").readable = false;
+
+    DIJOYSTATE state{};
+    for (int cycle = 0; cycle < 100; ++cycle)
+        EXPECT_FALSE(PollCycle(*device.Get(), state));
+    EXPECT_EQ(DIERR_OTHERAPPHASPRIO, device->Acquire()) << "the loop's code for a refused set";
+    ASSERT_EQ(logged, std::vector<std::string>{kNoAccess});
+    EXPECT_EQ(system->OpenDescriptors(), 0);
+
+    // The user is given access (a device rule, a group): reading starts, nothing more is said.
+    system->NodeOf("event5").readable = true;
+    EXPECT_TRUE(PollCycle(*device.Get(), state));
+    EXPECT_EQ(logged.size(), 1u);
+
+    // Access lost again later is worth saying again, once.
+    system->NodeOf("event5").readable = false;
+    device->Unacquire();
+    for (int cycle = 0; cycle < 10; ++cycle)
+        EXPECT_FALSE(PollCycle(*device.Get(), state));
+    EXPECT_EQ(logged.size(), 2u);
+}
+
+// ---- Unplug and replug ----------------------------------------------------------------------
+
+TEST_F(EvdevDeviceTest, AnUnpluggedSetFailsEveryCycleQuietlyAndLooksForItselfOnceASecond) {
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*device.Get(), state));
+    system->Unplug("event5");
+
+    EXPECT_EQ(DIERR_UNPLUGGED, device->Poll());
+    EXPECT_EQ(system->OpenDescriptors(), 0) << "the dead node is closed";
+    const int scans = system->Scans();
+    const auto opens = system->Opens().size();
+    for (int cycle = 0; cycle < 100; ++cycle) { // three seconds of poll cycles
+        EXPECT_NE(DI_OK, device->Poll());
+        EXPECT_EQ(DIERR_UNPLUGGED, device->Acquire());
+        EXPECT_TRUE(FAILED(device->GetDeviceState(sizeof(state), &state)));
+        system->Advance(30ms);
+    }
+    EXPECT_LE(system->Scans() - scans, 3);
+    EXPECT_GE(system->Scans() - scans, 2);
+    EXPECT_EQ(system->Opens().size(), opens) << "no node to open";
+    EXPECT_EQ(DIERR_UNPLUGGED, Calibrate(*device.Get(), kBrakeObject, 1, 2, 3));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(EvdevDeviceTest, ANodeThatVanishesBetweenTwoCallsCountsAsUnplugged) {
+    system->Plug(pedalSet("event5", 69, "PX7-A"));
+    system->Plug(pedalSet("event6", 70, "PX7-B"));
+    ComPtr<IDirectInputDevice8W> first = Device(0);
+    ComPtr<IDirectInputDevice8W> second = Device(1);
+
+    system->AfterNextOpen([this] { system->Unplug("event5"); });
+    EXPECT_EQ(DIERR_UNPLUGGED, first->Acquire()) << "opened, then gone before the first read";
+
+    // Between enumeration and the first open, the second set's node name passes to another
+    // device.
+    system->Unplug("event6");
+    FakeController other = pedalSet("event6", 80);
+    other.product = 0x1234;
+    system->Plug(other);
+    EXPECT_EQ(DIERR_UNPLUGGED, second->Acquire()) << "another device's node is not the set";
+
+    EXPECT_EQ(system->OpenDescriptors(), 0);
+    EXPECT_EQ(system->BadCloses(), 0);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
+    system->SetUdevRunning(true);
+    system->Plug(pedalSet("event5", 69));
+    system->UdevDone("event5");
+    ComPtr<IDirectInputDevice8W> device = Device();
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*device.Get(), state));
+    ASSERT_EQ(DI_OK, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400));
+
+    system->Unplug("event5");
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Plug(pedalSet("event7", 71));
+    system->Advance(1s);
+    EXPECT_FALSE(PollCycle(*device.Get(), state)) << "udev has not finished with the new node";
+    EXPECT_EQ(system->OpensOf("event7"), 0);
+
+    system->UdevDone("event7");
+    FakeEvdevSystem::Node& node = system->NodeOf("event7");
+    node.axes[kAbsRy].value = 30000;
+    ASSERT_TRUE(PollCycle(*device.Get(), state));
+
+    EXPECT_EQ(state.lRy, 32767) << "read through the calibration it had";
+    EXPECT_EQ(node.axes[kAbsRy].minimum, 950);
+    EXPECT_EQ(node.axes[kAbsRy].maximum, 64400);
+    EXPECT_EQ(node.axes[kAbsRy].fuzz, 0);
+    EXPECT_EQ(node.axes[kAbsRy].flat, 0);
+    EXPECT_EQ(node.axes[kAbsRy].value, 30000);
+    EXPECT_EQ(node.axes[kAbsRx].fuzz, 255)
+        << "an axis never calibrated keeps the kernel's defaults";
+    const DIPROPCAL read = Calibration(*device.Get(), kBrakeObject);
+    EXPECT_EQ(read.lCenter, 30000);
+    EXPECT_EQ(system->OpenDescriptors(), 1);
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
+    // udev's socket is there, but it never writes a database entry.
+    system->SetUdevRunning(true);
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*device.Get(), state)) << "a set plugged in before the program starts";
+
+    system->Unplug("event5");
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Plug(pedalSet("event7", 71));
+    system->Advance(1s);
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Advance(EvdevDevice::kUdevPatience - 30ms);
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+    system->Advance(30ms);
+    EXPECT_TRUE(PollCycle(*device.Get(), state)) << "opened all the same in the end";
+}
+
+TEST_F(EvdevDeviceTest, WithoutUdevAReplugIsOpenedAtOnce) {
+    system->Plug(pedalSet("event5", 69));
+    ComPtr<IDirectInputDevice8W> device = Device();
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*device.Get(), state));
+    system->Unplug("event5");
+    EXPECT_FALSE(PollCycle(*device.Get(), state));
+
+    system->Plug(pedalSet("event5", 72));
+    system->Advance(1s);
+    EXPECT_TRUE(PollCycle(*device.Get(), state));
+}
+
+TEST_F(EvdevDeviceTest, TwoSetsWithTheSameIdsEachFindTheirOwnNodeAgain) {
+    system->Plug(pedalSet("event5", 69, "PX7-A"));
+    system->Plug(pedalSet("event6", 70, "PX7-B"));
+    ComPtr<IDirectInputDevice8W> first = Device(0);
+    ComPtr<IDirectInputDevice8W> second = Device(1);
+    ASSERT_EQ(DI_OK, Calibrate(*first.Get(), kBrakeObject, 100, 200, 300));
+    ASSERT_EQ(DI_OK, Calibrate(*second.Get(), kBrakeObject, 400, 500, 600));
+    DIJOYSTATE state{};
+    ASSERT_TRUE(PollCycle(*first.Get(), state));
+    ASSERT_TRUE(PollCycle(*second.Get(), state));
+
+    system->Unplug("event5");
+    system->Unplug("event6");
+    EXPECT_FALSE(PollCycle(*first.Get(), state));
+    EXPECT_FALSE(PollCycle(*second.Get(), state));
+    // The second set comes back first, on the first set's old node name.
+    system->Plug(pedalSet("event5", 73, "PX7-B"));
+    system->Advance(1s);
+
+    EXPECT_FALSE(PollCycle(*first.Get(), state)) << "not its serial number";
+    EXPECT_TRUE(PollCycle(*second.Get(), state));
+    EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 400);
+
+    system->Plug(pedalSet("event6", 74, "PX7-A"));
+    system->Advance(1s);
+    EXPECT_TRUE(PollCycle(*first.Get(), state));
+    EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].minimum, 100);
+}
+
+} // namespace

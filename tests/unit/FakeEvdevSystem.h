@@ -1,0 +1,363 @@
+// A model of the kernel's input devices for tests of the evdev device source: sysfs entries
+// with their links, event nodes with their axes and permissions, udev's database, a clock that
+// moves only when told. It behaves as measured on a real kernel: a new axis has the HID
+// defaults (fuzz 255, flat 4095 over 0..65535), EVIOCSABS does not check the open mode, and
+// once a device is unplugged every call on its descriptors fails with ENODEV. Header-only, so
+// that the unit and the GUI test programs can both use it.
+#pragma once
+
+#include "device/dinput/linux/EvdevSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct FakeController {
+    std::string event = "event5";
+    unsigned minor = 69;
+    std::uint16_t vendor = 0x1DD2;
+    std::uint16_t product = 0x22D0;
+    std::string name = "Brenvik PX7 Pedals";
+    std::string serial;
+    std::string phys;
+    // Set: the controller sits on a USB device with this product string.
+    std::optional<std::string> usbProduct;
+    std::vector<unsigned> abs{0x03, 0x04, 0x05};
+    std::vector<unsigned> keys;
+    std::vector<unsigned> properties;
+};
+
+// A capability bitmap as sysfs prints it.
+inline std::string SysfsBitmap(const std::vector<unsigned>& bits);
+
+class FakeEvdevSystem : public EvdevSystem {
+public:
+    static constexpr unsigned kInputMajor = 13;
+
+    struct Node {
+        DeviceNumber device{};
+        std::map<unsigned, AbsInfo> axes;
+        bool readable = true;
+        bool writable = true;
+        bool gone = false;
+        int setAbsError = 0; // -errno that EVIOCSABS answers, 0 to succeed
+    };
+
+    struct OpenRecord {
+        std::string path;
+        bool readWrite = false;
+    };
+
+    // Plugs a controller in: its sysfs entries, its node with the kernel's default axes.
+    void Plug(const FakeController& controller);
+    // Unplugs it: sysfs entries and node go, descriptors on it fail with ENODEV.
+    void Unplug(const std::string& event);
+    // The node plugged in as `event`; it must exist.
+    Node& NodeOf(const std::string& event);
+
+    void SetUdevRunning(bool running);
+    // udev has finished with this node: its database entry exists.
+    void UdevDone(const std::string& event);
+    void Advance(std::chrono::milliseconds step) { m_now += step; }
+
+    // Runs once, right after the next successful Open.
+    void AfterNextOpen(std::function<void()> action) { m_afterOpen = std::move(action); }
+
+    const std::vector<OpenRecord>& Opens() const { return m_opens; }
+    int OpensOf(const std::string& event) const;
+    int OpenDescriptors() const { return static_cast<int>(m_descriptors.size()); }
+    // Listings of /sys/class/input: one per sysfs scan.
+    int Scans() const { return m_scans; }
+    int BadCloses() const { return m_badCloses; }
+
+    int Open(const std::string& path, bool readWrite) override;
+    void Close(int fd) override;
+    int GetAbs(int fd, unsigned axis, AbsInfo& info) override;
+    int SetAbs(int fd, unsigned axis, const AbsInfo& info) override;
+    std::optional<DeviceNumber> NodeDevice(int fd) override;
+    bool MayAccess(const std::string& path, bool write) override;
+    std::vector<std::string> ListDirectory(const std::string& path) override;
+    std::optional<std::string> ReadTextFile(const std::string& path) override;
+    std::optional<std::string> ResolvePath(const std::string& path) override;
+    bool Exists(const std::string& path) override;
+    std::chrono::steady_clock::time_point Now() override { return m_now; }
+
+private:
+    struct Descriptor {
+        std::shared_ptr<Node> node;
+        bool readWrite = false;
+    };
+
+    std::string resolve(const std::string& path) const;
+    bool isDirectory(const std::string& path) const;
+    void removeUnder(const std::string& prefix);
+
+    std::map<std::string, std::string> m_files; // real path -> contents
+    std::map<std::string, std::string> m_links; // link path -> absolute target
+    std::map<std::string, std::shared_ptr<Node>> m_nodes;
+    std::map<std::string, std::string> m_plugged; // event -> its sysfs device directory
+    std::map<int, Descriptor> m_descriptors;
+    std::vector<OpenRecord> m_opens;
+    std::function<void()> m_afterOpen;
+    int m_nextFd = 3;
+    int m_nextInput = 0;
+    int m_scans = 0;
+    int m_badCloses = 0;
+    std::chrono::steady_clock::time_point m_now{std::chrono::hours(1)};
+};
+
+namespace fake_evdev {
+
+inline std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "%04x", value);
+    return text;
+}
+
+inline bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace fake_evdev
+
+inline std::string SysfsBitmap(const std::vector<unsigned>& bits) {
+    std::vector<std::uint64_t> words(1, 0);
+    for (const unsigned bit : bits) {
+        if (words.size() <= bit / 64)
+            words.resize(bit / 64 + 1, 0);
+        words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    // The most significant word first, without leading zero words; inner words in full.
+    while (words.size() > 1 && words.back() == 0)
+        words.pop_back();
+    std::string text;
+    for (auto word = words.rbegin(); word != words.rend(); ++word) {
+        char part[20];
+        std::snprintf(part, sizeof(part), "%llx", static_cast<unsigned long long>(*word));
+        text += (text.empty() ? "" : " ") + std::string(part);
+    }
+    return text;
+}
+
+inline void FakeEvdevSystem::Plug(const FakeController& controller) {
+    const int input = m_nextInput++;
+    const std::string hid = "0003:" + fake_evdev::hex4(controller.vendor) + ":" +
+                            fake_evdev::hex4(controller.product) + "." +
+                            fake_evdev::hex4(static_cast<unsigned>(input + 1));
+    std::string device;
+    if (controller.usbProduct) {
+        const std::string usb =
+            "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(input + 1);
+        m_files[usb + "/idVendor"] = fake_evdev::hex4(controller.vendor);
+        m_files[usb + "/product"] = *controller.usbProduct;
+        device = usb + "/1-" + std::to_string(input + 1) + ":1.0/" + hid;
+    } else {
+        device = "/sys/devices/virtual/misc/uhid/" + hid;
+    }
+    const std::string inputDir = device + "/input/input" + std::to_string(input);
+    m_files[inputDir + "/name"] = controller.name;
+    m_files[inputDir + "/uniq"] = controller.serial;
+    m_files[inputDir + "/phys"] = controller.phys;
+    m_files[inputDir + "/id/vendor"] = fake_evdev::hex4(controller.vendor);
+    m_files[inputDir + "/id/product"] = fake_evdev::hex4(controller.product);
+    m_files[inputDir + "/capabilities/abs"] = SysfsBitmap(controller.abs);
+    m_files[inputDir + "/capabilities/key"] = SysfsBitmap(controller.keys);
+    m_files[inputDir + "/properties"] = SysfsBitmap(controller.properties);
+    const std::string eventDir = inputDir + "/" + controller.event;
+    m_files[eventDir + "/dev"] =
+        std::to_string(kInputMajor) + ":" + std::to_string(controller.minor);
+    m_links[eventDir + "/device"] = inputDir;
+    m_links["/sys/class/input/" + controller.event] = eventDir;
+    m_plugged[controller.event] = device;
+
+    auto node = std::make_shared<Node>();
+    node->device = {kInputMajor, controller.minor};
+    for (const unsigned axis : controller.abs)
+        node->axes[axis] = AbsInfo{0, 0, 65535, 255, 4095, 0};
+    m_nodes["/dev/input/" + controller.event] = node;
+}
+
+inline void FakeEvdevSystem::Unplug(const std::string& event) {
+    const auto plugged = m_plugged.find(event);
+    if (plugged == m_plugged.end())
+        return;
+    removeUnder(plugged->second);
+    m_links.erase("/sys/class/input/" + event);
+    m_plugged.erase(plugged);
+    const auto node = m_nodes.find("/dev/input/" + event);
+    if (node != m_nodes.end()) {
+        node->second->gone = true;
+        m_files.erase("/run/udev/data/c" + std::to_string(node->second->device.major) + ":" +
+                      std::to_string(node->second->device.minor));
+        m_nodes.erase(node);
+    }
+}
+
+inline FakeEvdevSystem::Node& FakeEvdevSystem::NodeOf(const std::string& event) {
+    return *m_nodes.at("/dev/input/" + event);
+}
+
+inline void FakeEvdevSystem::SetUdevRunning(bool running) {
+    if (running)
+        m_files["/run/udev/control"] = "";
+    else
+        m_files.erase("/run/udev/control");
+}
+
+inline void FakeEvdevSystem::UdevDone(const std::string& event) {
+    const DeviceNumber device = NodeOf(event).device;
+    m_files["/run/udev/data/c" + std::to_string(device.major) + ":" +
+            std::to_string(device.minor)] = "E:ID_INPUT_JOYSTICK=1";
+}
+
+inline int FakeEvdevSystem::OpensOf(const std::string& event) const {
+    const std::string path = "/dev/input/" + event;
+    return static_cast<int>(std::count_if(
+        m_opens.begin(), m_opens.end(), [&](const OpenRecord& open) { return open.path == path; }));
+}
+
+inline int FakeEvdevSystem::Open(const std::string& path, bool readWrite) {
+    m_opens.push_back({path, readWrite});
+    const auto found = m_nodes.find(path);
+    if (found == m_nodes.end())
+        return -ENOENT;
+    const Node& node = *found->second;
+    if (!node.readable || (readWrite && !node.writable))
+        return -EACCES;
+    const int fd = m_nextFd++;
+    m_descriptors[fd] = {found->second, readWrite};
+    if (m_afterOpen) {
+        auto action = std::move(m_afterOpen);
+        m_afterOpen = nullptr;
+        action();
+    }
+    return fd;
+}
+
+inline void FakeEvdevSystem::Close(int fd) {
+    if (m_descriptors.erase(fd) == 0)
+        ++m_badCloses;
+}
+
+inline int FakeEvdevSystem::GetAbs(int fd, unsigned axis, AbsInfo& info) {
+    const auto found = m_descriptors.find(fd);
+    if (found == m_descriptors.end())
+        return -EBADF;
+    const Node& node = *found->second.node;
+    if (node.gone)
+        return -ENODEV;
+    const auto value = node.axes.find(axis);
+    if (value == node.axes.end())
+        return -EINVAL;
+    info = value->second;
+    return 0;
+}
+
+inline int FakeEvdevSystem::SetAbs(int fd, unsigned axis, const AbsInfo& info) {
+    const auto found = m_descriptors.find(fd);
+    if (found == m_descriptors.end())
+        return -EBADF;
+    Node& node = *found->second.node;
+    if (node.gone)
+        return -ENODEV;
+    if (node.setAbsError != 0)
+        return node.setAbsError;
+    const auto value = node.axes.find(axis);
+    if (value == node.axes.end())
+        return -EINVAL;
+    value->second = info;
+    return 0;
+}
+
+inline std::optional<DeviceNumber> FakeEvdevSystem::NodeDevice(int fd) {
+    const auto found = m_descriptors.find(fd);
+    if (found == m_descriptors.end())
+        return std::nullopt;
+    return found->second.node->device;
+}
+
+inline bool FakeEvdevSystem::MayAccess(const std::string& path, bool write) {
+    const auto found = m_nodes.find(path);
+    return found != m_nodes.end() && found->second->readable && (!write || found->second->writable);
+}
+
+inline std::vector<std::string> FakeEvdevSystem::ListDirectory(const std::string& path) {
+    const std::string directory = resolve(path);
+    if (path == "/sys/class/input")
+        ++m_scans;
+    std::set<std::string> names;
+    const std::string prefix = directory + "/";
+    const auto collect = [&](const std::string& entry) {
+        if (!fake_evdev::startsWith(entry, prefix))
+            return;
+        const std::string rest = entry.substr(prefix.size());
+        names.insert(rest.substr(0, rest.find('/')));
+    };
+    for (const auto& file : m_files)
+        collect(file.first);
+    for (const auto& link : m_links)
+        collect(link.first);
+    return {names.begin(), names.end()};
+}
+
+inline std::optional<std::string> FakeEvdevSystem::ReadTextFile(const std::string& path) {
+    const auto found = m_files.find(resolve(path));
+    if (found == m_files.end())
+        return std::nullopt;
+    return found->second;
+}
+
+inline std::optional<std::string> FakeEvdevSystem::ResolvePath(const std::string& path) {
+    const std::string resolved = resolve(path);
+    if (m_files.count(resolved) == 0 && !isDirectory(resolved))
+        return std::nullopt;
+    return resolved;
+}
+
+inline bool FakeEvdevSystem::Exists(const std::string& path) {
+    return ResolvePath(path).has_value() || m_nodes.count(path) != 0;
+}
+
+inline std::string FakeEvdevSystem::resolve(const std::string& path) const {
+    // Component by component, each prefix that is a link is replaced by its target.
+    std::string resolved;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        resolved += "/" + path.substr(start, end - start);
+        const auto link = m_links.find(resolved);
+        if (link != m_links.end())
+            resolved = link->second;
+        start = end + 1;
+    }
+    return resolved;
+}
+
+inline bool FakeEvdevSystem::isDirectory(const std::string& path) const {
+    const std::string prefix = path + "/";
+    const auto under = [&](const auto& entries) {
+        const auto next = entries.lower_bound(prefix);
+        return next != entries.end() && fake_evdev::startsWith(next->first, prefix);
+    };
+    return under(m_files) || under(m_links);
+}
+
+inline void FakeEvdevSystem::removeUnder(const std::string& prefix) {
+    const auto erase = [&](auto& entries) {
+        for (auto entry = entries.begin(); entry != entries.end();)
+            entry = fake_evdev::startsWith(entry->first, prefix + "/") ? entries.erase(entry)
+                                                                       : std::next(entry);
+    };
+    erase(m_files);
+    erase(m_links);
+}

@@ -1,0 +1,78 @@
+#include "ui/PedalSetDetails.h"
+
+#include "device/DIHandlerThread.h"
+#ifndef _WIN32
+#include "device/dinput/linux/EvdevSystem.h"
+#endif
+
+#include <wx/msgdlg.h>
+
+#include <iterator>
+
+namespace {
+
+wxString hexId(DWORD id) {
+    return wxString::Format("0x%04X", static_cast<unsigned>(id & 0xFFFF));
+}
+
+#ifndef _WIN32
+// The event node of a set the kernel reports; our DirectInput gives it as the device's path.
+std::string eventNode(DIHandlerThread& thread, int deviceId) {
+    DIPROPGUIDANDPATH path{};
+    path.diph = {sizeof(DIPROPGUIDANDPATH), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+    if (!thread.ReadDeviceProperty(deviceId, DIPROP_GUIDANDPATH, path.diph))
+        return {};
+    std::string node;
+    for (const WCHAR* c = path.wszPath; *c != L'\0' && c < std::end(path.wszPath); ++c)
+        node += static_cast<char>(*c);
+    return node;
+}
+#endif
+
+} // namespace
+
+PedalSetDetails GatherPedalSetDetails(DIHandlerThread& thread, int deviceId,
+                                      const NodeAccessCheck& mayAccess) {
+    PedalSetDetails details;
+    for (const DIHandlerThread::device& record : thread.GetDevices()) {
+        if (record.id == deviceId) {
+            details.name = record.name;
+            details.vidPid = record.vidPid;
+        }
+    }
+#ifndef _WIN32
+    // On Windows the system owns the device; the question only arises for an event node.
+    details.node = eventNode(thread, deviceId);
+    if (!details.node.empty()) {
+        NodeAccessCheck check = mayAccess;
+        if (!check)
+            check = [system = LinuxEvdevSystem()](const std::string& node, bool write) {
+                return system->MayAccess(node, write);
+            };
+        details.readable = check(details.node, false);
+        details.writable = check(details.node, true);
+    }
+#else
+    static_cast<void>(mayAccess);
+#endif
+    return details;
+}
+
+wxString PedalSetDetailsText(const PedalSetDetails& details) {
+    wxString text;
+    text << "Name: " << wxString::FromUTF8(details.name) << "\n";
+    text << "Vendor ID: " << hexId(details.vidPid) << "\n";
+    text << "Product ID: " << hexId(details.vidPid >> 16);
+    if (!details.node.empty()) {
+        text << "\nDevice node: " << wxString::FromUTF8(details.node) << "\n";
+        text << "Read access: " << (details.readable ? "yes" : "no") << "\n";
+        text << "Write access: " << (details.writable ? "yes" : "no");
+    }
+    return text;
+}
+
+void ShowPedalSetDetails(wxWindow* parent, const PedalSetDetails& details) {
+    wxMessageDialog dialog(parent, PedalSetDetailsText(details), "Brenvik Control Panel",
+                           wxOK | wxICON_INFORMATION);
+    dialog.ShowModal();
+}
