@@ -399,6 +399,7 @@ const DIHandlerThread::device* DIHandlerThread::recordById(int id) const {
 }
 
 bool DIHandlerThread::ReadDeviceProperty(int deviceId, REFGUID property, DIPROPHEADER& header) {
+    assertGuiThread();
     std::lock_guard<std::mutex> guard(lock);
     const device* record = recordById(deviceId);
     return record != nullptr && record->diDevice != nullptr &&

@@ -102,6 +102,10 @@ public:
     void SetCalibrationMode(int deviceId, int axis, int mode);
     void SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter, LONG lMax);
 
+    // Reads one property of the record `deviceId`'s device, with the device to itself (the set's
+    // details); false when the record has no device or the read failed.
+    bool ReadDeviceProperty(int deviceId, REFGUID property, DIPROPHEADER& header);
+
     // Poll events queued to `handler` so far. A page that reads this right after a mode change
     // knows that every later poll event reports the new mode.
     std::uint64_t PollEventsQueuedTo(const wxEvtHandler* handler) const;
@@ -160,10 +164,4 @@ private:
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool started = false;
-
-    // ---- Read-only device details (the page header's info button) --------------------------
-public:
-    // Reads one property of the record `deviceId`'s device, with the device to itself; false
-    // when the record has no device or the read failed. GUI thread.
-    bool ReadDeviceProperty(int deviceId, REFGUID property, DIPROPHEADER& header);
 };

@@ -75,6 +75,7 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
         new wxBitmapButton(m_headerPanel, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
                            wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
     sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    accessibility::SetName(m_infoButton, "Pedal set details");
     m_deviceNameText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, 0);
     m_deviceNameText->SetFont(PageFont(12));

@@ -2,7 +2,9 @@
 
 #include "device/DIHandlerThread.h"
 #include "ui/CalibrationMath.h"
+#include "ui/PedalSetDetails.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -55,6 +57,16 @@ PedalSetTemplatePanel::~PedalSetTemplatePanel() {
 
 void PedalSetTemplatePanel::BindHandlers() {
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
+    // Opened once the click's handler has returned, so that an assistive tool that pressed the
+    // button can reach the dialog.
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            CallAfter([this] {
+                ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
+            });
+        },
+        m_infoButton->GetId());
 
     auto bindStepper = [this](const RowMembers& row, auto step) {
         for (const Direction direction : {Direction::Down, Direction::Up}) {

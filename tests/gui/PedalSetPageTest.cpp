@@ -1,6 +1,7 @@
 // The pedal set page: its windows, the tab it opens on, the live sliders, the names it gives the
 // accessibility layer, and pages of two pedal sets side by side.
 #include "support/AccessibleName.h"
+#include "support/AnswerQuestion.h"
 #include "support/PedalPageFixture.h"
 
 #include <wx/bmpbuttn.h>
@@ -62,15 +63,24 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
     EXPECT_EQ(page->m_calibrationPages->GetParent(), page->m_calibrationPage);
 }
 
-TEST_F(PedalPageTest, InfoButtonDoesNothing) {
-    AddPedalSet(L"PX7");
+// The info button shows the set's details, once its handler has returned; it changes nothing.
+TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
+    AddPedalSet(L"PX7 A", {}, kVidPid22D0);
     Page* page = OpenSelectedPage();
     const std::string min = Text(page->m_throttleMinText);
+#ifdef __WXGTK__
+    EXPECT_EQ(AccessibleNameOf(page->m_infoButton), "Pedal set details");
+#endif
 
     Press(page->m_infoButton);
-    PumpFor(20);
+    Asked asked;
+    wxTEST_DIALOG(wxTheApp->ProcessPendingEvents(), AnswerQuestion(asked, wxID_OK));
 
-    EXPECT_TRUE(script->Calls().empty());
+    EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+    EXPECT_TRUE(asked.message.StartsWith("Name: PX7 A\nVendor ID: 0x1DD2\nProduct ID: 0x22D0"))
+        << asked.message;
+    EXPECT_TRUE(script->Calls(DiCall::SetCalibration).empty());
+    EXPECT_TRUE(script->Calls(DiCall::SetCalibrationMode).empty());
     EXPECT_EQ(Text(page->m_throttleMinText), min);
     EXPECT_EQ(page->m_pages->GetSelection(), 0);
 }

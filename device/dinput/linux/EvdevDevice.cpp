@@ -53,10 +53,10 @@ EvdevDevice::EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int i
 int EvdevDevice::axisAddressed(const DIPROPHEADER& header) const {
     if (header.dwHow == DIPH_BYID) {
         const auto found =
-            std::find(kSimulatedAxisObjects.begin(), kSimulatedAxisObjects.end(), header.dwObj);
-        return found == kSimulatedAxisObjects.end()
+            std::find(kPedalAxisObjects.begin(), kPedalAxisObjects.end(), header.dwObj);
+        return found == kPedalAxisObjects.end()
                    ? -1
-                   : static_cast<int>(found - kSimulatedAxisObjects.begin());
+                   : static_cast<int>(found - kPedalAxisObjects.begin());
     }
     if (header.dwHow == DIPH_BYOFFSET && m_formatSet) {
         constexpr std::array<std::size_t, kAxisCount> offsets{
