@@ -121,9 +121,9 @@ protected:
 
 private:
     struct Receiver {
-        wxEvtHandler* handler;
-        int deviceId;            // wxID_NONE for the first handler
-        std::uint64_t polls = 0; // poll events queued to it
+        wxEvtHandler* handler = nullptr;
+        int deviceId = wxID_NONE; // wxID_NONE for the first handler
+        std::uint64_t polls = 0;  // poll events queued to it
     };
 
     static BOOL CALLBACK enumDevicesCallback(LPCDIDEVICEINSTANCEW instance, LPVOID context);

@@ -122,8 +122,8 @@ void PedalSetTemplatePanel::WriteCalibration() {
     for (const Pedal& pedal : Pedals()) {
         const Fields texts = FieldsOf(*this, pedal);
         struct Field {
-            const char* name;
-            const wxTextCtrl* text;
+            const char* name = nullptr;
+            const wxTextCtrl* text = nullptr;
             std::optional<std::int32_t> value;
         };
         const Field fields[] = {{"Min", texts.min, LongRead(TextOf(texts.min))},
