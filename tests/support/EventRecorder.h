@@ -27,7 +27,7 @@ public:
 
     // Handles what has been queued so far and returns everything received.
     const std::vector<RecordedEvent>& Events() {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         return m_events;
     }
     std::vector<RecordedEvent> Of(wxEventType type) {

@@ -48,12 +48,14 @@ void FailTestOnToolkitAssert(const wxString& file, int line, const wxString& fun
         << "toolkit assertion in " << func << ": " << cond << " " << msg;
 }
 
+// The application object may be a console one (the device thread's tests), so it is reached
+// through wxAppConsole.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->Yield(true);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
