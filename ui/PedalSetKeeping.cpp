@@ -96,7 +96,11 @@ void PedalSetTemplatePanel::KeepCalibration() {
                        if (!page)
                            return;
                        page->m_keeping = false;
-                       page->UpdateKeptStatus();
+                       // Sets of one product share the kept calibration: every page may have
+                       // become kept, or stopped being so.
+                       for (wxWindow* sibling : page->GetParent()->GetChildren())
+                           if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
+                               other->UpdateKeptStatus();
                        page->CallAfter([page, outcome, status] {
                            if (page)
                                page->TellKeepingOutcome(outcome, status);

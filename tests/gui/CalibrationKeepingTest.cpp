@@ -196,6 +196,9 @@ TEST_F(KeepingTest, SetsOfOneModelShareTheKeptCalibrationAndTheMessageSaysSo) {
                             "from now on use it; a running game must reopen its controllers. "
                             "Pedal sets of the same model share one kept calibration: all 2 "
                             "attached now use it.");
+    // The other set holds the same calibration: its page shows it kept as well.
+    EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), kKept);
 }
 
 TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {
