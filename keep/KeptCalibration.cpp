@@ -367,6 +367,10 @@ int Keep(const KeepPaths& paths, const CommandRunner& run,
         messages += "systemd-hwdb update failed: the calibration applies after the next update\n";
         return kExitHwdbFailed;
     }
+    // udevd looks at the database file at most every few seconds; the trigger must find the new
+    // one. Without a running udevd this fails, and the next plug or boot applies it.
+    if (run(paths.udevadm, {"control", "--reload"}) != 0)
+        messages += "udevadm control --reload failed: the calibration applies at the next plug\n";
     // The sets plugged in now take the new limits at once; the others at their next plug.
     for (const std::string& node : FindEventNodes(paths.sysClassInput, request->product))
         if (run(paths.udevadm, {"trigger", "--settle", "--action=change", node}) != 0)

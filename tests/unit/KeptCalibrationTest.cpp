@@ -64,14 +64,14 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-struct Run {
+struct Started {
     std::string program;
     std::vector<std::string> arguments;
 };
 
 // Records the commands the keeping program runs and answers each with `status`.
 struct RecordingRunner {
-    std::vector<Run> runs;
+    std::vector<Started> runs;
     int hwdbStatus = 0;
 
     keep::CommandRunner Runner() {
@@ -218,16 +218,17 @@ TEST(KeptCalibrationTest, UpdatesTheDatabaseThenTriggersEveryPluggedSetOfTheProd
     ASSERT_EQ(keep::Keep(folder.Paths(), runner.Runner(), kGood, messages), keep::kExitKept);
 
     const std::string input = folder.Paths().sysClassInput;
-    ASSERT_EQ(runner.runs.size(), 3u);
-    EXPECT_EQ(runner.runs[0].program, "/test/systemd-hwdb");
-    EXPECT_EQ(runner.runs[0].arguments, std::vector<std::string>{"update"});
-    EXPECT_EQ(runner.runs[1].program, "/test/udevadm");
-    EXPECT_EQ(
-        runner.runs[1].arguments,
-        (std::vector<std::string>{"trigger", "--settle", "--action=change", input + "/event12"}));
-    EXPECT_EQ(
-        runner.runs[2].arguments,
-        (std::vector<std::string>{"trigger", "--settle", "--action=change", input + "/event4"}));
+    const std::vector<Started> expected{
+        {"/test/systemd-hwdb", {"update"}},
+        {"/test/udevadm", {"control", "--reload"}},
+        {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event12"}},
+        {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event4"}},
+    };
+    ASSERT_EQ(runner.runs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(runner.runs[i].program, expected[i].program) << i;
+        EXPECT_EQ(runner.runs[i].arguments, expected[i].arguments) << i;
+    }
 }
 
 TEST(KeptCalibrationTest, StopsWhenTheFileCannotBeWrittenOrTheDatabaseNotUpdated) {
