@@ -285,8 +285,10 @@ TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
         EXPECT_EQ(Text(field), text) << field->GetName();
 }
 
+#ifndef _WIN32
 // After its writes the wizard offers to keep the calibration on this computer, once its
 // handler has returned; Yes keeps exactly what was written. What is kept already is not offered.
+// (Windows keeps DirectInput's calibration itself and is never offered it.)
 TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
     struct Case {
         const char* what;
@@ -334,6 +336,7 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         frame = nullptr;
     }
 }
+#endif
 
 // A raw value typed but not yet written gives way to the device's after finishing; cancelling
 // neither writes nor reloads, so it stays.
