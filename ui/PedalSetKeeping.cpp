@@ -37,8 +37,8 @@ void PedalSetTemplatePanel::UseKeeper(CalibrationKeeper* keeper) {
     UpdateKeptStatus();
 }
 
-std::optional<std::array<std::int32_t, 3>>
-PedalSetTemplatePanel::WrittenAxis(const Pedal& pedal) const {
+std::optional<CalibrationKeeper::Axis>
+PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
     std::array<std::int32_t, 3> values{};
     const wxTextCtrl* fields[] = {this->*pedal.min.text, this->*pedal.center.text,
                                   this->*pedal.max.text};
@@ -51,7 +51,7 @@ PedalSetTemplatePanel::WrittenAxis(const Pedal& pedal) const {
             return std::nullopt;
         values[i] = *value;
     }
-    return values;
+    return CalibrationKeeper::Axis{values[0], values[1], values[2]};
 }
 
 bool PedalSetTemplatePanel::IsCalibrationKept() const {
@@ -61,10 +61,8 @@ bool PedalSetTemplatePanel::IsCalibrationKept() const {
     if (!kept)
         return false;
     for (const Pedal* pedal : DeviceOrder()) {
-        const auto written = WrittenAxis(*pedal);
-        const CalibrationKeeper::Axis& axis = (*kept)[static_cast<std::size_t>(pedal->axis)];
-        if (!written || (*written)[0] != axis.min || (*written)[1] != axis.center ||
-            (*written)[2] != axis.max)
+        const auto written = WrittenCalibration(*pedal);
+        if (!written || *written != (*kept)[static_cast<std::size_t>(pedal->axis)])
             return false;
     }
     return true;
@@ -84,10 +82,10 @@ void PedalSetTemplatePanel::KeepCalibration() {
         return;
     CalibrationKeeper::Axes axes{};
     for (const Pedal* pedal : DeviceOrder()) {
-        const auto written = WrittenAxis(*pedal);
+        const auto written = WrittenCalibration(*pedal);
         if (!written)
             return; // an axis the device could not be told: nothing consistent to keep
-        axes[static_cast<std::size_t>(pedal->axis)] = {(*written)[0], (*written)[1], (*written)[2]};
+        axes[static_cast<std::size_t>(pedal->axis)] = *written;
     }
     m_keeping = true;
     wxWeakRef<PedalSetTemplatePanel> page(this);

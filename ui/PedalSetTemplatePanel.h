@@ -310,7 +310,8 @@ private:
     void OnResetCalibration(const Pedal& pedal);
 
     // Keeping (PedalSetKeeping.cpp).
-    std::optional<std::array<std::int32_t, 3>> WrittenAxis(const Pedal& pedal) const;
+    // The pedal's calibration as last loaded from or written to the set.
+    std::optional<CalibrationKeeper::Axis> WrittenCalibration(const Pedal& pedal) const;
     void UpdateKeptStatus();
     void OfferToKeep();
     void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status);
