@@ -372,23 +372,27 @@ void run() {
           "GetProperty returns the calibration with its centre");
 }
 
-// The node of the set with these ids once udev has finished with it: its record exists.
-std::optional<std::string> nodeAfterUdev(EvdevSystem& system, std::uint16_t vendor,
+std::string udevRecordPath(const EvdevController& controller) {
+    return "/run/udev/data/c" + std::to_string(controller.device.major) + ":" +
+           std::to_string(controller.device.minor);
+}
+
+// The set with these ids once udev has finished with its node: its record exists.
+std::optional<EvdevController> afterUdev(EvdevSystem& system, std::uint16_t vendor,
                                          std::uint16_t product) {
-    std::optional<std::string> node;
+    std::optional<EvdevController> found;
     const bool done = waitUntil(
         [&] {
             for (const EvdevController& controller : ScanGameControllers(system))
                 if (controller.vendor == vendor && controller.product == product &&
-                    system.Exists("/run/udev/data/c" + std::to_string(controller.device.major) +
-                                  ":" + std::to_string(controller.device.minor))) {
-                    node = controller.node;
+                    system.Exists(udevRecordPath(controller))) {
+                    found = controller;
                     return true;
                 }
             return false;
         },
         10s);
-    return done ? node : std::nullopt;
+    return done ? found : std::nullopt;
 }
 
 std::string limitsOf(const std::optional<AbsInfo>& info) {
@@ -405,10 +409,18 @@ void runWithUdev() {
     if (!check(pedals.Plug(5s), "udev: a pedal set plugged in") ||
         !check(other.Plug(5s), "udev: another controller plugged in"))
         return;
-    const auto node = nodeAfterUdev(*real, 0x1DD2, 0x22D0);
-    const auto otherNode = nodeAfterUdev(*real, 0x1209, 0x0001);
-    if (!check(node && otherNode, "udev has finished with both nodes"))
+    const auto plugged = afterUdev(*real, 0x1DD2, 0x22D0);
+    const auto otherPlugged = afterUdev(*real, 0x1209, 0x0001);
+    if (!check(plugged && otherPlugged, "udev has finished with both nodes"))
         return;
+    const std::optional<std::string> node = plugged->node;
+    const std::optional<std::string> otherNode = otherPlugged->node;
+    // Only the package's device rule runs here besides 60-evdev.rules: it marks the set as a
+    // joystick for the seated user.
+    const std::string record = real->ReadTextFile(udevRecordPath(*plugged)).value_or("");
+    check(record.find("E:ID_INPUT_JOYSTICK=1") != std::string::npos &&
+              record.find("G:uaccess") != std::string::npos,
+          "the device rule marks the set as a joystick for the seated user");
 
     for (const unsigned axis : {kAbsRx, kAbsRy, kAbsRz}) {
         const auto first = kernelAxis(real, *node, axis);
@@ -439,9 +451,10 @@ void runWithUdev() {
     check(pedals.Unplug(), "udev: the pedal set unplugged");
     check(waitUntil([&] { return !nodeOf(*real, 0x1DD2, 0x22D0); }, 5s), "its node is gone");
     check(pedals.Plug(5s), "udev: the pedal set plugged in again");
-    const auto newNode = nodeAfterUdev(*real, 0x1DD2, 0x22D0);
-    if (!check(newNode.has_value(), "udev has finished with the new node"))
+    const auto replugged = afterUdev(*real, 0x1DD2, 0x22D0);
+    if (!check(replugged.has_value(), "udev has finished with the new node"))
         return;
+    const std::optional<std::string> newNode = replugged->node;
     const struct {
         unsigned axis;
         std::int32_t min, max;
