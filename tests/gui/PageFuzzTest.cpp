@@ -137,7 +137,7 @@ std::string RandomText(std::mt19937_64& random) {
     case 0:
         return "";
     case 1:
-        return std::string(" ", static_cast<std::size_t>(between(1, 3)));
+        return std::string(static_cast<std::size_t>(between(1, 3)), ' ');
     case 2:
         return between(0, 1) != 0 ? "-" : "+";
     case 3:
