@@ -312,13 +312,16 @@ std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::u
         const std::string name = entry->d_name;
         if (!IsEventNodeName(name))
             continue;
-        const std::string id = sysClassInput + "/" + name + "/device/id/";
+        std::string node = sysClassInput;
+        node += "/";
+        node += name;
+        const std::string id = node + "/device/id/";
         const auto bus = ReadShortFile(id + "bustype");
         const auto vendor = ReadShortFile(id + "vendor");
         const auto found = ReadShortFile(id + "product");
         if (bus && vendor && found && ParseId(*bus) == std::uint16_t{0x0003} &&
             ParseId(*vendor) == kVendor && ParseId(*found) == product)
-            nodes.push_back(sysClassInput + "/" + name);
+            nodes.push_back(node);
     }
     ::closedir(folder);
     std::sort(nodes.begin(), nodes.end());
@@ -326,9 +329,10 @@ std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::u
 }
 
 int RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
     std::vector<std::string> owned{program};
     owned.insert(owned.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
     for (std::string& argument : owned)
         argv.push_back(argument.data());
     argv.push_back(nullptr);

@@ -25,8 +25,7 @@ const CalibrationKeeper::Axes kScriptedStart{
     {{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
 
 class KeepingTest : public ScriptedDirectInputTest {
-protected:
-    KeepingTest() { UseFakeKeeper(keeper); }
+public:
     ~KeepingTest() override {
         if (frame != nullptr) {
             frame->Destroy();
@@ -34,6 +33,11 @@ protected:
         }
         UseNoKeeper();
     }
+    KeepingTest(const KeepingTest&) = delete;
+    KeepingTest& operator=(const KeepingTest&) = delete;
+
+protected:
+    KeepingTest() { UseFakeKeeper(keeper); }
 
     // A pedal set the kernel reports: it has an event node.
     int AddKernelSet(const std::wstring& name, DWORD vidPid = kVidPid22D0,

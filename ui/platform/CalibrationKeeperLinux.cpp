@@ -85,9 +85,10 @@ public:
         for (std::size_t axis = 0; axis < axes.size(); ++axis)
             calibration[axis] = {axes[axis].min, axes[axis].center, axes[axis].max};
         std::vector<std::string> arguments{kPkexec, BRENVIK_KEEP_HELPER_PATH};
-        for (const std::string& argument : keep::FormatArguments(product, calibration))
-            arguments.push_back(argument);
+        const std::vector<std::string> given = keep::FormatArguments(product, calibration);
+        arguments.insert(arguments.end(), given.begin(), given.end());
         std::vector<const char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (const std::string& argument : arguments)
             argv.push_back(argument.c_str());
         argv.push_back(nullptr);
