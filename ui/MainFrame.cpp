@@ -2,6 +2,7 @@
 
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
+#include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -24,6 +25,7 @@ MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, "Brenvik Control Panel v1.1 BETA", wxDefaultPosition,
               wxSize(700, 500), kStyle, "frame") {
     CentreOnScreen(wxBOTH);
+    m_keeper = CreateCalibrationKeeper();
     StartDIHandlerThread();
 
     m_menuBar = new MainMenuBar(this, m_thread.get());
@@ -70,8 +72,11 @@ void MainFrame::RebuildPages() {
         wxWindow* page = nullptr;
         if (record.kind == DEVICE_KIND_NONE)
             page = new NoDeviceTemplatePanel(m_book, m_thread.get());
-        else if (record.kind == DEVICE_KIND_PEDAL_SET)
-            page = new PedalSetTemplatePanel(m_book, m_thread.get(), record.id);
+        else if (record.kind == DEVICE_KIND_PEDAL_SET) {
+            auto* pedalPage = new PedalSetTemplatePanel(m_book, m_thread.get(), record.id);
+            pedalPage->UseKeeper(m_keeper.get());
+            page = pedalPage;
+        }
         if (page != nullptr)
             m_devicePages.emplace_back(record.id, page);
     }
@@ -107,8 +112,10 @@ void MainFrame::UpdateSaveItem() {
 }
 
 void MainFrame::SaveShownPage() {
-    if (PedalSetTemplatePanel* page = GetShownPedalPage())
+    if (PedalSetTemplatePanel* page = GetShownPedalPage()) {
         page->WriteCalibration();
+        page->KeepCalibration();
+    }
 }
 
 void MainFrame::SettleTypedValues(std::function<void()> proceed, std::function<void()> stay) {

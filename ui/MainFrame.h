@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class CalibrationKeeper;
 class DIHandlerThread;
 class MainMenuBar;
 class PedalSetTemplatePanel;
@@ -34,7 +35,8 @@ public:
 
     // The pedal set page on show; null while the "None" page shows.
     PedalSetTemplatePanel* GetShownPedalPage() const;
-    // File > Save: the shown page's raw fields go to its set.
+    // File > Save: the shown page's raw fields go to its set, and where the system does not keep
+    // calibrations itself, what the set holds is kept on this computer.
     void SaveShownPage();
     // Before the shown page is left: when it holds typed values that have not reached its set,
     // asks (once the calling handler has returned) whether to write them. Yes writes and runs
@@ -54,7 +56,8 @@ private:
 
     std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
     std::unique_ptr<DIHandlerThread> m_thread;
-    MainMenuBar* m_menuBar = nullptr; // owned by the frame once installed
+    std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
+    MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
     wxSimplebook* m_book = nullptr;
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
 };

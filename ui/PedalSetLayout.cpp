@@ -81,6 +81,10 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
     m_deviceNameText->SetFont(PageFont(12));
     sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
     AddStretch(sizer, 0);
+    // Whether the set's calibration is kept on this computer; shown only where it can be.
+    m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
+    m_keptStatusText->Hide();
+    sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 }
 
 void PedalSetTemplatePanel::BuildSettingsTab() {

@@ -88,6 +88,7 @@ void PedalSetTemplatePanel::LoadCalibration() {
         const Fields fields = FieldsOf(*this, pedal);
         RememberWritten({fields.min, fields.center, fields.max});
     }
+    UpdateKeptStatus();
 }
 
 void PedalSetTemplatePanel::RememberWritten(std::initializer_list<const wxTextCtrl*> fields) {
@@ -142,6 +143,7 @@ void PedalSetTemplatePanel::WriteCalibration() {
                                      *fields[2].value);
         RememberWritten({texts.min, texts.center, texts.max});
     }
+    UpdateKeptStatus();
 }
 
 void PedalSetTemplatePanel::SetRawField(wxTextCtrl* field, std::uint16_t value) {

@@ -3,6 +3,7 @@
 // PedalSetSettings.cpp, the calibration wizard's in PedalSetWizardSteps.cpp.
 #pragma once
 
+#include "ui/CalibrationKeeper.h"
 #include "ui/CalibrationMath.h"
 
 #include <wx/panel.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 
 class DIHandlerThread;
@@ -49,6 +51,17 @@ public:
     // Whether a raw field's text changed since the page last loaded or wrote it.
     bool HasUnwrittenValues() const;
 
+    // Keeping the calibration on this computer (PedalSetKeeping.cpp). The keeper outlives the
+    // page; null, or a set without an event node (simulated), leaves the page without it.
+    void UseKeeper(CalibrationKeeper* keeper);
+    // Whether this page's set can have its calibration kept here.
+    bool CanKeepCalibration() const { return m_keptVidPid.has_value(); }
+    // Whether what the set holds, as last loaded or written, is what is kept.
+    bool IsCalibrationKept() const;
+    // File > Save after the write: keeps what the set holds, unless it is kept already. Tells
+    // the user how it went once the keeping has ended.
+    void KeepCalibration();
+
     // The page's controls. They belong to the window hierarchy; the page only points at them.
     // They are public as in generated window code: the tests drive the page through them.
 
@@ -56,6 +69,7 @@ public:
     wxPanel* m_headerPanel = nullptr;
     wxBitmapButton* m_infoButton = nullptr;
     wxStaticText* m_deviceNameText = nullptr;
+    wxStaticText* m_keptStatusText = nullptr; // at the header's right, where keeping applies
     wxNotebook* m_pages = nullptr;
     wxPanel* m_settingsPage = nullptr;
     wxNotebook* m_settingsPages = nullptr;
@@ -295,6 +309,13 @@ private:
     void OnRawToggled(const Pedal& pedal, bool ticked);
     void OnResetCalibration(const Pedal& pedal);
 
+    // Keeping (PedalSetKeeping.cpp).
+    // The pedal's calibration as last loaded from or written to the set.
+    std::optional<CalibrationKeeper::Axis> WrittenCalibration(const Pedal& pedal) const;
+    void UpdateKeptStatus();
+    void OfferToKeep();
+    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status);
+
     // Calibration wizard (PedalSetWizardSteps.cpp).
     bool HasRawPosition() const;
     void TellNoPositionsYet();
@@ -329,6 +350,11 @@ private:
     // Raw fields whose missing number has been reported as an error since they were last edited.
     std::set<const wxTextCtrl*> m_reportedInvalid;
     wxString m_deviceName;
+
+    CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
+    // The set's ids (vendor low, product high) where its calibration can be kept here.
+    std::optional<std::uint32_t> m_keptVidPid;
+    bool m_keeping = false; // a keeping program runs for this page
 
     DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
     int m_deviceId;            // the device record this page shows

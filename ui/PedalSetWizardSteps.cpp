@@ -189,4 +189,5 @@ void PedalSetTemplatePanel::FinishCalibration() {
     EndCalibration();
     // The Settings tab shows what the device now holds, dead zones and braking force included.
     LoadCalibration();
+    OfferToKeep();
 }

@@ -2,6 +2,7 @@
 // polled from a scripted device: its pages, what it records, what it writes, and cancelling.
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
+#include "support/FakeKeeper.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -283,6 +284,59 @@ TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
     for (const auto& [field, text] : shown)
         EXPECT_EQ(Text(field), text) << field->GetName();
 }
+
+#ifndef _WIN32
+// After its writes the wizard offers to keep the calibration on this computer, once its
+// handler has returned; Yes keeps exactly what was written. What is kept already is not offered.
+// (Windows keeps DirectInput's calibration itself and is never offered it.)
+TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
+    struct Case {
+        const char* what;
+        bool keptAlready;
+        int answer; // 0: no question expected
+        std::size_t requests;
+    } cases[] = {
+        {"answered Yes", false, wxID_YES, 1},
+        {"answered No", false, wxID_NO, 0},
+        {"kept already", true, 0, 0},
+    };
+    const CalibrationKeeper::Axes written{
+        {{514, 32767, 65021}, {771, 29245, 57720}, {5140, 34438, 63736}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        auto record = std::make_shared<FakeKeeper::Record>();
+        if (test.keptAlready)
+            record->kept[0x22D2] = written;
+        FakeKeeper keeper(record);
+        if (controller < 0) {
+            controller = AddPedalSet(L"PX7");
+            script->SetPath(controller, L"/dev/input/event5");
+        }
+        OpenWizard();
+        page->UseKeeper(&keeper);
+        RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+
+        if (test.answer == 0) {
+            PressAndHandle(page->m_finishCalibrationButton);
+        } else {
+            Asked asked;
+            wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+                          AnswerQuestion(asked, test.answer));
+            EXPECT_EQ(asked.message, "Keep this calibration on this computer?");
+            EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+            EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO), wxYES_NO);
+        }
+        ASSERT_EQ(record->requests.size(), test.requests);
+        if (test.requests == 1) {
+            EXPECT_EQ(record->requests[0].axes, written);
+        }
+        page->UseKeeper(nullptr);
+        frame->Destroy();
+        PumpUntil([] { return wxTopLevelWindows.empty(); });
+        frame = nullptr;
+    }
+}
+#endif
 
 // A raw value typed but not yet written gives way to the device's after finishing; cancelling
 // neither writes nor reloads, so it stays.

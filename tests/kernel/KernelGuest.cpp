@@ -10,9 +10,11 @@
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 #include "device/dinput/linux/EvdevSystem.h"
+#include "keep/KeptCalibration.h"
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +28,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const char* const kSuccessLine = "KERNEL-GUEST-TEST: ALL CHECKS PASSED";
-constexpr unsigned kAbsRx = 0x03, kAbsRy = 0x04;
+constexpr unsigned kAbsRx = 0x03, kAbsRy = 0x04, kAbsRz = 0x05;
+constexpr DWORD kClutchObject = 0x302;
 constexpr DWORD kBrakeObject = 0x402;
+constexpr DWORD kThrottleObject = 0x502;
+const char* const kKeepingProgram = "/usr/libexec/brenvik-control-panel/brenvik-keep-calibration";
 constexpr DWORD kPedalSetVidPid = 0x22D01DD2;
 constexpr DWORD kOtherVidPid = 0x00011209;
 // The device thread's poll interval.
@@ -367,16 +372,140 @@ void run() {
           "GetProperty returns the calibration with its centre");
 }
 
+std::string udevRecordPath(const EvdevController& controller) {
+    return "/run/udev/data/c" + std::to_string(controller.device.major) + ":" +
+           std::to_string(controller.device.minor);
+}
+
+// The set with these ids once udev has finished with its node: its record exists.
+std::optional<EvdevController> afterUdev(EvdevSystem& system, std::uint16_t vendor,
+                                         std::uint16_t product) {
+    std::optional<EvdevController> found;
+    const bool done = waitUntil(
+        [&] {
+            for (const EvdevController& controller : ScanGameControllers(system))
+                if (controller.vendor == vendor && controller.product == product &&
+                    system.Exists(udevRecordPath(controller))) {
+                    found = controller;
+                    return true;
+                }
+            return false;
+        },
+        10s);
+    return done ? found : std::nullopt;
+}
+
+std::string limitsOf(const std::optional<AbsInfo>& info) {
+    return info ? describe(*info) : "unread";
+}
+
+// With udev running: the static entry at the first plug, a calibration kept by the keeping
+// program, applied by udev at the next plug, and its centre read back by the device source.
+void runWithUdev() {
+    const std::shared_ptr<EvdevSystem> real = LinuxEvdevSystem();
+    UhidDevice pedals(
+        {"Brenvik PX7 Pedals", "uhid-kernel-test/pedals", "PX7-KT-0002", 0x1DD2, 0x22D0});
+    UhidDevice other({"Kernel Test Controller", "uhid-kernel-test/other", "", 0x1209, 0x0001});
+    if (!check(pedals.Plug(5s), "udev: a pedal set plugged in") ||
+        !check(other.Plug(5s), "udev: another controller plugged in"))
+        return;
+    const auto plugged = afterUdev(*real, 0x1DD2, 0x22D0);
+    const auto otherPlugged = afterUdev(*real, 0x1209, 0x0001);
+    if (!check(plugged && otherPlugged, "udev has finished with both nodes"))
+        return;
+    const std::optional<std::string> node = plugged->node;
+    const std::optional<std::string> otherNode = otherPlugged->node;
+    // Only the package's device rule runs here besides 60-evdev.rules: it marks the set as a
+    // joystick for the seated user.
+    const std::string record = real->ReadTextFile(udevRecordPath(*plugged)).value_or("");
+    check(record.find("E:ID_INPUT_JOYSTICK=1") != std::string::npos &&
+              record.find("G:uaccess") != std::string::npos,
+          "the device rule marks the set as a joystick for the seated user");
+
+    for (const unsigned axis : {kAbsRx, kAbsRy, kAbsRz}) {
+        const auto first = kernelAxis(real, *node, axis);
+        check(limitsAre(first, 0, 65535, 0, 0),
+              "the static entry: no fuzz or flat at the first plug, axis " + std::to_string(axis) +
+                  ": " + limitsOf(first));
+    }
+    const auto untouched = kernelAxis(real, *otherNode, kAbsRy);
+    check(limitsAre(untouched, 0, 65535, 255, 4095),
+          "another controller keeps the kernel's defaults: " + limitsOf(untouched));
+
+    // Clutch, brake, throttle, as the program passes them.
+    const int status = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "500:30000:60000",
+                                                          "1000:20000:60000", "514:32767:65021"});
+    check(status == keep::kExitKept,
+          "the keeping program, run as root, stores the calibration: status " +
+              std::to_string(status));
+    check(
+        static_cast<bool>(std::ifstream("/etc/udev/hwdb.d/71-brenvik-kept-calibration-22d0.hwdb")),
+        "the kept calibration's file is in /etc/udev/hwdb.d");
+    const auto applied = kernelAxis(real, *node, kAbsRy);
+    check(limitsAre(applied, 1000, 60000, 0, 0),
+          "udev applied it to the plugged set at once: " + limitsOf(applied));
+    const auto refused = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "0:1:2"});
+    check(refused == keep::kExitRefused, "the keeping program refuses two axes missing");
+
+    // Unplugged and plugged in again: udev sets the kept limits before anyone opens the node.
+    check(pedals.Unplug(), "udev: the pedal set unplugged");
+    check(waitUntil([&] { return !nodeOf(*real, 0x1DD2, 0x22D0); }, 5s), "its node is gone");
+    check(pedals.Plug(5s), "udev: the pedal set plugged in again");
+    const auto replugged = afterUdev(*real, 0x1DD2, 0x22D0);
+    if (!check(replugged.has_value(), "udev has finished with the new node"))
+        return;
+    const std::optional<std::string> newNode = replugged->node;
+    const struct {
+        unsigned axis;
+        std::int32_t min, max;
+    } kept[] = {{kAbsRx, 500, 60000}, {kAbsRy, 1000, 60000}, {kAbsRz, 514, 65021}};
+    for (const auto& axis : kept) {
+        const auto info = kernelAxis(real, *newNode, axis.axis);
+        check(limitsAre(info, axis.min, axis.max, 0, 0),
+              "after the replug the kept limits hold, axis " + std::to_string(axis.axis) + ": " +
+                  limitsOf(info));
+    }
+
+    // The device source, as the program starts: the centres come back with the limits.
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(real));
+    Listed listed;
+    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> set;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (SUCCEEDED(input->CreateDevice(instance.guidInstance, &device, nullptr))) {
+            if (vidPidOf(*device) == kPedalSetVidPid)
+                set = ComPtr<IDirectInputDevice8W>(device);
+            else
+                device->Release();
+        }
+    }
+    if (!check(static_cast<bool>(set), "udev: the pedal set's device object"))
+        return;
+    check(calibrationIs(calibrationOf(*set.Get(), kClutchObject), 500, 30000, 60000) &&
+              calibrationIs(calibrationOf(*set.Get(), kBrakeObject), 1000, 20000, 60000) &&
+              calibrationIs(calibrationOf(*set.Get(), kThrottleObject), 514, 32767, 65021),
+          "the source reads the kept calibrations with their stored centres");
+}
+
 } // namespace
 
-int main() {
+// Without arguments the first part, without udev; "udev" the second, which the guest's init runs
+// once udev is up. The success line comes at the end of the second.
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";
     const auto start = Clock::now();
-    run();
+    if (withUdev)
+        runWithUdev();
+    else
+        run();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    std::printf("# %d failed checks, %lld ms\n", failures, static_cast<long long>(took.count()));
+    std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",
+                failures, static_cast<long long>(took.count()));
     if (failures != 0)
         return 1;
-    std::printf("%s\n", kSuccessLine);
+    if (withUdev)
+        std::printf("%s\n", kSuccessLine);
     return 0;
 }

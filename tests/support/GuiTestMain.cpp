@@ -1,6 +1,7 @@
 // Runs the GUI tests inside a real toolkit application without its main loop: tests pump
 // events themselves.
 #include "app/MyApp.h"
+#include "support/FakeKeeper.h"
 #include "support/GuiTest.h"
 
 #include <wx/dialog.h>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailTestOnToolkitAssert);
+    UseNoKeeper();
     TestLog();
     UnexpectedDialogs unexpectedDialogs;
     unexpectedDialogs.Register();

@@ -299,6 +299,44 @@ TEST_F(EvdevDeviceTest, ACalibrationBecomesTheKernelsLimitsWithoutFuzzOrFlat) {
     EXPECT_EQ(changed.lMax, 1501);
 }
 
+TEST_F(EvdevDeviceTest, TheCentreKeptOnThisComputerComesWithTheLimitsUdevSet) {
+    struct Case {
+        const char* what;
+        std::string record;
+        LONG kernelMin, kernelMax;
+        LONG center;
+    } cases[] = {
+        {"kept limits in force", "E:EVDEV_ABS_04=950:64400::0:0\nE:BRENVIK_CENTER_04=30000", 950,
+         64400, 30000},
+        {"limits changed since", "E:EVDEV_ABS_04=950:64400::0:0\nE:BRENVIK_CENTER_04=30000", 500,
+         1501, 1000},
+        {"a centre without limits", "E:BRENVIK_CENTER_04=30000", 950, 64400, 32675},
+        {"another axis's centre", "E:EVDEV_ABS_04=950:64400::0:0\nE:BRENVIK_CENTER_03=30000", 950,
+         64400, 32675},
+        {"nothing kept", "E:ID_INPUT_JOYSTICK=1", 950, 64400, 32675},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        system->Plug(pedalSet("event5", 69));
+        FakeEvdevSystem::Node& node = system->NodeOf("event5");
+        node.axes[kAbsRy].minimum = c.kernelMin;
+        node.axes[kAbsRy].maximum = c.kernelMax;
+        system->SetUdevRecord("event5", c.record);
+        ComPtr<IDirectInputDevice8W> device = Device();
+
+        // Read before the set is acquired, as the page does when it is built, and after.
+        const DIPROPCAL before = Calibration(*device.Get(), kBrakeObject);
+        EXPECT_EQ(before.lMin, c.kernelMin);
+        EXPECT_EQ(before.lCenter, c.center);
+        EXPECT_EQ(before.lMax, c.kernelMax);
+        DIJOYSTATE state{};
+        ASSERT_TRUE(PollCycle(*device.Get(), state));
+        EXPECT_EQ(Calibration(*device.Get(), kBrakeObject).lCenter, c.center);
+        device = ComPtr<IDirectInputDevice8W>();
+        system->Unplug("event5");
+    }
+}
+
 TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
     struct Case {
         const char* what;

@@ -66,6 +66,8 @@ public:
     void SetUdevRunning(bool running);
     // udev has finished with this node: its database entry exists.
     void UdevDone(const std::string& event);
+    // udev's record of the node holds these lines ("E:KEY=value").
+    void SetUdevRecord(const std::string& event, const std::string& lines);
     void Advance(std::chrono::milliseconds step) { m_now += step; }
 
     // Runs once, right after the next successful Open.
@@ -216,6 +218,12 @@ inline void FakeEvdevSystem::UdevDone(const std::string& event) {
     const DeviceNumber device = NodeOf(event).device;
     m_files["/run/udev/data/c" + std::to_string(device.major) + ":" +
             std::to_string(device.minor)] = "E:ID_INPUT_JOYSTICK=1";
+}
+
+inline void FakeEvdevSystem::SetUdevRecord(const std::string& event, const std::string& lines) {
+    const DeviceNumber device = NodeOf(event).device;
+    m_files["/run/udev/data/c" + std::to_string(device.major) + ":" +
+            std::to_string(device.minor)] = lines;
 }
 
 inline int FakeEvdevSystem::OpensOf(const std::string& event) const {

@@ -2,10 +2,12 @@
 
 #include "device/dinput/SimulatedPedalSet.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
+#include "keep/KeptCalibration.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -142,6 +144,41 @@ void EvdevDevice::restoreCalibration() {
                             "is calibrated again.");
 }
 
+void EvdevDevice::loadKept() {
+    // udev's record of the node holds the properties its hardware database gave the set: the
+    // limits it set at the plug and the centre kept with them.
+    for (Axis& axis : m_axes)
+        axis.kept.reset();
+    const auto record = m_system->ReadTextFile(udevDatabaseEntry(m_controller.device));
+    if (!record)
+        return;
+    for (std::size_t index = 0; index < kAxisCount; ++index) {
+        const std::string limitsKey = "E:" + keep::LimitsProperty(keep::kAxisCodes[index]) + "=";
+        const std::string centerKey = "E:" + keep::CenterProperty(keep::kAxisCodes[index]) + "=";
+        DIPROPCAL found{};
+        bool haveLimits = false;
+        bool haveCenter = false;
+        std::istringstream lines(*record);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.compare(0, limitsKey.size(), limitsKey) == 0) {
+                const auto limits = keep::ParseLimits(line.substr(limitsKey.size()));
+                haveLimits = limits.has_value();
+                if (limits) {
+                    found.lMin = limits->first;
+                    found.lMax = limits->second;
+                }
+            } else if (line.compare(0, centerKey.size(), centerKey) == 0) {
+                const auto center = keep::ParseDecimal(line.substr(centerKey.size()));
+                haveCenter = center.has_value();
+                found.lCenter = center.value_or(0);
+            }
+        }
+        if (haveLimits && haveCenter)
+            m_axes[index].kept = found;
+    }
+}
+
 DIPROPCAL EvdevDevice::calibrationOf(const Axis& axis) const {
     DIPROPCAL calibration{};
     calibration.lMin = axis.latest.minimum;
@@ -151,6 +188,10 @@ DIPROPCAL EvdevDevice::calibrationOf(const Axis& axis) const {
     if (axis.written && axis.written->lMin == calibration.lMin &&
         axis.written->lMax == calibration.lMax) {
         calibration.lCenter = axis.written->lCenter;
+    } else if (axis.kept && axis.kept->lMin == calibration.lMin &&
+               axis.kept->lMax == calibration.lMax) {
+        // Limits udev set from the kept calibration: the centre kept with them.
+        calibration.lCenter = axis.kept->lCenter;
     } else {
         const std::int64_t low = calibration.lMin;
         const std::int64_t high = calibration.lMax;
@@ -214,6 +255,8 @@ HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
         if (read < 0)
             return nodeGone(read) ? lost() : HResultFromErrno(read);
         state.latest = info;
+        if (!m_acquired)
+            loadKept();
         const DIPROPCAL calibration = calibrationOf(state);
         auto* answer = reinterpret_cast<DIPROPCAL*>(header);
         answer->lMin = calibration.lMin;
@@ -319,6 +362,7 @@ HRESULT EvdevDevice::Acquire() {
     result = readAxes(file);
     if (FAILED(result))
         return result;
+    loadKept();
     m_file = std::move(file);
     m_acquired = true;
     return DI_OK;

@@ -45,6 +45,7 @@ private:
         AbsInfo latest{};                 // the kernel's axis at the last read
         std::optional<DIPROPCAL> written; // the calibration this object wrote
         DWORD mode = DIPROPCALIBRATIONMODE_COOKED;
+        std::optional<DIPROPCAL> kept; // kept on this computer, as udev applied it
     };
 
     // All of these need m_lock.
@@ -60,6 +61,8 @@ private:
     HRESULT writeLimits(const EvdevFile& file, int axis, const DIPROPCAL& calibration);
     // The calibration in force: the kernel's limits and the centre held for them.
     DIPROPCAL calibrationOf(const Axis& axis) const;
+    // Reads the calibration kept on this computer from udev's record of the node.
+    void loadKept();
     void reportNoAccess();
 
     const std::shared_ptr<EvdevControllerList> m_controllers;

@@ -53,6 +53,18 @@ public:
             }
             return result;
         }
+        if (SameProperty(property, DIPROP_GUIDANDPATH)) {
+            const std::wstring path = m_script->Path(m_controller);
+            if (path.empty() || header->dwSize != sizeof(DIPROPGUIDANDPATH))
+                return DIERR_UNSUPPORTED;
+            auto* answer = reinterpret_cast<DIPROPGUIDANDPATH*>(header);
+            answer->guidClass = GUID{};
+            const std::size_t length = std::min<std::size_t>(path.size(), MAX_PATH - 1);
+            std::copy(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length),
+                      answer->wszPath);
+            answer->wszPath[length] = L'\0';
+            return DI_OK;
+        }
         return DIERR_UNSUPPORTED;
     }
 
@@ -178,7 +190,7 @@ private:
 
 int DirectInputScript::AddController(const std::wstring& productName, DWORD vidPid) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Controller controller{productName, vidPid, {}, {}, {}};
+    Controller controller{productName, vidPid, {}, {}, {}, {}};
     m_controllers.push_back(controller);
     return static_cast<int>(m_controllers.size()) - 1;
 }
@@ -192,6 +204,16 @@ void DirectInputScript::Script(DiCall call, std::vector<HRESULT> results, int co
 void DirectInputScript::ClearScripts() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_results.clear();
+}
+
+void DirectInputScript::SetPath(int controller, const std::wstring& path) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_controllers.at(static_cast<std::size_t>(controller)).path = path;
+}
+
+std::wstring DirectInputScript::Path(int controller) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_controllers.at(static_cast<std::size_t>(controller)).path;
 }
 
 void DirectInputScript::SetState(int controller, LONG lRx, LONG lRy, LONG lRz) {

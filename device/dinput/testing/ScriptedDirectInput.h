@@ -56,6 +56,11 @@ public:
     // Drops the results scripted and not yet used.
     void ClearScripts();
 
+    // The device's path (DIPROP_GUIDANDPATH), as our DirectInput gives a kernel set's event node;
+    // a controller without one does not answer the property.
+    void SetPath(int controller, const std::wstring& path);
+    std::wstring Path(int controller) const;
+
     void SetState(int controller, LONG lRx, LONG lRy, LONG lRz);
     void SetCalibration(int controller, DWORD object, LONG lMin, LONG lCenter, LONG lMax);
     std::array<LONG, 3> Calibration(int controller, DWORD object) const;
@@ -90,6 +95,7 @@ private:
         DIJOYSTATE state;
         std::map<DWORD, std::array<LONG, 3>> calibration;
         std::map<DWORD, DWORD> mode;
+        std::wstring path;
     };
 
     mutable std::mutex m_lock;

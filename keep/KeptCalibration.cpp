@@ -1,0 +1,385 @@
+#include "keep/KeptCalibration.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace keep {
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::optional<unsigned> HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<unsigned>(c - 'A' + 10);
+    return std::nullopt;
+}
+
+// Exactly four hexadecimal digits, as sysfs and udev print USB ids.
+std::optional<std::uint16_t> ParseId(const std::string& text) {
+    if (text.size() != 4)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        const auto digit = HexDigit(c);
+        if (!digit)
+            return std::nullopt;
+        value = value * 16 + *digit;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+std::string Hex4(std::uint16_t id, bool upper) {
+    char text[5];
+    std::snprintf(text, sizeof text, upper ? "%04X" : "%04x", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string AxisHex(unsigned code) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", code & 0xffu);
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::optional<AxisCalibration> ParseTriple(const std::string& text) {
+    const auto parts = Split(text, ':');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto min = ParseDecimal(parts[0]);
+    const auto center = ParseDecimal(parts[1]);
+    const auto max = ParseDecimal(parts[2]);
+    if (!min || !center || !max)
+        return std::nullopt;
+    return AxisCalibration{*min, *center, *max};
+}
+
+std::optional<std::string> ReadShortFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+bool IsEventNodeName(const std::string& name) {
+    const std::string prefix = "event";
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       IsDigit);
+}
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int Get() const { return m_fd; }
+    // Closes now and answers whether close succeeded.
+    bool Close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string ErrnoText(const std::string& what) {
+    return what + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+KeepPaths KeepPaths::Installed() {
+    // udev reads the administrator's database files only from here, whatever our prefix.
+    return KeepPaths{"/etc/udev/hwdb.d", "/sys/class/input", "/usr/bin/systemd-hwdb",
+                     "/usr/bin/udevadm"};
+}
+
+bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product) {
+    return vendor == kVendor &&
+           std::find(kProducts.begin(), kProducts.end(), product) != kProducts.end();
+}
+
+std::optional<std::int32_t> ParseDecimal(const std::string& text) {
+    std::string::size_type position = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        position = 1;
+    const std::string digits = text.substr(position);
+    if (digits.empty() || digits.size() > 10 || !std::all_of(digits.begin(), digits.end(), IsDigit))
+        return std::nullopt;
+    // udev reads these with base detection: a leading zero would make them octal.
+    if (digits.size() > 1 && digits[0] == '0')
+        return std::nullopt;
+    if (negative && digits == "0")
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<KeepRequest> ParseArguments(const std::vector<std::string>& arguments,
+                                          std::string& refusal) {
+    if (arguments.size() != 2 + kAxisCodes.size()) {
+        refusal = "expected VENDOR PRODUCT and three MIN:CENTER:MAX";
+        return std::nullopt;
+    }
+    const auto vendor = ParseId(arguments[0]);
+    const auto product = ParseId(arguments[1]);
+    if (!vendor || !product || !IsKnownProduct(*vendor, *product)) {
+        refusal = "not a Brenvik pedal set: " + arguments[0] + " " + arguments[1];
+        return std::nullopt;
+    }
+    KeepRequest request;
+    request.product = *product;
+    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+        const auto calibration = ParseTriple(arguments[2 + axis]);
+        if (!calibration) {
+            refusal = "not MIN:CENTER:MAX in 32-bit decimal numbers: " + arguments[2 + axis];
+            return std::nullopt;
+        }
+        // Games scale by the limits' span; an empty one would have them divide by zero.
+        if (calibration->min == calibration->max) {
+            refusal = "an empty range: " + arguments[2 + axis];
+            return std::nullopt;
+        }
+        request.axes[axis] = *calibration;
+    }
+    return request;
+}
+
+std::vector<std::string> FormatArguments(std::uint16_t product, const SetCalibration& axes) {
+    std::vector<std::string> arguments{Hex4(kVendor, false), Hex4(product, false)};
+    for (const AxisCalibration& axis : axes)
+        arguments.push_back(std::to_string(axis.min) + ":" + std::to_string(axis.center) + ":" +
+                            std::to_string(axis.max));
+    return arguments;
+}
+
+std::string KeptFileName(std::uint16_t product) {
+    return "71-brenvik-kept-calibration-" + Hex4(product, false) + ".hwdb";
+}
+
+std::string CenterProperty(unsigned axisCode) {
+    return "BRENVIK_CENTER_" + AxisHex(axisCode);
+}
+
+std::string LimitsProperty(unsigned axisCode) {
+    return "EVDEV_ABS_" + AxisHex(axisCode);
+}
+
+std::string KeptFileText(const KeepRequest& request) {
+    std::ostringstream text;
+    text << "# The calibration of the Brenvik pedal sets " << Hex4(kVendor, false) << ":"
+         << Hex4(request.product, false) << " kept on this computer.\n"
+         << "# Written by brenvik-keep-calibration; Brenvik Control Panel's File > Save replaces "
+            "it.\n"
+         << "evdev:input:b0003v" << Hex4(kVendor, true) << "p" << Hex4(request.product, true)
+         << "*\n";
+    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+        const AxisCalibration& calibration = request.axes[axis];
+        text << " " << LimitsProperty(kAxisCodes[axis]) << "=" << calibration.min << ":"
+             << calibration.max << "::0:0\n";
+    }
+    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis)
+        text << " " << CenterProperty(kAxisCodes[axis]) << "=" << request.axes[axis].center << "\n";
+    return text.str();
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> ParseLimits(const std::string& value) {
+    const auto parts = Split(value, ':');
+    if (parts.size() < 2)
+        return std::nullopt;
+    const auto min = ParseDecimal(parts[0]);
+    const auto max = ParseDecimal(parts[1]);
+    if (!min || !max)
+        return std::nullopt;
+    return std::make_pair(*min, *max);
+}
+
+std::optional<SetCalibration> ParseKeptFile(const std::string& text) {
+    std::array<std::optional<std::pair<std::int32_t, std::int32_t>>, 3> limits;
+    std::array<std::optional<std::int32_t>, 3> centers;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != ' ')
+            continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string key = line.substr(1, equals - 1);
+        const std::string value = line.substr(equals + 1);
+        for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+            if (key == LimitsProperty(kAxisCodes[axis]))
+                limits[axis] = ParseLimits(value);
+            else if (key == CenterProperty(kAxisCodes[axis]))
+                centers[axis] = ParseDecimal(value);
+        }
+    }
+    SetCalibration axes{};
+    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+        if (!limits[axis] || !centers[axis])
+            return std::nullopt;
+        axes[axis] = AxisCalibration{limits[axis]->first, *centers[axis], limits[axis]->second};
+    }
+    return axes;
+}
+
+bool WriteFileAtomically(const std::string& directory, const std::string& name,
+                         const std::string& text, std::string& error) {
+    const std::string target = directory + "/" + name;
+    std::string temporary = directory + "/." + name + ".XXXXXX";
+    std::vector<char> templ(temporary.begin(), temporary.end());
+    templ.push_back('\0');
+    Descriptor file(::mkostemp(templ.data(), O_CLOEXEC));
+    if (file.Get() < 0) {
+        error = ErrnoText("cannot create a file in " + directory);
+        return false;
+    }
+    temporary = templ.data();
+    bool written = ::fchmod(file.Get(), 0644) == 0;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(file.Get(), text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        if (written)
+            done += static_cast<std::size_t>(count);
+    }
+    written = written && ::fsync(file.Get()) == 0;
+    written = file.Close() && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = ErrnoText("cannot write " + target);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    Descriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0)
+        ::fsync(folder.Get());
+    return true;
+}
+
+std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::uint16_t product) {
+    std::vector<std::string> nodes;
+    DIR* folder = ::opendir(sysClassInput.c_str());
+    if (folder == nullptr)
+        return nodes;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (!IsEventNodeName(name))
+            continue;
+        std::string node = sysClassInput;
+        node += "/";
+        node += name;
+        const std::string id = node + "/device/id/";
+        const auto bus = ReadShortFile(id + "bustype");
+        const auto vendor = ReadShortFile(id + "vendor");
+        const auto found = ReadShortFile(id + "product");
+        if (bus && vendor && found && ParseId(*bus) == std::uint16_t{0x0003} &&
+            ParseId(*vendor) == kVendor && ParseId(*found) == product)
+            nodes.push_back(node);
+    }
+    ::closedir(folder);
+    std::sort(nodes.begin(), nodes.end());
+    return nodes;
+}
+
+int RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> owned{program};
+    owned.insert(owned.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
+    for (std::string& argument : owned)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    // The tools get a fixed, minimal environment, never the caller's.
+    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    char* environment[] = {path, nullptr};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::execve(program.c_str(), argv.data(), environment);
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Keep(const KeepPaths& paths, const CommandRunner& run,
+         const std::vector<std::string>& arguments, std::string& messages) {
+    std::string refusal;
+    const auto request = ParseArguments(arguments, refusal);
+    if (!request) {
+        messages += "Refused: " + refusal + "\n";
+        return kExitRefused;
+    }
+    std::string error;
+    if (!WriteFileAtomically(paths.hwdbDirectory, KeptFileName(request->product),
+                             KeptFileText(*request), error)) {
+        messages += error + "\n";
+        return kExitWriteFailed;
+    }
+    if (run(paths.systemdHwdb, {"update"}) != 0) {
+        messages += "systemd-hwdb update failed: the calibration applies after the next update\n";
+        return kExitHwdbFailed;
+    }
+    // udevd looks at the database file at most every few seconds; the trigger must find the new
+    // one. Without a running udevd this fails, and the next plug or boot applies it.
+    if (run(paths.udevadm, {"control", "--reload"}) != 0)
+        messages += "udevadm control --reload failed: the calibration applies at the next plug\n";
+    // The sets plugged in now take the new limits at once; the others at their next plug.
+    for (const std::string& node : FindEventNodes(paths.sysClassInput, request->product))
+        if (run(paths.udevadm, {"trigger", "--settle", "--action=change", node}) != 0)
+            messages += "udevadm trigger failed for " + node + ": it applies at the next plug\n";
+    return kExitKept;
+}
+
+} // namespace keep

@@ -1,0 +1,112 @@
+// A pedal set's calibration kept on this computer: udev's hardware database sets the kernel's
+// axis limits at every plug, so the set reports calibrated for every program from the moment
+// it is plugged in. The keeping program (brenvik-keep-calibration, run as root through pkexec)
+// writes one database file per product; the control panel reads it back.
+//
+// Nothing here trusts its input: arguments are checked against the known products, exactly
+// three axes and decimal numbers within 32 bits, and paths come only from KeepPaths.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace keep {
+
+// The pedal sets' USB ids.
+constexpr std::uint16_t kVendor = 0x1DD2;
+constexpr std::array<std::uint16_t, 2> kProducts{0x22D0, 0x22D2};
+
+// The kernel's codes of the three pedal axes, in DirectInput's axis order: clutch (Rx, axis 0),
+// brake (Ry, axis 1), throttle (Rz, axis 2).
+constexpr std::array<unsigned, 3> kAxisCodes{0x03, 0x04, 0x05};
+
+struct AxisCalibration {
+    std::int32_t min = 0;
+    std::int32_t center = 0;
+    std::int32_t max = 0;
+
+    bool operator==(const AxisCalibration& other) const {
+        return min == other.min && center == other.center && max == other.max;
+    }
+    bool operator!=(const AxisCalibration& other) const { return !(*this == other); }
+};
+using SetCalibration = std::array<AxisCalibration, 3>;
+
+struct KeepRequest {
+    std::uint16_t product = 0;
+    SetCalibration axes{};
+};
+
+// Where the keeping program reads and writes. The installed program only ever uses Installed();
+// tests point the same code at a folder of their own.
+struct KeepPaths {
+    std::string hwdbDirectory; // /etc/udev/hwdb.d
+    std::string sysClassInput; // /sys/class/input
+    std::string systemdHwdb;   // /usr/bin/systemd-hwdb
+    std::string udevadm;       // /usr/bin/udevadm
+
+    static KeepPaths Installed();
+};
+
+// Whether the id is one of the pedal sets'.
+bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product);
+
+// A decimal number as the keeping program takes it: an optional "-", then "0" or digits without
+// a leading zero, within 32 bits.
+std::optional<std::int32_t> ParseDecimal(const std::string& text);
+
+// The program's arguments (without its own name): VENDOR PRODUCT MIN:CENTER:MAX x3, ids as four
+// hexadecimal digits, the axes in the order of kAxisCodes. The reason for a refusal goes to
+// `refusal`.
+std::optional<KeepRequest> ParseArguments(const std::vector<std::string>& arguments,
+                                          std::string& refusal);
+// The arguments that ParseArguments takes back.
+std::vector<std::string> FormatArguments(std::uint16_t product, const SetCalibration& axes);
+
+// The database file's name for a product; it sorts after the package's static entry, so its
+// limits win over the static fuzz and flat.
+std::string KeptFileName(std::uint16_t product);
+// The database file: the limits (fuzz and flat 0) and the centre of each axis for the product.
+std::string KeptFileText(const KeepRequest& request);
+// Reads a kept file back; nothing unless it holds all three axes.
+std::optional<SetCalibration> ParseKeptFile(const std::string& text);
+
+// The property that holds an axis's centre in the database and in udev's record of the node.
+std::string CenterProperty(unsigned axisCode);
+// The limits property of an axis as udev records it ("EVDEV_ABS_03").
+std::string LimitsProperty(unsigned axisCode);
+// The minimum and maximum of an EVDEV_ABS value ("min:max::fuzz:flat"), when both are given.
+std::optional<std::pair<std::int32_t, std::int32_t>> ParseLimits(const std::string& value);
+
+// Writes a file by a temporary file in the same folder, flushed to disk and renamed over the old
+// one, so that udev never reads half a file. False with `error` set when it failed.
+bool WriteFileAtomically(const std::string& directory, const std::string& name,
+                         const std::string& text, std::string& error);
+
+// The sysfs entries (under sysClassInput) of the event nodes of every plugged set of the product.
+std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::uint16_t product);
+
+// Runs a program with its arguments, without a shell, and answers its exit status (-1 when it
+// could not run or did not exit).
+using CommandRunner =
+    std::function<int(const std::string& program, const std::vector<std::string>& arguments)>;
+int RunCommand(const std::string& program, const std::vector<std::string>& arguments);
+
+// The keeping program's exit statuses. pkexec answers 126 and 127 itself.
+enum ExitStatus : int {
+    kExitKept = 0,
+    kExitRefused = 2,
+    kExitWriteFailed = 3,
+    kExitHwdbFailed = 4,
+};
+
+// The whole program: checks the arguments, writes the file, updates the database and has udev
+// apply it to the plugged sets. Messages go to `messages`.
+int Keep(const KeepPaths& paths, const CommandRunner& run,
+         const std::vector<std::string>& arguments, std::string& messages);
+
+} // namespace keep

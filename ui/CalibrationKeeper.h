@@ -1,0 +1,53 @@
+// Keeping a pedal set's calibration on this computer, so that the system applies it at every
+// plug and every boot, for every program, without this one running. On Linux the keeper runs
+// the installed keeping program through pkexec; Windows keeps DirectInput's calibration itself
+// and has no keeper.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CalibrationKeeper {
+public:
+    // One axis's calibration in device counts.
+    struct Axis {
+        std::int32_t min = 0;
+        std::int32_t center = 0;
+        std::int32_t max = 0;
+
+        bool operator==(const Axis& other) const {
+            return min == other.min && center == other.center && max == other.max;
+        }
+        bool operator!=(const Axis& other) const { return !(*this == other); }
+    };
+    // The set's three axes in the device's axis order: clutch, brake, throttle.
+    using Axes = std::array<Axis, 3>;
+
+    enum class Outcome {
+        Kept,
+        Dismissed,    // the user dismissed the password prompt
+        NoPermission, // not authorised, no authentication agent, or no pkexec
+        Failed,       // the keeping program refused or failed
+    };
+    using Done = std::function<void(Outcome outcome, int status)>;
+
+    virtual ~CalibrationKeeper() = default;
+
+    // What is kept for the product now; nothing when nothing is.
+    virtual std::optional<Axes> Kept(std::uint16_t vendor, std::uint16_t product) = 0;
+    // Starts keeping and returns at once; `done` runs on the GUI thread when it has ended, with
+    // the keeping program's exit status. The window stays live meanwhile.
+    virtual void Keep(std::uint16_t vendor, std::uint16_t product, const Axes& axes, Done done) = 0;
+};
+
+// The system's keeper: null where the system keeps calibrations itself (Windows).
+std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper();
+
+// Makes the main frame's keeper when set (tests hand in one that runs nothing). An empty
+// function restores the system's keeper.
+using CalibrationKeeperFactory = std::function<std::unique_ptr<CalibrationKeeper>()>;
+void SetCalibrationKeeperFactory(CalibrationKeeperFactory factory);
+std::unique_ptr<CalibrationKeeper> CreateCalibrationKeeper();

@@ -1,0 +1,6 @@
+#include "ui/CalibrationKeeper.h"
+
+// DirectInput keeps a calibration per vendor and product in the system's own store.
+std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper() {
+    return nullptr;
+}
