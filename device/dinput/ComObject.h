@@ -38,10 +38,6 @@ private:
 #pragma GCC diagnostic pop
 #endif
 
-#if defined(_WIN32) && defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 // Releases a COM object when it goes out of scope.
 template <class T> class ComPtr {
 public:
