@@ -316,7 +316,7 @@ HRESULT SimulatedPedalSet::Acquire() {
     if (!m_formatSet)
         return DIERR_INVALIDPARAM;
     if (m_unplugged)
-        return DIERR_UNPLUGGED;
+        return static_cast<HRESULT>(DIERR_UNPLUGGED); // a plain number in the SDK
     if (m_acquired)
         return S_FALSE;
     m_acquired = true;
