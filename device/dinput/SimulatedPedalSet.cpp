@@ -214,24 +214,6 @@ DIDEVICEINSTANCEW SimulatedPedalSet::DeviceInstance() const {
     return instance;
 }
 
-int SimulatedPedalSet::axisAddressed(const DIPROPHEADER& header) const {
-    if (header.dwHow == DIPH_BYID) {
-        const auto found =
-            std::find(kPedalAxisObjects.begin(), kPedalAxisObjects.end(), header.dwObj);
-        return found == kPedalAxisObjects.end()
-                   ? -1
-                   : static_cast<int>(found - kPedalAxisObjects.begin());
-    }
-    // Offsets only mean something once the joystick format lays out the state.
-    if (header.dwHow == DIPH_BYOFFSET && m_formatSet) {
-        constexpr std::array<std::size_t, kSimulatedPedalCount> offsets{
-            offsetof(DIJOYSTATE, lRx), offsetof(DIJOYSTATE, lRy), offsetof(DIJOYSTATE, lRz)};
-        const auto found = std::find(offsets.begin(), offsets.end(), header.dwObj);
-        return found == offsets.end() ? -1 : static_cast<int>(found - offsets.begin());
-    }
-    return -1;
-}
-
 HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) {
     ++m_calls;
     if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
@@ -245,7 +227,7 @@ HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) 
         return DI_OK;
     }
     if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = axisAddressed(*header);
+        const int axis = PedalAxisAddressed(*header, m_formatSet);
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         const DIPROPCAL& stored = m_axes[static_cast<std::size_t>(axis)].calibration;
@@ -255,14 +237,10 @@ HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) 
         answer->lMax = stored.lMax;
         return DI_OK;
     }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
-        const int axis = axisAddressed(*header);
-        if (header->dwSize != sizeof(DIPROPDWORD) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        reinterpret_cast<DIPROPDWORD*>(header)->dwData =
-            m_axes[static_cast<std::size_t>(axis)].mode;
-        return DI_OK;
-    }
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
+        return GetPedalAxisMode(header, m_formatSet, [this](int axis) {
+            return m_axes[static_cast<std::size_t>(axis)].mode;
+        });
     return DIERR_UNSUPPORTED;
 }
 
@@ -272,7 +250,7 @@ HRESULT SimulatedPedalSet::SetProperty(REFGUID property, LPCDIPROPHEADER header)
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
     if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = axisAddressed(*header);
+        const int axis = PedalAxisAddressed(*header, m_formatSet);
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
@@ -282,24 +260,11 @@ HRESULT SimulatedPedalSet::SetProperty(REFGUID property, LPCDIPROPHEADER header)
         stored.lMax = given->lMax;
         return DI_OK;
     }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
-        if (header->dwSize != sizeof(DIPROPDWORD))
-            return DIERR_INVALIDPARAM;
-        const DWORD mode = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-        if (mode != DIPROPCALIBRATIONMODE_COOKED && mode != DIPROPCALIBRATIONMODE_RAW)
-            return DIERR_INVALIDPARAM;
-        // Addressed to the device, the mode applies to every axis.
-        if (header->dwHow == DIPH_DEVICE && header->dwObj == 0) {
-            for (AxisSettings& axis : m_axes)
-                axis.mode = mode;
-            return DI_OK;
-        }
-        const int axis = axisAddressed(*header);
-        if (axis < 0)
-            return DIERR_INVALIDPARAM;
-        m_axes[static_cast<std::size_t>(axis)].mode = mode;
-        return DI_OK;
-    }
+    // Addressed to the device, the mode applies to every axis.
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
+        return SetPedalAxisMode(header, m_formatSet, [this](int axis) -> DWORD& {
+            return m_axes[static_cast<std::size_t>(axis)].mode;
+        });
     // The VID/PID is read-only; nothing else is settable on this set.
     return DIERR_UNSUPPORTED;
 }

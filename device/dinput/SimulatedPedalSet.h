@@ -96,9 +96,6 @@ private:
         DWORD mode;
     };
 
-    // The pedal an object header addresses, or -1. Needs m_lock.
-    int axisAddressed(const DIPROPHEADER& header) const;
-
     const int m_setIndex;
     const SteadyClockFunction m_clock;
     const std::chrono::steady_clock::time_point m_pluggedIn;

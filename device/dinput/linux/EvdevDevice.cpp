@@ -52,23 +52,6 @@ EvdevDevice::EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int i
         m_missing = true;
 }
 
-int EvdevDevice::axisAddressed(const DIPROPHEADER& header) const {
-    if (header.dwHow == DIPH_BYID) {
-        const auto found =
-            std::find(kPedalAxisObjects.begin(), kPedalAxisObjects.end(), header.dwObj);
-        return found == kPedalAxisObjects.end()
-                   ? -1
-                   : static_cast<int>(found - kPedalAxisObjects.begin());
-    }
-    if (header.dwHow == DIPH_BYOFFSET && m_formatSet) {
-        constexpr std::array<std::size_t, kAxisCount> offsets{
-            offsetof(DIJOYSTATE, lRx), offsetof(DIJOYSTATE, lRy), offsetof(DIJOYSTATE, lRz)};
-        const auto found = std::find(offsets.begin(), offsets.end(), header.dwObj);
-        return found == offsets.end() ? -1 : static_cast<int>(found - offsets.begin());
-    }
-    return -1;
-}
-
 HRESULT EvdevDevice::openNode(bool readWrite, EvdevFile& file) {
     if (m_missing)
         return DIERR_UNPLUGGED;
@@ -237,7 +220,7 @@ HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
         return DI_OK;
     }
     if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = axisAddressed(*header);
+        const int axis = PedalAxisAddressed(*header, m_formatSet);
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         Axis& state = m_axes[static_cast<std::size_t>(axis)];
@@ -264,14 +247,10 @@ HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
         answer->lMax = calibration.lMax;
         return DI_OK;
     }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
-        const int axis = axisAddressed(*header);
-        if (header->dwSize != sizeof(DIPROPDWORD) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        reinterpret_cast<DIPROPDWORD*>(header)->dwData =
-            m_axes[static_cast<std::size_t>(axis)].mode;
-        return DI_OK;
-    }
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
+        return GetPedalAxisMode(header, m_formatSet, [this](int axis) {
+            return m_axes[static_cast<std::size_t>(axis)].mode;
+        });
     return DIERR_UNSUPPORTED;
 }
 
@@ -280,7 +259,7 @@ HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
         return DIERR_INVALIDPARAM;
     std::lock_guard<std::mutex> guard(m_lock);
     if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = axisAddressed(*header);
+        const int axis = PedalAxisAddressed(*header, m_formatSet);
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
@@ -301,23 +280,11 @@ HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
         written.lMax = given->lMax;
         return DI_OK;
     }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE)) {
-        if (header->dwSize != sizeof(DIPROPDWORD))
-            return DIERR_INVALIDPARAM;
-        const DWORD mode = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
-        if (mode != DIPROPCALIBRATIONMODE_COOKED && mode != DIPROPCALIBRATIONMODE_RAW)
-            return DIERR_INVALIDPARAM;
-        if (header->dwHow == DIPH_DEVICE && header->dwObj == 0) {
-            for (Axis& axis : m_axes)
-                axis.mode = mode;
-            return DI_OK;
-        }
-        const int axis = axisAddressed(*header);
-        if (axis < 0)
-            return DIERR_INVALIDPARAM;
-        m_axes[static_cast<std::size_t>(axis)].mode = mode;
-        return DI_OK;
-    }
+    // Addressed to the device, the mode applies to every axis.
+    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
+        return SetPedalAxisMode(header, m_formatSet, [this](int axis) -> DWORD& {
+            return m_axes[static_cast<std::size_t>(axis)].mode;
+        });
     return DIERR_UNSUPPORTED;
 }
 

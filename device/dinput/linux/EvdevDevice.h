@@ -48,8 +48,6 @@ private:
         std::optional<DIPROPCAL> kept; // kept on this computer, as udev applied it
     };
 
-    // All of these need m_lock.
-    int axisAddressed(const DIPROPHEADER& header) const;
     // Opens the set's node and checks that it is still the set's device; a failing HRESULT
     // otherwise (a gone node marks the set missing).
     HRESULT openNode(bool readWrite, EvdevFile& file);
