@@ -56,12 +56,13 @@ protected:
         return static_cast<PedalSetTemplatePanel*>(frame->GetDevicePages().at(1).second);
     }
 
-    // Moves the pedals on and waits until the first page shows where they are now.
+    // Moves the pedals on and waits until the first page shows where they are now. The wait is
+    // generous: under Wine the first cycles of a new window's thread take seconds.
     bool SlidersMove() {
         wxSlider* slider = FirstPage()->m_throttleAxisSlider;
         const int before = slider->GetValue();
         g_clockMs += 700;
-        return PumpUntil([&] { return slider->GetValue() != before; }, 3000);
+        return PumpUntil([&] { return slider->GetValue() != before; }, 15000);
     }
 
     MainFrame* frame = nullptr;
