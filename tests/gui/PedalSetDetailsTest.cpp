@@ -2,6 +2,7 @@
 // over the kernel's controllers (a model of the kernel behind the evdev device source).
 #include "ui/PedalSetDetails.h"
 #include "device/DeviceSeams.h"
+#include "support/AnswerQuestion.h"
 #include "support/EventRecorder.h"
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
@@ -21,28 +22,6 @@
 #include <string>
 
 namespace {
-
-struct Shown {
-    wxString message;
-    wxString caption;
-    wxWindow* parent = nullptr;
-};
-
-class ExpectDetails : public wxExpectModalBase<wxMessageDialog, ExpectDetails> {
-public:
-    explicit ExpectDetails(Shown& shown) : m_shown(&shown) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        m_shown->message = dialog->GetMessage();
-        m_shown->caption = dialog->GetCaption();
-        m_shown->parent = dialog->GetParent();
-        return wxID_OK;
-    }
-
-private:
-    Shown* m_shown;
-};
 
 TEST(PedalSetDetails, TextNamesTheSetItsIdsAndItsNodesAccess) {
     struct Case {
@@ -77,9 +56,9 @@ TEST(PedalSetDetails, ShowsThemInAModalDialogWithTheProgramsCaption) {
         new wxFrame(nullptr, wxID_ANY, "Frame"), [](wxFrame* shown) { shown->Destroy(); });
     frame->Show();
     const PedalSetDetails details{"PX7", 0x22D01DD2, "/dev/input/event5", true, false};
-    Shown shown;
+    Asked shown;
 
-    wxTEST_DIALOG(ShowPedalSetDetails(frame.get(), details), ExpectDetails(shown));
+    wxTEST_DIALOG(ShowPedalSetDetails(frame.get(), details), AnswerQuestion(shown, wxID_OK));
 
     EXPECT_EQ(shown.caption, "Brenvik Control Panel");
     EXPECT_EQ(shown.message, PedalSetDetailsText(details));
