@@ -110,3 +110,29 @@ using DirectInputBase = ComObject<IDirectInput8W>;
 using DirectInputJoyConfigBase = ComObject<IDirectInputJoyConfig8>;
 
 #endif
+
+// The joystick configuration of our own DirectInput objects: games read a controller's limits
+// when they open it, so a change has no one to be told to.
+class QuietJoyConfig : public DirectInputJoyConfigBase {
+public:
+    HRESULT STDMETHODCALLTYPE SendNotify() override { return DI_OK; }
+};
+
+// QueryInterface of our own DirectInput objects: the object itself and, where it offers one, a
+// quiet joystick configuration.
+inline HRESULT QueryOwnDirectInput(IDirectInput8W* self, REFIID riid, void** object,
+                                   bool offersJoyConfig) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (riid == IID_IDirectInput8W) {
+        self->AddRef();
+        *object = self;
+        return S_OK;
+    }
+    if (offersJoyConfig && riid == IID_IDirectInputJoyConfig8) {
+        *object = static_cast<IDirectInputJoyConfig8*>(new QuietJoyConfig);
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}

@@ -9,13 +9,6 @@ namespace {
 // The enumeration class that takes in every device.
 constexpr DWORD kAllDevices = 0;
 
-// Other programs re-read the joystick configuration when told; with simulated sets there is no
-// one to tell.
-class SimulatedJoyConfig : public DirectInputJoyConfigBase {
-public:
-    HRESULT STDMETHODCALLTYPE SendNotify() override { return DI_OK; }
-};
-
 } // namespace
 
 int SimulatedPedalSetCountFromEnvironment() {
@@ -41,19 +34,7 @@ SimulatedDirectInput::SimulatedDirectInput(int setCount, const SteadyClockFuncti
 }
 
 HRESULT SimulatedDirectInput::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IDirectInput8W) {
-        AddRef();
-        *object = static_cast<IDirectInput8W*>(this);
-        return S_OK;
-    }
-    if (riid == IID_IDirectInputJoyConfig8) {
-        *object = static_cast<IDirectInputJoyConfig8*>(new SimulatedJoyConfig);
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return QueryOwnDirectInput(this, riid, object, true);
 }
 
 HRESULT SimulatedDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,

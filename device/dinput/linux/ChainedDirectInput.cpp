@@ -4,12 +4,6 @@
 
 namespace {
 
-// Games read a controller's limits when they open it; there is no one to tell of a change.
-class QuietJoyConfig : public DirectInputJoyConfigBase {
-public:
-    HRESULT STDMETHODCALLTYPE SendNotify() override { return DI_OK; }
-};
-
 // Passes each controller on and notes whether the caller asked to stop.
 struct Forward {
     LPDIENUMDEVICESCALLBACKW callback;
@@ -32,19 +26,7 @@ ChainedDirectInput::ChainedDirectInput(std::vector<ComPtr<IDirectInput8W>> parts
     : m_parts(std::move(parts)) {}
 
 HRESULT ChainedDirectInput::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IDirectInput8W) {
-        AddRef();
-        *object = static_cast<IDirectInput8W*>(this);
-        return S_OK;
-    }
-    if (riid == IID_IDirectInputJoyConfig8) {
-        *object = static_cast<IDirectInputJoyConfig8*>(new QuietJoyConfig);
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return QueryOwnDirectInput(this, riid, object, true);
 }
 
 HRESULT ChainedDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,

@@ -92,15 +92,7 @@ EvdevDirectInput::EvdevDirectInput(std::shared_ptr<EvdevSystem> system)
     : m_controllers(std::make_shared<EvdevControllerList>(std::move(system))) {}
 
 HRESULT EvdevDirectInput::QueryInterface(REFIID riid, void** object) {
-    if (object == nullptr)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IDirectInput8W) {
-        AddRef();
-        *object = static_cast<IDirectInput8W*>(this);
-        return S_OK;
-    }
-    return E_NOINTERFACE;
+    return QueryOwnDirectInput(this, riid, object, false);
 }
 
 HRESULT EvdevDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
