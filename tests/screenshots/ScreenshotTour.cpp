@@ -1,0 +1,178 @@
+// Renders the screenshots in docs/: starts the program as it starts for a user (with the
+// simulated pedal set that scripts/screenshots asks for), walks its pages the way a click
+// would and saves what the window shows after each step. Needs an X display without a
+// compositor (a private Xvfb), where a window's pixels can be read back.
+//   screenshot_tour <folder>
+#include "app/MyApp.h"
+#include "ui/MainFrame.h"
+#include "ui/MainMenuBar.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/timer.h>
+
+#include <wx/log.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a screenshot shows: how to get there, and the file it goes to.
+struct View {
+    std::string file;
+    std::function<void(MainFrame&)> show;
+};
+
+PedalSetTemplatePanel& ShownPage(MainFrame& frame) {
+    PedalSetTemplatePanel* page = frame.GetShownPedalPage();
+    if (page == nullptr)
+        throw std::runtime_error("no pedal set page shows: is a simulated set attached?");
+    return *page;
+}
+
+// Chooses an item of the Devices menu as a click does: its radio item checked, then its event.
+void ChooseDevice(MainFrame& frame, const wxString& label) {
+    auto* bar = static_cast<MainMenuBar*>(frame.GetMenuBar());
+    for (wxMenuItem* item : bar->GetDevicesMenu()->GetMenuItems()) {
+        if (item->GetItemLabelText() == label) {
+            item->Check(true);
+            bar->GetDevicesMenu()->SendEvent(item->GetId(), 1);
+            return;
+        }
+    }
+    throw std::runtime_error("no device item " + label.utf8_string());
+}
+
+void ShowSettingsTab(MainFrame& frame, std::size_t tab) {
+    PedalSetTemplatePanel& page = ShownPage(frame);
+    page.m_pages->ChangeSelection(0);
+    page.m_settingsPages->ChangeSelection(tab);
+}
+
+std::vector<View> Views() {
+    std::vector<View> views;
+    const auto& pedals = PedalSetTemplatePanel::Pedals();
+    for (std::size_t tab = 0; tab < pedals.size(); ++tab) {
+        std::string name = pedals[tab].name;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        views.push_back({"settings-" + name + ".png",
+                         [tab](MainFrame& frame) { ShowSettingsTab(frame, tab); }});
+    }
+    // The wizard's first step, entered with its own button.
+    views.push_back({"wizard-step.png", [](MainFrame& frame) {
+                         PedalSetTemplatePanel& page = ShownPage(frame);
+                         page.m_pages->ChangeSelection(1);
+                         wxCommandEvent click(wxEVT_BUTTON, page.m_startCalibrationButton->GetId());
+                         click.SetEventObject(page.m_startCalibrationButton);
+                         page.m_startCalibrationButton->GetEventHandler()->ProcessEvent(click);
+                     }});
+    views.push_back({"no-device.png", [](MainFrame& frame) { ChooseDevice(frame, "None"); }});
+    return views;
+}
+
+// Saves what the top-level window shows now.
+bool SaveWindow(wxWindow& window, const std::string& path) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window.GetHandle());
+    if (gdkWindow == nullptr)
+        return false;
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(gdkWindow, 0, 0, gdk_window_get_width(gdkWindow),
+                                                   gdk_window_get_height(gdkWindow));
+    if (pixels == nullptr)
+        return false;
+    GError* error = nullptr;
+    const bool saved = gdk_pixbuf_save(pixels, path.c_str(), "png", &error, nullptr) != FALSE;
+    if (error != nullptr) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error->message);
+        g_error_free(error);
+    }
+    g_object_unref(pixels);
+    return saved;
+}
+
+class TourApp : public MyApp {
+public:
+    bool OnInit() override {
+        if (argc != 2) {
+            std::fprintf(stderr, "usage: screenshot_tour <folder>\n");
+            return false;
+        }
+        m_folder = argv[1].utf8_string();
+        // MyApp::OnInit is the program's own start: no command line is parsed there.
+        if (!MyApp::OnInit())
+            return false;
+        m_views = Views();
+        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+        // The first poll cycles fill the page, and the pedals get moving.
+        m_timer.StartOnce(kSettleMs);
+        return true;
+    }
+
+    int OnExit() override { return m_failed ? 1 : MyApp::OnExit(); }
+
+private:
+    // Each view is shown, then saved one settle time later, so the page has drawn and the
+    // sliders hold where the pedals are.
+    static constexpr int kSettleMs = 1500;
+
+    void Step() {
+        auto* frame = wxDynamicCast(GetTopWindow(), MainFrame);
+        try {
+            if (frame == nullptr)
+                throw std::runtime_error("the main frame is not open");
+            if (m_shown) {
+                const std::string path = m_folder + "/" + m_views[m_next].file;
+                if (!SaveWindow(*frame, path))
+                    throw std::runtime_error("could not save " + path);
+                std::printf("%s\n", path.c_str());
+                m_shown = false;
+                ++m_next;
+            }
+            if (m_next == m_views.size()) {
+                frame->Close(true);
+                return;
+            }
+            m_views[m_next].show(*frame);
+            m_shown = true;
+            m_timer.StartOnce(kSettleMs);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "screenshot_tour: %s\n", error.what());
+            m_failed = true;
+            if (frame != nullptr)
+                frame->Close(true);
+            else
+                ExitMainLoop();
+        }
+    }
+
+    std::string m_folder;
+    std::vector<View> m_views;
+    std::size_t m_next = 0;
+    bool m_shown = false;
+    bool m_failed = false;
+    wxTimer m_timer;
+};
+
+wxAppConsole* CreateTourApp() {
+    return new TourApp;
+}
+
+} // namespace
+
+// The program's own entry declares its application type; the tour has its own, with the same
+// toolkit settings as the program.
+int main(int argc, char** argv) {
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+    wxApp::SetInitializerFunction(CreateTourApp);
+    return wxEntry(argc, argv);
+}
