@@ -128,7 +128,7 @@ std::string ErrnoText(const std::string& what) {
 KeepPaths KeepPaths::Installed() {
     // udev reads the administrator's database files only from here, whatever our prefix.
     return KeepPaths{"/etc/udev/hwdb.d", "/sys/class/input", "/usr/bin/systemd-hwdb",
-                     "/usr/bin/udevadm"};
+                     "/usr/bin/udevadm", "/etc/udev/hwdb.bin"};
 }
 
 bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product) {
@@ -367,7 +367,12 @@ int Keep(const KeepPaths& paths, const CommandRunner& run,
         messages += error + "\n";
         return kExitWriteFailed;
     }
-    if (run(paths.systemdHwdb, {"update"}) != 0) {
+    // The database is compiled where udev reads it: Debian's udev keeps it under /usr, and a
+    // copy under /etc would hide every later update of the system's own entries.
+    const std::vector<std::string> update = ::access(paths.etcHwdbBin.c_str(), F_OK) == 0
+                                                ? std::vector<std::string>{"update"}
+                                                : std::vector<std::string>{"--usr", "update"};
+    if (run(paths.systemdHwdb, update) != 0) {
         messages += "systemd-hwdb update failed: the calibration applies after the next update\n";
         return kExitHwdbFailed;
     }

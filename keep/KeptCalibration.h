@@ -48,6 +48,9 @@ struct KeepPaths {
     std::string sysClassInput; // /sys/class/input
     std::string systemdHwdb;   // /usr/bin/systemd-hwdb
     std::string udevadm;       // /usr/bin/udevadm
+    // The administrator's compiled database. udev reads it instead of the system's one under
+    // /usr when it exists.
+    std::string etcHwdbBin; // /etc/udev/hwdb.bin
 
     static KeepPaths Installed();
 };

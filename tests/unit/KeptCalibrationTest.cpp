@@ -33,8 +33,10 @@ public:
 
     keep::KeepPaths Paths() const {
         return {(m_root / "hwdb.d").string(), (m_root / "class/input").string(),
-                "/test/systemd-hwdb", "/test/udevadm"};
+                "/test/systemd-hwdb", "/test/udevadm", (m_root / "hwdb.bin").string()};
     }
+    // An administrator's database compiled under /etc.
+    void AddEtcDatabase() { std::ofstream(m_root / "hwdb.bin") << "KP"; }
     fs::path Hwdb() const { return m_root / "hwdb.d"; }
 
     void AddInputNode(const std::string& name, const std::string& bus, const std::string& vendor,
@@ -219,7 +221,7 @@ TEST(KeptCalibrationTest, UpdatesTheDatabaseThenTriggersEveryPluggedSetOfTheProd
 
     const std::string input = folder.Paths().sysClassInput;
     const std::vector<Started> expected{
-        {"/test/systemd-hwdb", {"update"}},
+        {"/test/systemd-hwdb", {"--usr", "update"}},
         {"/test/udevadm", {"control", "--reload"}},
         {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event12"}},
         {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event4"}},
@@ -228,6 +230,23 @@ TEST(KeptCalibrationTest, UpdatesTheDatabaseThenTriggersEveryPluggedSetOfTheProd
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(runner.runs[i].program, expected[i].program) << i;
         EXPECT_EQ(runner.runs[i].arguments, expected[i].arguments) << i;
+    }
+}
+
+TEST(KeptCalibrationTest, CompilesTheDatabaseUnderEtcOnlyWhereTheAdministratorKeepsItThere) {
+    // Debian's udev compiles it under /usr; a copy under /etc would hide the system's updates.
+    for (const bool etc : {false, true}) {
+        KeepFolder folder;
+        if (etc)
+            folder.AddEtcDatabase();
+        RecordingRunner runner;
+        std::string messages;
+        ASSERT_EQ(keep::Keep(folder.Paths(), runner.Runner(), kGood, messages), keep::kExitKept);
+        ASSERT_FALSE(runner.runs.empty());
+        EXPECT_EQ(runner.runs[0].program, "/test/systemd-hwdb");
+        const std::vector<std::string> expected =
+            etc ? std::vector<std::string>{"update"} : std::vector<std::string>{"--usr", "update"};
+        EXPECT_EQ(runner.runs[0].arguments, expected);
     }
 }
 
