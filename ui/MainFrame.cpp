@@ -6,6 +6,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/Version.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -22,8 +23,8 @@ HWND nativeHandle(wxWindow* window) {
 } // namespace
 
 MainFrame::MainFrame()
-    : wxFrame(nullptr, wxID_ANY, "Brenvik Control Panel v1.1 BETA", wxDefaultPosition,
-              wxSize(700, 500), kStyle, "frame") {
+    : wxFrame(nullptr, wxID_ANY, brenvik::kWindowTitle, wxDefaultPosition, wxSize(700, 500), kStyle,
+              "frame") {
     CentreOnScreen(wxBOTH);
     m_keeper = CreateCalibrationKeeper();
     StartDIHandlerThread();

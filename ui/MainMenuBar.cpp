@@ -3,6 +3,7 @@
 #include "device/DIHandlerThread.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/Version.h"
 
 #include <wx/utils.h>
 
@@ -73,8 +74,8 @@ void MainMenuBar::RefreshDevices() {
 
 wxAboutDialogInfo MainMenuBar::AboutInfo() {
     wxAboutDialogInfo info;
-    info.SetName(_("Brenvik Control Panel"));
-    info.SetVersion(_("1.1 BETA"), wxEmptyString);
+    info.SetName(_(brenvik::kProgramName));
+    info.SetVersion(_(brenvik::kVersion), wxEmptyString);
     info.SetCopyright("(C) 2026 Brenvik Racing");
     info.SetDescription(_("Configuration software for Brenvik PX7 pedal set."));
     info.AddDeveloper("Brenvik Racing engineering team");
