@@ -98,6 +98,11 @@ void PedalSetTemplatePanel::BuildSettingsTab() {
 
     for (const Pedal& pedal : Pedals())
         BuildPedalTab(pedal);
+    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
+    // notebook page's children the sizes they hold before the page itself is laid out, so at
+    // the first layout it would get less room than its row of tabs needs, and GTK warns.
+    // Measured again now that it holds the tabs.
+    m_settingsPages->SetInitialSize();
 
     m_pages->AddPage(m_settingsPage, "Settings", false);
 }
