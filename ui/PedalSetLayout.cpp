@@ -167,8 +167,12 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
 // A pedal's live position over the whole range of counts; the Axis groups and the calibration
 // wizard's pages show the same.
 wxSlider* PedalSetTemplatePanel::NewPositionSlider(wxWindow* parent) {
-    return new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
-                        wxDefaultPosition, wxDefaultSize, kSliderStyle);
+    auto* slider =
+        new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
+                     wxDefaultPosition, wxDefaultSize, kSliderStyle);
+    // Each poll moves it: only the slider is drawn again, not the notebooks around it.
+    platform::LayOutOnItsOwn(slider);
+    return slider;
 }
 
 // label, stretch, then "-", the field and "+" touching each other

@@ -60,4 +60,17 @@ void RemeasureWhenStyled(wxStaticText* label) {
     });
 }
 
+void LayOutOnItsOwn(wxSlider* slider) {
+    // With its range labels the slider is a box holding the scale and the labels. As a resize
+    // container of its own, the box takes in the scale's new measure at each value change and
+    // goes to its parent only when it needs more room than it has, which a new value never
+    // needs. GTK 3 marks resize modes deprecated but still honours them.
+    GtkWidget* box = slider->GetHandle();
+    if (box == slider->m_scale || !GTK_IS_CONTAINER(box))
+        return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_resize_mode(GTK_CONTAINER(box), GTK_RESIZE_QUEUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 } // namespace platform
