@@ -291,7 +291,13 @@ int main(int argc, char** argv) {
     const std::vector<double> panelStartups = {moving.startupMs, rest.startupMs, latency.startupMs};
     Row("start-up ms to first paint (median of 3)", Median(panelStartups), "bare frame",
         Median(frameStartups));
-    Row("resident MiB after start", rest.rssMiB, "bare frame", frameRss);
+    const std::string rssLabel =
+        "resident MiB " +
+        std::to_string(static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(settings.rssAfter).count())) +
+        " s after start";
+    Row(rssLabel.c_str(), rest.rssMiB, "bare frame", frameRss);
+    Row(rssLabel.c_str(), rest.rssMiB, "widget tree, unchanged", treeRest.rssMiB);
     std::printf("\nChanges made %.0f, reached the slider %.0f, painted %.0f.\n", figure("changes"),
                 figure("changes_held"), figure("changes_painted"));
     return 0;
