@@ -42,47 +42,60 @@ protected:
     MainFrame* frame = nullptr;
 };
 
+// Two sets: the second set's page is built hidden and first shown when it is chosen.
 TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
-    const int controller = script->AddController(L"PX7 Pedals", kVidPid22D2);
-    for (const AxisCalibration& axis : GetParam().calibration)
-        script->SetCalibration(controller, axis.object, axis.values[0], axis.values[1],
-                               axis.values[2]);
+    for (const wchar_t* name : {L"PX7 Pedals", L"PX7 Pedals"}) {
+        const int controller = script->AddController(name, kVidPid22D2);
+        for (const AxisCalibration& axis : GetParam().calibration)
+            script->SetCalibration(controller, axis.object, axis.values[0], axis.values[1],
+                                   axis.values[2]);
+    }
     ClearToolkitMessages();
 
     frame = new MainFrame();
     frame->Show();
     ASSERT_TRUE(PumpUntil([this] {
-        return frame->GetDevicePages().size() == 2 &&
+        return frame->GetDevicePages().size() == 3 &&
                frame->GetBook()->GetCurrentPage() == frame->GetDevicePages()[1].second;
     }));
     Settle();
-    auto* page = dynamic_cast<PedalSetTemplatePanel*>(frame->GetDevicePages()[1].second);
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->m_pages->GetSelection(), GetParam().openingTab);
 
-    // Every tab of the page and every page of the wizard, each shown once.
-    page->m_pages->SetSelection(0);
-    Settle();
-    for (std::size_t tab = 0; tab < page->m_settingsPages->GetPageCount(); ++tab) {
-        page->m_settingsPages->SetSelection(tab);
+    auto* menus = static_cast<MainMenuBar*>(frame->GetMenuBar());
+    const auto choose = [this, menus](std::size_t position) {
+        const int id = frame->GetDevicePages()[position].first;
+        menus->Check(id, true);
+        menus->GetDevicesMenu()->SendEvent(id, 1);
+        return PumpUntil([this, position] {
+            return frame->GetBook()->GetCurrentPage() == frame->GetDevicePages()[position].second;
+        });
+    };
+    for (const std::size_t position : {1U, 2U}) {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(choose(position));
         Settle();
-    }
-    page->m_pages->SetSelection(1);
-    Settle();
-    for (std::size_t step = 0; step < page->m_calibrationPages->GetPageCount(); ++step) {
-        page->m_calibrationPages->ChangeSelection(step);
+        auto* page = dynamic_cast<PedalSetTemplatePanel*>(frame->GetDevicePages()[position].second);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->m_pages->GetSelection(), GetParam().openingTab);
+
+        // Every tab of the page and every page of the wizard, each shown once.
+        page->m_pages->SetSelection(0);
         Settle();
+        for (std::size_t tab = 0; tab < page->m_settingsPages->GetPageCount(); ++tab) {
+            page->m_settingsPages->SetSelection(tab);
+            Settle();
+        }
+        page->m_pages->SetSelection(1);
+        Settle();
+        for (std::size_t step = 0; step < page->m_calibrationPages->GetPageCount(); ++step) {
+            page->m_calibrationPages->ChangeSelection(step);
+            Settle();
+        }
+        page->m_calibrationPages->ChangeSelection(0);
     }
-    page->m_calibrationPages->ChangeSelection(0);
 
     // "None": the no-device page.
-    auto* menus = static_cast<MainMenuBar*>(frame->GetMenuBar());
-    const int none = frame->GetDevicePages()[0].first;
-    menus->Check(none, true);
-    menus->GetDevicesMenu()->SendEvent(none, 1);
-    ASSERT_TRUE(PumpUntil([this] {
-        return dynamic_cast<NoDeviceTemplatePanel*>(frame->GetBook()->GetCurrentPage()) != nullptr;
-    }));
+    ASSERT_TRUE(choose(0));
+    EXPECT_NE(dynamic_cast<NoDeviceTemplatePanel*>(frame->GetBook()->GetCurrentPage()), nullptr);
     Settle();
 
     EXPECT_THAT(ToolkitWarnings(), ::testing::IsEmpty());
