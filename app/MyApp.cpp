@@ -2,11 +2,17 @@
 
 #include "ui/MainFrame.h"
 
+#include <wx/event.h>
 #include <wx/image.h>
 #include <wx/xrc/xmlres.h>
 
 bool MyApp::OnInit() {
     // The base class's OnInit would parse the command line; the program takes no options.
+    // No window of the program handles idle or update-UI events, and the toolkit would send
+    // both to each of the page's few hundred windows after every poll event: only windows that
+    // ask for them get them.
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();

@@ -98,6 +98,11 @@ void PedalSetTemplatePanel::BuildSettingsTab() {
 
     for (const Pedal& pedal : Pedals())
         BuildPedalTab(pedal);
+    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
+    // notebook page's children the sizes they hold before the page itself is laid out, so at
+    // the first layout it would get less room than its row of tabs needs, and GTK warns.
+    // Measured again now that it holds the tabs.
+    m_settingsPages->SetInitialSize();
 
     m_pages->AddPage(m_settingsPage, "Settings", false);
 }
@@ -162,8 +167,12 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
 // A pedal's live position over the whole range of counts; the Axis groups and the calibration
 // wizard's pages show the same.
 wxSlider* PedalSetTemplatePanel::NewPositionSlider(wxWindow* parent) {
-    return new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
-                        wxDefaultPosition, wxDefaultSize, kSliderStyle);
+    auto* slider =
+        new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
+                     wxDefaultPosition, wxDefaultSize, kSliderStyle);
+    // Each poll moves it: only the slider is drawn again, not the notebooks around it.
+    platform::LayOutOnItsOwn(slider);
+    return slider;
 }
 
 // label, stretch, then "-", the field and "+" touching each other

@@ -3,6 +3,9 @@
 #include "app/MyApp.h"
 #include "support/FakeKeeper.h"
 #include "support/GuiTest.h"
+#ifdef __WXGTK__
+#include "support/ToolkitMessages.h"
+#endif
 
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -44,6 +47,9 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
+#ifdef __WXGTK__
+    RecordToolkitMessages();
+#endif
     wxApp::SetInstance(new TestApp);
     int count = 1;
     char* arguments[] = {argv[0], nullptr};

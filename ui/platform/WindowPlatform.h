@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 
+class wxSlider;
 class wxStaticText;
 class wxWindow;
 
@@ -28,5 +29,10 @@ wxString GetAccessibleName(wxWindow* window);
 // A text whose font the window system applies only once it shows (on a tab that is hidden at the
 // first layout) is measured again then, so it is not cut off.
 void RemeasureWhenStyled(wxStaticText* label);
+
+// A slider that shows a live position, moved many times a second, laid out on its own: a change
+// of its value then redraws the slider alone. GTK measures a slider again at every value change,
+// and a notebook with tabs that holds it redraws itself whole at every new measure.
+void LayOutOnItsOwn(wxSlider* slider);
 
 } // namespace platform

@@ -24,6 +24,21 @@ void MeasureAgain(GtkWidget*, gpointer window) {
     label->GetParent()->Layout();
 }
 
+// GTK 3 marks resize modes deprecated but still honours them.
+void ResizeOnItsOwnOnceAllocated(GtkWidget* box, GdkRectangle* allocation, gpointer) {
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    gtk_widget_get_preferred_width(box, &minimumWidth, nullptr);
+    gtk_widget_get_preferred_height(box, &minimumHeight, nullptr);
+    if (allocation->width < minimumWidth || allocation->height < minimumHeight)
+        return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_container_set_resize_mode(GTK_CONTAINER(box), GTK_RESIZE_QUEUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_signal_handlers_disconnect_by_func(
+        box, reinterpret_cast<gpointer>(ResizeOnItsOwnOnceAllocated), nullptr);
+}
+
 } // namespace
 
 void FitStepper(std::initializer_list<wxWindow*> windows) {
@@ -58,6 +73,18 @@ void RemeasureWhenStyled(wxStaticText* label) {
         g_signal_handler_disconnect(widget, handler);
         event.Skip();
     });
+}
+
+void LayOutOnItsOwn(wxSlider* slider) {
+    // With its range labels the slider is a box holding the scale and the labels. As a resize
+    // container of its own, the box takes in the scale's new measure at each value change and
+    // goes to its parent only when it needs more room than it has, which a new value never
+    // needs. It becomes one once it has been given its room: before that (a page built hidden)
+    // it would lay the scale out in the 1-pixel size it starts with.
+    GtkWidget* box = slider->GetHandle();
+    if (box == slider->m_scale || !GTK_IS_CONTAINER(box))
+        return;
+    g_signal_connect_after(box, "size-allocate", G_CALLBACK(ResizeOnItsOwnOnceAllocated), nullptr);
 }
 
 } // namespace platform

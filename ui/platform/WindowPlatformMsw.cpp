@@ -1,5 +1,6 @@
 // The native controls fit their fixed sizes and measure their texts with their fonts at once;
-// the label in front of a control names it for the accessibility layer.
+// the label in front of a control names it for the accessibility layer; a slider's new value
+// redraws only the slider.
 #include "ui/platform/WindowPlatform.h"
 
 namespace platform {
@@ -13,5 +14,7 @@ wxString GetAccessibleName(wxWindow*) {
 }
 
 void RemeasureWhenStyled(wxStaticText*) {}
+
+void LayOutOnItsOwn(wxSlider*) {}
 
 } // namespace platform

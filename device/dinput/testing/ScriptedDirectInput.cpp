@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -190,7 +191,7 @@ private:
 
 int DirectInputScript::AddController(const std::wstring& productName, DWORD vidPid) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Controller controller{productName, vidPid, {}, {}, {}, {}};
+    Controller controller{productName, vidPid, {}, {}, {}, {}, {}};
     m_controllers.push_back(controller);
     return static_cast<int>(m_controllers.size()) - 1;
 }
@@ -327,9 +328,27 @@ DWORD DirectInputScript::VidPid(int controller) const {
     return m_controllers.at(static_cast<std::size_t>(controller)).vidPid;
 }
 
-DIJOYSTATE DirectInputScript::State(int controller) const {
+void DirectInputScript::SetAxesFunction(int controller, AxesFunction axes) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_controllers.at(static_cast<std::size_t>(controller)).state;
+    m_controllers.at(static_cast<std::size_t>(controller)).axes = std::move(axes);
+}
+
+DIJOYSTATE DirectInputScript::State(int controller) const {
+    DIJOYSTATE state{};
+    AxesFunction axes;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const Controller& entry = m_controllers.at(static_cast<std::size_t>(controller));
+        state = entry.state;
+        axes = entry.axes;
+    }
+    if (axes) {
+        const std::array<LONG, 3> values = axes();
+        state.lRx = values[0];
+        state.lRy = values[1];
+        state.lRz = values[2];
+    }
+    return state;
 }
 
 void DirectInputScript::StoreCalibration(int controller, DWORD object,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,11 @@ public:
     std::wstring Path(int controller) const;
 
     void SetState(int controller, LONG lRx, LONG lRy, LONG lRz);
+    // Axes that move on their own: every read of the state asks `axes` for Rx, Ry and Rz at
+    // that moment, in place of the values SetState stored. Called on the reading thread, with
+    // no lock held. An empty function goes back to the stored values.
+    using AxesFunction = std::function<std::array<LONG, 3>()>;
+    void SetAxesFunction(int controller, AxesFunction axes);
     void SetCalibration(int controller, DWORD object, LONG lMin, LONG lCenter, LONG lMax);
     std::array<LONG, 3> Calibration(int controller, DWORD object) const;
     DWORD Mode(int controller, DWORD object) const;
@@ -96,6 +102,7 @@ private:
         std::map<DWORD, std::array<LONG, 3>> calibration;
         std::map<DWORD, DWORD> mode;
         std::wstring path;
+        AxesFunction axes;
     };
 
     mutable std::mutex m_lock;

@@ -1,0 +1,304 @@
+// Runs the program and its floors one at a time, each as a process of its own on the display
+// in DISPLAY, measures them all from outside in the same way, and prints one table:
+// each figure beside its floor from the same run, and their ratio.
+//   bench_run <folder of bench_panel and bench_floor> [--smoke]
+// CPU: utime + stime of the process (every thread) over a window that starts two seconds after
+// its first paint. Resident memory: VmRSS a few seconds after the process started. Start-up:
+// from just before the process is started to its first paint, as the process reports it. Every
+// process runs with GDK_GL=disable (see main).
+#include "bench/BenchProgram.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bench::Clock;
+using namespace std::chrono_literals;
+
+struct Settings {
+    Clock::duration cpuWindow = 20s;
+    Clock::duration rssAfter = 5s;
+    int latencyChanges = 300;
+    int startups = 3; // runs of the bare frame, whose only figure is its start-up
+};
+
+struct Measured {
+    double startupMs = 0.0;
+    double cpuPercent = 0.0;
+    double rssMiB = 0.0;
+    std::map<std::string, double> figures;
+};
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; the fields after it do not.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // state is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            utime = std::stoull(field);
+        if (number == 15)
+            stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+// One measured process, with its standard output read line by line.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& command) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            std::perror("bench_run: pipe");
+            std::exit(1);
+        }
+        m_started = Clock::now();
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(pipeEnds[1], STDOUT_FILENO);
+            close(pipeEnds[0]);
+            close(pipeEnds[1]);
+            std::vector<char*> argv;
+            for (const std::string& word : command)
+                argv.push_back(const_cast<char*>(word.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            std::perror("bench_run: exec");
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        m_output = pipeEnds[0];
+    }
+    ~Child() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_output);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    Clock::time_point Started() const { return m_started; }
+
+    // The next line of output, or nothing once `deadline` passes or the output ends.
+    std::optional<std::string> ReadLine(Clock::time_point deadline) {
+        while (true) {
+            const std::size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                std::string line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return line;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= 0ms)
+                return std::nullopt;
+            pollfd ready{m_output, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                continue;
+            char chunk[512];
+            const ssize_t got = read(m_output, chunk, sizeof chunk);
+            if (got <= 0)
+                return std::nullopt;
+            m_buffer.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    // Waits for the process to end by itself.
+    void Wait() {
+        waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_output = -1;
+    Clock::time_point m_started;
+    std::string m_buffer;
+};
+
+// Reads lines until "first-paint"; returns the start-up in milliseconds, or fails the run.
+double WaitForFirstPaint(Child& child, const std::string& name) {
+    const Clock::time_point deadline = Clock::now() + 60s;
+    while (const auto line = child.ReadLine(deadline)) {
+        long long paintedNs = 0;
+        if (std::sscanf(line->c_str(), "first-paint %lld", &paintedNs) == 1)
+            return static_cast<double>(paintedNs - bench::Nanoseconds(child.Started())) / 1e6;
+    }
+    std::fprintf(stderr, "bench_run: %s never painted\n", name.c_str());
+    std::exit(1);
+}
+
+// Start-up, resident memory after `rssAfter` and CPU over the window.
+Measured RunSteady(const std::vector<std::string>& command, const Settings& settings,
+                   bool measureCpu) {
+    Child child(command);
+    Measured measured;
+    measured.startupMs = WaitForFirstPaint(child, command[0] + " " + command[1]);
+    const Clock::time_point rssAt = child.Started() + settings.rssAfter;
+    const Clock::time_point cpuFrom = Clock::now() + 2s;
+    if (rssAt <= cpuFrom) {
+        std::this_thread::sleep_until(rssAt);
+        measured.rssMiB = ResidentMiB(child.Pid());
+    }
+    if (!measureCpu) {
+        if (measured.rssMiB == 0.0) {
+            std::this_thread::sleep_until(rssAt);
+            measured.rssMiB = ResidentMiB(child.Pid());
+        }
+        return measured;
+    }
+    std::this_thread::sleep_until(cpuFrom);
+    const double cpuBefore = CpuSeconds(child.Pid());
+    const Clock::time_point from = Clock::now();
+    if (measured.rssMiB == 0.0) {
+        std::this_thread::sleep_until(std::max(rssAt, from));
+        measured.rssMiB = ResidentMiB(child.Pid());
+    }
+    std::this_thread::sleep_until(from + settings.cpuWindow);
+    const double cpuAfter = CpuSeconds(child.Pid());
+    const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    measured.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / seconds;
+    return measured;
+}
+
+Measured RunLatency(const std::vector<std::string>& command) {
+    Child child(command);
+    Measured measured;
+    measured.startupMs = WaitForFirstPaint(child, "bench_panel latency");
+    const Clock::time_point deadline = Clock::now() + 10min;
+    while (const auto line = child.ReadLine(deadline)) {
+        char name[64];
+        double value = 0.0;
+        if (std::sscanf(line->c_str(), "figure %63s %lf", name, &value) == 2)
+            measured.figures[name] = value;
+    }
+    child.Wait();
+    return measured;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Row(const char* figure, double value, const char* floorName, double floor) {
+    std::printf("| %-40s | %9.2f | %-24s | %9.2f | %6.2f |\n", figure, value, floorName, floor,
+                floor > 0.0 ? value / floor : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "bench_run <folder of the bench programs> [--smoke]\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    Settings settings;
+    const bool smoke = argc > 2 && std::strcmp(argv[2], "--smoke") == 0;
+    if (smoke) {
+        settings.cpuWindow = 2s;
+        settings.rssAfter = 2s;
+        settings.latencyChanges = 30;
+        settings.startups = 1;
+    }
+    // GDK draws a frame with nothing but an empty panel through OpenGL, which loads Mesa and
+    // doubles the bare frame's memory; the program never does. Every process here draws without
+    // it, so that the floor is the frame and not the GL stack.
+    setenv("GDK_GL", "disable", 1);
+    const std::string panel = folder + "/bench_panel";
+    const std::string floor = folder + "/bench_floor";
+
+    std::vector<double> frameStartups;
+    double frameRss = 0.0;
+    for (int run = 0; run < settings.startups; ++run) {
+        const Measured frame = RunSteady({floor, "frame"}, settings, false);
+        frameStartups.push_back(frame.startupMs);
+        frameRss = frame.rssMiB;
+    }
+    const Measured slidersMoving = RunSteady({floor, "sliders"}, settings, true);
+    const Measured slidersRest = RunSteady({floor, "sliders", "--rest"}, settings, true);
+    const Measured treeMoving = RunSteady({floor, "tree"}, settings, true);
+    const Measured treeRest = RunSteady({floor, "tree", "--rest"}, settings, true);
+    const Measured moving = RunSteady({panel, "moving"}, settings, true);
+    const Measured rest = RunSteady({panel, "rest"}, settings, true);
+    const Measured latency =
+        RunLatency({panel, "latency", std::to_string(settings.latencyChanges)});
+
+    const double pollMs = static_cast<double>(bench::kPollPeriod.count());
+    const double cpuSeconds = std::chrono::duration<double>(settings.cpuWindow).count();
+    std::printf("Brenvik Control Panel bench%s: %u cores, CPU of one core over %.0f s, "
+                "%d latency changes\n\n",
+                smoke ? " (smoke run)" : "", std::thread::hardware_concurrency(), cpuSeconds,
+                settings.latencyChanges);
+    std::printf("| %-40s | %9s | %-24s | %9s | %6s |\n", "figure", "value", "floor", "floor",
+                "ratio");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(26, '-').c_str(), std::string(11, '-').c_str(),
+                std::string(8, '-').c_str());
+    Row("CPU %, pedals moving", moving.cpuPercent, "widget tree, moving", treeMoving.cpuPercent);
+    Row("CPU %, pedals moving", moving.cpuPercent, "nine sliders, moving",
+        slidersMoving.cpuPercent);
+    Row("CPU %, pedals at rest", rest.cpuPercent, "widget tree, unchanged", treeRest.cpuPercent);
+    Row("CPU %, pedals at rest", rest.cpuPercent, "nine sliders, unchanged",
+        slidersRest.cpuPercent);
+    const auto figure = [&latency](const char* name) {
+        const auto found = latency.figures.find(name);
+        return found != latency.figures.end() ? found->second : -1.0;
+    };
+    for (const char* stage : {"held", "painted"}) {
+        for (const char* statistic : {"p50", "p99", "max"}) {
+            const std::string key = std::string(stage) + "_" + statistic;
+            const std::string label = std::string("latency ms, change to ") +
+                                      (std::strcmp(stage, "held") == 0 ? "GetValue" : "paint") +
+                                      ", " + statistic;
+            Row(label.c_str(), figure(key.c_str()), "poll period", pollMs);
+        }
+    }
+    const std::vector<double> panelStartups = {moving.startupMs, rest.startupMs, latency.startupMs};
+    Row("start-up ms to first paint (median of 3)", Median(panelStartups), "bare frame",
+        Median(frameStartups));
+    const std::string rssLabel =
+        "resident MiB " +
+        std::to_string(static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(settings.rssAfter).count())) +
+        " s after start";
+    Row(rssLabel.c_str(), rest.rssMiB, "bare frame", frameRss);
+    Row(rssLabel.c_str(), rest.rssMiB, "widget tree, unchanged", treeRest.rssMiB);
+    std::printf("\nChanges made %.0f, reached the slider %.0f, painted %.0f.\n", figure("changes"),
+                figure("changes_held"), figure("changes_painted"));
+    return 0;
+}

@@ -1,0 +1,238 @@
+// The program itself, measured: the main frame with one pedal set behind a scripted DirectInput,
+// polled by the real device thread, shown on the real pedal set page.
+//   bench_panel moving             pedals that never stop; runs until ended
+//   bench_panel rest               pedals left alone; runs until ended
+//   bench_panel latency <changes>  every pedal moves at known instants, one change every 70 to
+//                                  130 ms; prints how long each change took to reach the
+//                                  throttle's slider (GetValue returns it) and its next paint,
+//                                  then quits
+// Prints "first-paint <ns>" when the pedal set page first shows.
+#include "app/MyApp.h"
+#include "bench/BenchProgram.h"
+#include "device/DeviceSeams.h"
+#include "device/dinput/testing/ScriptedDirectInput.h"
+#include "ui/MainFrame.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/log.h>
+#include <wx/slider.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using bench::Clock;
+using namespace std::chrono_literals;
+
+// A calibrated set, so that the page opens on its Settings tab.
+constexpr DWORD kAxisObjects[] = {0x302, 0x402, 0x502};
+constexpr DWORD kPedalSetVidPid = 0x22D21DD2;
+
+// When each change happens, counted from the start of the run, and the position it moves to.
+class ChangeSchedule {
+public:
+    explicit ChangeSchedule(std::size_t changes) {
+        std::mt19937 random(12);
+        std::uniform_int_distribution<int> gap(70, 130);
+        Clock::duration at{};
+        for (std::size_t i = 0; i < changes; ++i) {
+            at += std::chrono::milliseconds(gap(random));
+            m_offsets.push_back(at);
+            // 7919 is prime, so no two changes share a position.
+            const auto position = static_cast<LONG>(1000 + (i * 7919) % 63000);
+            m_positions.push_back(position);
+            m_indexOf[static_cast<int>(position)] = i;
+        }
+    }
+
+    std::size_t Size() const { return m_offsets.size(); }
+    Clock::duration Offset(std::size_t i) const { return m_offsets[i]; }
+    Clock::duration End() const { return m_offsets.back(); }
+    // The position at `sinceStart`; before the first change, one no change uses.
+    LONG PositionAt(Clock::duration sinceStart) const {
+        const auto next = std::upper_bound(m_offsets.begin(), m_offsets.end(), sinceStart);
+        if (next == m_offsets.begin())
+            return kBeforeFirst;
+        return m_positions[static_cast<std::size_t>(next - m_offsets.begin()) - 1];
+    }
+    // Which change moved to `position`; Size() for none.
+    std::size_t IndexOf(int position) const {
+        const auto found = m_indexOf.find(position);
+        return found != m_indexOf.end() ? found->second : Size();
+    }
+
+    static constexpr LONG kBeforeFirst = 500;
+
+private:
+    std::vector<Clock::duration> m_offsets;
+    std::vector<LONG> m_positions;
+    std::unordered_map<int, std::size_t> m_indexOf;
+};
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+class BenchApp : public MyApp {
+public:
+    BenchApp(std::string mode, std::size_t changes)
+        : m_mode(std::move(mode)), m_schedule(m_mode == "latency" ? changes : 0), m_held(changes),
+          m_painted(changes) {}
+
+    bool OnInit() override {
+        if (m_mode != "moving" && m_mode != "rest" && m_mode != "latency") {
+            std::fprintf(stderr, "bench_panel: moving, rest or latency <changes>\n");
+            return false;
+        }
+        // No error boxes: a bench must not stop on a modal dialog.
+        wxLog::SetActiveTarget(new wxLogStderr);
+        const int controller = m_script->AddController(L"Bench pedal set", kPedalSetVidPid);
+        for (DWORD object : kAxisObjects)
+            m_script->SetCalibration(controller, object, 1000, 32000, 64000);
+        m_script->SetAxesFunction(controller, AxesFunction());
+        SetDirectInputCreateFunction(
+            [script = m_script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
+                return script->Create(i, v, r, o, u);
+            });
+        if (!MyApp::OnInit())
+            return false;
+
+        auto* frame = dynamic_cast<MainFrame*>(GetTopWindow());
+        if (frame == nullptr)
+            return false;
+        bench::ReportFirstPaint(frame, [frame] {
+            const PedalSetTemplatePanel* page = frame->GetShownPedalPage();
+            return page != nullptr && page->IsShownOnScreen();
+        });
+        if (m_mode == "latency") {
+            m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { WatchLatency(frame); });
+            m_timer.Start(10);
+        }
+        return true;
+    }
+
+private:
+    DirectInputScript::AxesFunction AxesFunction() {
+        if (m_mode == "moving")
+            return [] {
+                const bench::Positions positions = bench::MovingPositions(Clock::now());
+                return std::array<LONG, 3>{positions[0], positions[1], positions[2]};
+            };
+        if (m_mode == "rest")
+            return [] {
+                return std::array<LONG, 3>{bench::kRestPositions[0], bench::kRestPositions[1],
+                                           bench::kRestPositions[2]};
+            };
+        return [this] {
+            const long long start = m_startNs.load();
+            LONG position = ChangeSchedule::kBeforeFirst;
+            if (start != 0)
+                position = m_schedule.PositionAt(Clock::now().time_since_epoch() -
+                                                 std::chrono::nanoseconds(start));
+            return std::array<LONG, 3>{position, position, position};
+        };
+    }
+
+    // Waits for the page, starts the changes a second after it shows, and reports once the last
+    // one has had time to arrive.
+    void WatchLatency(MainFrame* frame) {
+        if (m_slider == nullptr) {
+            PedalSetTemplatePanel* page = frame->GetShownPedalPage();
+            if (page == nullptr || !page->IsShownOnScreen())
+                return;
+            m_slider = page->m_throttleAxisSlider;
+            g_signal_connect_after(m_slider->m_scale, "value-changed", G_CALLBACK(OnValueChanged),
+                                   this);
+            g_signal_connect_after(m_slider->m_scale, "draw", G_CALLBACK(OnDraw), this);
+            m_start = Clock::now() + 1s;
+            m_startNs = bench::Nanoseconds(m_start);
+            return;
+        }
+        if (Clock::now() < m_start + m_schedule.End() + 500ms)
+            return;
+        m_timer.Stop();
+        Report();
+        frame->Close(true);
+    }
+
+    static void OnValueChanged(GtkRange*, gpointer data) {
+        auto* self = static_cast<BenchApp*>(data);
+        const std::size_t index = self->m_schedule.IndexOf(self->m_slider->GetValue());
+        if (index < self->m_schedule.Size() && self->m_held[index] == Clock::time_point{}) {
+            self->m_held[index] = Clock::now();
+            self->m_unpainted = index;
+        }
+    }
+
+    static gboolean OnDraw(GtkWidget*, cairo_t*, gpointer data) {
+        auto* self = static_cast<BenchApp*>(data);
+        if (self->m_unpainted < self->m_schedule.Size()) {
+            self->m_painted[self->m_unpainted] = Clock::now();
+            self->m_unpainted = self->m_schedule.Size();
+        }
+        return FALSE;
+    }
+
+    void Report() const {
+        std::vector<double> held, painted;
+        for (std::size_t i = 0; i < m_schedule.Size(); ++i) {
+            const Clock::time_point changed = m_start + m_schedule.Offset(i);
+            const auto ms = [changed](Clock::time_point at) {
+                return std::chrono::duration<double, std::milli>(at - changed).count();
+            };
+            if (m_held[i] != Clock::time_point{})
+                held.push_back(ms(m_held[i]));
+            if (m_painted[i] != Clock::time_point{})
+                painted.push_back(ms(m_painted[i]));
+        }
+        bench::ReportFigure("changes", static_cast<double>(m_schedule.Size()));
+        bench::ReportFigure("changes_held", static_cast<double>(held.size()));
+        bench::ReportFigure("changes_painted", static_cast<double>(painted.size()));
+        for (const auto& [name, values] :
+             {std::pair{"held", &held}, std::pair{"painted", &painted}}) {
+            bench::ReportFigure((std::string(name) + "_p50").c_str(), Percentile(*values, 0.50));
+            bench::ReportFigure((std::string(name) + "_p99").c_str(), Percentile(*values, 0.99));
+            bench::ReportFigure((std::string(name) + "_max").c_str(), Percentile(*values, 1.0));
+        }
+    }
+
+    const std::string m_mode;
+    const ChangeSchedule m_schedule;
+    std::shared_ptr<DirectInputScript> m_script = std::make_shared<DirectInputScript>();
+    wxTimer m_timer;
+    wxSlider* m_slider = nullptr;
+    Clock::time_point m_start;
+    std::atomic<long long> m_startNs{0};
+    std::vector<Clock::time_point> m_held;
+    std::vector<Clock::time_point> m_painted;
+    std::size_t m_unpainted = static_cast<std::size_t>(-1);
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    wxSetAssertHandler(nullptr);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const std::size_t changes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
+    wxApp::SetInstance(new BenchApp(mode, std::max<std::size_t>(changes, 1)));
+    int count = 1;
+    char* arguments[] = {argv[0], nullptr};
+    return wxEntry(count, arguments);
+}
