@@ -17,6 +17,7 @@
 #include <set>
 
 class DIHandlerThread;
+class wxBitmap;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
@@ -289,7 +290,8 @@ private:
     // Calibration wizard's pages (PedalSetWizard.cpp).
     void BuildCalibrationPages();
     void BuildStartPage();
-    void BuildStepPage(const Pedal& pedal, const StepMembers& step, const char* stepName);
+    void BuildStepPage(const Pedal& pedal, const StepMembers& step, const char* stepName,
+                       const wxBitmap& picture);
 
     void BindHandlers();
     void BindWizardHandlers();

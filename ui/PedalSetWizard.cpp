@@ -42,12 +42,14 @@ wxPanel* NewWizardPage(wxWindow* book) {
 
 } // namespace
 
-// A rest page and a full-press page for each pedal, in the pedals' order.
+// A rest page and a full-press page for each pedal, in the pedals' order. Both of a pedal's
+// pages show its picture, decoded once: a bitmap shares its pixels with its copies.
 void PedalSetTemplatePanel::BuildCalibrationPages() {
     BuildStartPage();
     for (const Pedal& pedal : Pedals()) {
-        BuildStepPage(pedal, pedal.rest, "rest");
-        BuildStepPage(pedal, pedal.push, "push");
+        const wxBitmap picture = wxXmlResource::Get()->LoadBitmap(pedal.picture);
+        BuildStepPage(pedal, pedal.rest, "rest", picture);
+        BuildStepPage(pedal, pedal.push, "push", picture);
     }
 }
 
@@ -76,7 +78,7 @@ void PedalSetTemplatePanel::BuildStartPage() {
 // page, what to do, and the buttons at the bottom right: "Back" where there is a page before,
 // "Next" or, on the last page, "Finish calibration", and "Cancel".
 void PedalSetTemplatePanel::BuildStepPage(const Pedal& pedal, const StepMembers& step,
-                                          const char* stepName) {
+                                          const char* stepName, const wxBitmap& picture) {
     const int border = PageBorder();
     wxPanel* page = this->*step.page = NewWizardPage(m_calibrationPages);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -87,8 +89,7 @@ void PedalSetTemplatePanel::BuildStepPage(const Pedal& pedal, const StepMembers&
     AddStretch(pictureBox, border);
     wxStaticBitmap* image =
         this->*step.image =
-            new wxStaticBitmap(page, wxID_ANY, wxXmlResource::Get()->LoadBitmap(pedal.picture),
-                               wxDefaultPosition, kPictureSize, 0);
+            new wxStaticBitmap(page, wxID_ANY, picture, wxDefaultPosition, kPictureSize, 0);
     pictureBox->Add(image, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
     AddStretch(pictureBox, border);
 
