@@ -3,6 +3,7 @@
 #include "device/DIHandlerThread.h"
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -27,10 +28,7 @@ const CalibrationKeeper::Axes kScriptedStart{
 class KeepingTest : public ScriptedDirectInputTest {
 public:
     ~KeepingTest() override {
-        if (frame != nullptr) {
-            frame->Destroy();
-            PumpUntil([] { return wxTopLevelWindows.empty(); });
-        }
+        DestroyFrame(frame);
         UseNoKeeper();
     }
     KeepingTest(const KeepingTest&) = delete;
@@ -212,9 +210,7 @@ TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {
     Page(1)->m_throttleMinText->SetValue("77");
     Page(1)->WriteCalibration();
 
-    auto* bar = static_cast<MainMenuBar*>(frame->GetMenuBar());
-    bar->Check(frame->GetDevicePages().at(2).first, true);
-    bar->GetDevicesMenu()->SendEvent(frame->GetDevicePages().at(2).first, 1);
+    ChooseDeviceItem(*frame, frame->GetDevicePages().at(2).first);
     ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() == Page(2); }));
     frame->Close();
     PumpUntil([] { return wxTopLevelWindows.empty(); });

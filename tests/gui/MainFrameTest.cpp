@@ -1,9 +1,10 @@
 // The main frame and its menu bar with a running device thread over a scripted DirectInput.
-#include "ui/MainFrame.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "support/AnswerQuestion.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
+#include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -32,13 +33,7 @@ protected:
         PumpFor(20);
     }
 
-    void CloseFrame() {
-        if (frame == nullptr)
-            return;
-        frame->Destroy();
-        PumpUntil([] { return wxTopLevelWindows.empty(); });
-        frame = nullptr;
-    }
+    void CloseFrame() { DestroyFrame(frame); }
 
     MainMenuBar* MenuBar() const { return static_cast<MainMenuBar*>(frame->GetMenuBar()); }
     wxWindow* ShownPage() const { return frame->GetBook()->GetCurrentPage(); }
@@ -57,8 +52,7 @@ protected:
     // Chooses an item of the Devices menu as a click does: the radio item is checked, then its
     // command event is sent.
     void ChooseDevice(int id) {
-        MenuBar()->Check(id, true);
-        MenuBar()->GetDevicesMenu()->SendEvent(id, 1);
+        ChooseDeviceItem(*frame, id);
         PumpFor(50);
     }
 

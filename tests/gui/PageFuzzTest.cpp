@@ -7,6 +7,7 @@
 // of actions found that still fails.
 #include "device/DeviceSeams.h"
 #include "device/dinput/PedalAxes.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
 #include "ui/MainFrame.h"
@@ -474,8 +475,7 @@ private:
             break;
         case Kind::Switch: {
             const int id = m_thread->IdAt(static_cast<std::size_t>(action.which));
-            MenuBar()->Check(id, true);
-            MenuBar()->GetDevicesMenu()->SendEvent(id, 1);
+            ChooseDeviceItem(*m_frame, id);
             if (action.hurried && page != nullptr)
                 Press(page->m_brakeCenterPlus);
             break;

@@ -3,6 +3,7 @@
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
+#include "support/FrameActions.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -331,9 +332,7 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
             EXPECT_EQ(record->requests[0].axes, written);
         }
         page->UseKeeper(nullptr);
-        frame->Destroy();
-        PumpUntil([] { return wxTopLevelWindows.empty(); });
-        frame = nullptr;
+        DestroyFrame(frame);
     }
 }
 #endif

@@ -3,6 +3,7 @@
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "device/dinput/SimulatedDirectInput.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -44,13 +45,7 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return frame->GetDevicePages().size() == 3; }));
     }
 
-    void CloseFrame() {
-        if (frame == nullptr)
-            return;
-        frame->Destroy();
-        PumpUntil([] { return wxTopLevelWindows.empty(); });
-        frame = nullptr;
-    }
+    void CloseFrame() { DestroyFrame(frame); }
 
     PedalSetTemplatePanel* FirstPage() const {
         return static_cast<PedalSetTemplatePanel*>(frame->GetDevicePages().at(1).second);

@@ -1,6 +1,7 @@
 // The windows print nothing on the terminal: GTK warns when a widget is given less room than it
 // needs, which the pages must not do at any moment, the first layout included.
 #include "device/DeviceSeams.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "support/PedalPageFixture.h"
 #include "support/ToolkitMessages.h"
@@ -29,12 +30,7 @@ void PrintTo(const OpeningCase& opening, std::ostream* out) {
 class ToolkitWarningsTest : public ScriptedDirectInputTest,
                             public ::testing::WithParamInterface<OpeningCase> {
 protected:
-    ~ToolkitWarningsTest() override {
-        if (frame != nullptr) {
-            frame->Destroy();
-            PumpUntil([] { return wxTopLevelWindows.empty(); });
-        }
-    }
+    ~ToolkitWarningsTest() override { DestroyFrame(frame); }
 
     // Lets the toolkit lay out and draw what changed.
     static void Settle() { PumpFor(60); }
@@ -60,11 +56,8 @@ TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
     }));
     Settle();
 
-    auto* menus = static_cast<MainMenuBar*>(frame->GetMenuBar());
-    const auto choose = [this, menus](std::size_t position) {
-        const int id = frame->GetDevicePages()[position].first;
-        menus->Check(id, true);
-        menus->GetDevicesMenu()->SendEvent(id, 1);
+    const auto choose = [this](std::size_t position) {
+        ChooseDeviceItem(*frame, frame->GetDevicePages()[position].first);
         return PumpUntil([this, position] {
             return frame->GetBook()->GetCurrentPage() == frame->GetDevicePages()[position].second;
         });

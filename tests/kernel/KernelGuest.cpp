@@ -150,6 +150,23 @@ DWORD vidPidOf(IDirectInputDevice8W& device) {
     return SUCCEEDED(device.GetProperty(DIPROP_VIDPID, &property.diph)) ? property.dwData : 0;
 }
 
+// The pedal set's device object among the game controllers the source lists; null when none.
+ComPtr<IDirectInputDevice8W> pedalSetOf(EvdevDirectInput& input) {
+    Listed listed;
+    input.EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> set;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (SUCCEEDED(input.CreateDevice(instance.guidInstance, &device, nullptr))) {
+            if (vidPidOf(*device) == kPedalSetVidPid)
+                set = ComPtr<IDirectInputDevice8W>(device);
+            else
+                device->Release();
+        }
+    }
+    return set;
+}
+
 std::string narrow(const WCHAR* wide) {
     std::string text;
     for (; *wide != L'\0'; ++wide)
@@ -258,18 +275,7 @@ void run() {
     }
 
     ComPtr<EvdevDirectInput> input(new EvdevDirectInput(counting));
-    Listed listed;
-    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
-    ComPtr<IDirectInputDevice8W> set;
-    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
-        IDirectInputDevice8W* device = nullptr;
-        if (SUCCEEDED(input->CreateDevice(instance.guidInstance, &device, nullptr))) {
-            if (vidPidOf(*device) == kPedalSetVidPid)
-                set = ComPtr<IDirectInputDevice8W>(device);
-            else
-                device->Release();
-        }
-    }
+    ComPtr<IDirectInputDevice8W> set = pedalSetOf(*input.Get());
     if (!check(static_cast<bool>(set), "the pedal set's device object"))
         return;
     IDirectInputDevice8W& device = *set.Get();
@@ -468,18 +474,7 @@ void runWithUdev() {
 
     // The device source, as the program starts: the centres come back with the limits.
     ComPtr<EvdevDirectInput> input(new EvdevDirectInput(real));
-    Listed listed;
-    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
-    ComPtr<IDirectInputDevice8W> set;
-    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
-        IDirectInputDevice8W* device = nullptr;
-        if (SUCCEEDED(input->CreateDevice(instance.guidInstance, &device, nullptr))) {
-            if (vidPidOf(*device) == kPedalSetVidPid)
-                set = ComPtr<IDirectInputDevice8W>(device);
-            else
-                device->Release();
-        }
-    }
+    ComPtr<IDirectInputDevice8W> set = pedalSetOf(*input.Get());
     if (!check(static_cast<bool>(set), "udev: the pedal set's device object"))
         return;
     check(calibrationIs(calibrationOf(*set.Get(), kClutchObject), 500, 30000, 60000) &&

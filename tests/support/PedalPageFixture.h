@@ -4,6 +4,7 @@
 
 #include "device/DIHandlerThread.h"
 #include "support/EventRecorder.h"
+#include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -44,10 +45,7 @@ class PedalPageTest : public ScriptedDirectInputTest {
 public:
     ~PedalPageTest() override {
         // The pages leave the thread's receivers, so they go first.
-        if (frame != nullptr) {
-            frame->Destroy();
-            PumpUntil([] { return wxTopLevelWindows.empty(); });
-        }
+        DestroyFrame(frame);
     }
 
     PedalPageTest(const PedalPageTest&) = delete;
