@@ -2,6 +2,8 @@
 // print for the bench driver (bench_run), which measures them from outside.
 #pragma once
 
+#include "device/DIHandlerThread.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 // The device thread's poll period; the floors are fed at the same rate.
-constexpr std::chrono::milliseconds kPollPeriod{30};
+constexpr std::chrono::milliseconds kPollPeriod{DIHandlerThread::kPollIntervalMs};
 
 // Rx, Ry, Rz of the pedals, in device counts.
 using Positions = std::array<std::int32_t, 3>;

@@ -7,6 +7,8 @@
 //                                 wizard's book with its seven pages
 // With --rest the positions never change. Prints "first-paint <ns>" when the window first shows.
 #include "bench/BenchProgram.h"
+#include "ui/CalibrationMath.h"
+#include "ui/PageStyle.h"
 #include "ui/platform/WindowPlatform.h"
 
 #include <wx/app.h>
@@ -36,20 +38,13 @@
 
 namespace {
 
-constexpr long kSliderStyle =
-    wxSL_HORIZONTAL | wxSL_TOP | wxSL_BOTTOM | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL;
-constexpr int kSliderStart = 25957;
 constexpr int kBorder = 5;
 
 wxDEFINE_EVENT(EVT_POSITIONS, wxThreadEvent);
 
 wxSlider* NewSlider(wxWindow* parent) {
-    return new wxSlider(parent, wxID_ANY, kSliderStart, 0, 65535, wxDefaultPosition, wxDefaultSize,
-                        kSliderStyle);
-}
-
-void Stretch(wxSizer* sizer, int border) {
-    sizer->Add(0, 0, 1, wxALL, border);
+    return new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
+                        wxDefaultPosition, wxDefaultSize, kPositionSliderStyle);
 }
 
 // Queues the positions to `target` every poll period from its own thread, as the device thread
@@ -110,7 +105,7 @@ void AddRow(wxWindow* parent, wxSizer* group, const char* label) {
     group->Add(line, 0, wxEXPAND, 0);
     line->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxALL,
               kBorder);
-    Stretch(line, kBorder);
+    AddStretch(line, kBorder);
     auto* stepper = new wxBoxSizer(wxHORIZONTAL);
     line->Add(stepper, 0, wxALL, kBorder);
     const std::initializer_list<wxWindow*> items = {
@@ -142,7 +137,7 @@ wxPanel* BuildPedalTab(wxNotebook* book, std::vector<wxSlider*>& sliders, bool b
         deadzones->Add(line, 0, wxEXPAND, 0);
         line->Add(new wxStaticText(page, wxID_ANY, "Loadcell type"), 0,
                   wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
-        Stretch(line, kBorder);
+        AddStretch(line, kBorder);
         const wxString types[] = {"100kg", "150kg", "200kg"};
         auto* choice = new wxChoice(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, 3, types);
         choice->SetSelection(2);
@@ -160,7 +155,7 @@ wxPanel* BuildPedalTab(wxNotebook* book, std::vector<wxSlider*>& sliders, bool b
     axis->Add(actions, 0, wxEXPAND | wxALL, kBorder);
     actions->Add(new wxCheckBox(page, wxID_ANY, "Raw"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                  kBorder);
-    Stretch(actions, kBorder);
+    AddStretch(actions, kBorder);
     actions->Add(new wxButton(page, wxID_ANY, "Reset calibration"), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, kBorder);
     return page;
@@ -173,11 +168,11 @@ wxPanel* BuildStepPage(wxSimplebook* book, std::vector<wxSlider*>& sliders) {
     page->SetSizer(sizer);
     auto* picture = new wxBoxSizer(wxVERTICAL);
     sizer->Add(picture, 1, wxEXPAND | wxALL, kBorder);
-    Stretch(picture, kBorder);
+    AddStretch(picture, kBorder);
     picture->Add(
         new wxStaticBitmap(page, wxID_ANY, wxBitmap(226, 225), wxDefaultPosition, wxSize(-1, 225)),
         0, wxALIGN_CENTER_HORIZONTAL, 0);
-    Stretch(picture, kBorder);
+    AddStretch(picture, kBorder);
     wxSlider* slider = NewSlider(page);
     sizer->Add(slider, 0, wxEXPAND | wxALL, kBorder * 2);
     sliders.push_back(slider);
@@ -215,7 +210,7 @@ void BuildTree(wxFrame* frame, SliderSets& sliders) {
                      wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     headerSizer->Add(new wxStaticText(header, wxID_ANY, "Pedal set"), 0,
                      wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, kBorder);
-    Stretch(headerSizer, 0);
+    AddStretch(headerSizer, 0);
 
     auto* pages = new wxNotebook(page, wxID_ANY);
     sizer->Add(pages, 1, wxEXPAND | wxALL, kBorder);
@@ -241,12 +236,12 @@ void BuildTree(wxFrame* frame, SliderSets& sliders) {
     start->SetBackgroundColour(*wxWHITE);
     auto* startSizer = new wxBoxSizer(wxVERTICAL);
     start->SetSizer(startSizer);
-    Stretch(startSizer, kBorder);
+    AddStretch(startSizer, kBorder);
     startSizer->Add(new wxStaticText(start, wxID_ANY, "Click the button below"), 0,
                     wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
     startSizer->Add(new wxButton(start, wxID_ANY, "Start calibration"), 0,
                     wxALIGN_CENTER_HORIZONTAL | wxALL, kBorder);
-    Stretch(startSizer, kBorder);
+    AddStretch(startSizer, kBorder);
     wizard->AddPage(start, "Page", false);
     for (const std::size_t pedal : {2U, 2U, 1U, 1U, 0U, 0U})
         wizard->AddPage(BuildStepPage(wizard, sliders[pedal]), "Page", false);

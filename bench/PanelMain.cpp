@@ -10,6 +10,7 @@
 #include "app/MyApp.h"
 #include "bench/BenchProgram.h"
 #include "device/DeviceSeams.h"
+#include "device/dinput/PedalAxes.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -37,7 +38,6 @@ using bench::Clock;
 using namespace std::chrono_literals;
 
 // A calibrated set, so that the page opens on its Settings tab.
-constexpr DWORD kAxisObjects[] = {0x302, 0x402, 0x502};
 constexpr DWORD kPedalSetVidPid = 0x22D21DD2;
 
 // When each change happens, counted from the start of the run, and the position it moves to.
@@ -104,7 +104,7 @@ public:
         // No error boxes: a bench must not stop on a modal dialog.
         wxLog::SetActiveTarget(new wxLogStderr);
         const int controller = m_script->AddController(L"Bench pedal set", kPedalSetVidPid);
-        for (DWORD object : kAxisObjects)
+        for (DWORD object : kPedalAxisObjects)
             m_script->SetCalibration(controller, object, 1000, 32000, 64000);
         m_script->SetAxesFunction(controller, AxesFunction());
         SetDirectInputCreateFunction(

@@ -3,6 +3,7 @@
 
 #include <wx/font.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/window.h>
 
 // 5 device-independent pixels at the screen's DPI.
@@ -20,3 +21,9 @@ inline wxFont PageFont(int pointSize) {
 inline void AddStretch(wxSizer* sizer, int border) {
     sizer->Add(0, 0, 1, wxALL, border);
 }
+
+// The sliders that show a pedal's live position: the value above, the range below.
+constexpr long kPositionSliderStyle =
+    wxSL_HORIZONTAL | wxSL_TOP | wxSL_BOTTOM | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL;
+// What a position slider shows until the first position arrives from the device.
+constexpr int kSliderBeforeFirstPoll = 25957;

@@ -25,10 +25,6 @@
 
 namespace {
 
-// What an axis slider shows until the first position arrives from the device.
-constexpr int kSliderBeforeFirstPoll = 25957;
-constexpr long kSliderStyle =
-    wxSL_HORIZONTAL | wxSL_TOP | wxSL_BOTTOM | wxSL_MIN_MAX_LABELS | wxSL_VALUE_LABEL;
 const wxSize kStepButtonSize(25, 25);
 const wxSize kValueFieldSize(55, 23);
 // Load-cell types, in the order of calibration::kForceLimits.
@@ -169,7 +165,7 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
 wxSlider* PedalSetTemplatePanel::NewPositionSlider(wxWindow* parent) {
     auto* slider =
         new wxSlider(parent, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
-                     wxDefaultPosition, wxDefaultSize, kSliderStyle);
+                     wxDefaultPosition, wxDefaultSize, kPositionSliderStyle);
     // Each poll moves it: only the slider is drawn again, not the notebooks around it.
     platform::LayOutOnItsOwn(slider);
     return slider;
