@@ -321,7 +321,7 @@ void EvdevControllerList::Service() {
     const auto now = m_system->Now();
     if (!m_scanWanted && (!m_lastCheck || now - *m_lastCheck >= kRescanInterval)) {
         m_lastCheck = now;
-        m_scanWanted = writtenSetsMoved();
+        m_scanWanted = setsMoved();
     }
     // Every scan counts towards the one a rescan interval, whoever asked for it.
     if (m_scanWanted && (!m_lastScan || now - *m_lastScan >= kRescanInterval))
@@ -332,12 +332,11 @@ void EvdevControllerList::Service() {
             restore(entry);
 }
 
-bool EvdevControllerList::writtenSetsMoved() {
+bool EvdevControllerList::setsMoved() {
     // A set unplugged and plugged in again between two looks has a new input device: its old
-    // directory is gone.
+    // directory is gone. A set written to is looked for until it is back.
     return std::any_of(m_entries.begin(), m_entries.end(), [this](const Entry& entry) {
-        return !entry.written.empty() &&
-               (!entry.present || !m_system->Exists(entry.controller.sysPath));
+        return entry.present ? !m_system->Exists(entry.controller.sysPath) : !entry.written.empty();
     });
 }
 

@@ -125,9 +125,9 @@ public:
     // longer the set's). `written` is the kernel's axis afterwards.
     int WriteLimits(int index, const std::string& sysPath, unsigned axis, std::int32_t minimum,
                     std::int32_t maximum, AbsInfo& written);
-    // The list's turn: at most once a rescan interval, checks that the sets written to are still
-    // plugged in and looks for them when they are not; gives each set found again the limits
-    // last written to it once udev has finished with it.
+    // The list's turn: at most once a rescan interval, checks that the sets it knows are still
+    // at their nodes and looks again when one is not (or a set written to is still missing);
+    // gives each set found again the limits last written to it once udev has finished with it.
     void Service();
 
 private:
@@ -149,7 +149,7 @@ private:
     int entryFor(const EvdevController& plugged) const;
     bool settled(Entry& entry);
     void markGone(Entry& entry);
-    bool writtenSetsMoved();
+    bool setsMoved();
     void restore(Entry& entry);
 
     const std::shared_ptr<EvdevSystem> m_system;
