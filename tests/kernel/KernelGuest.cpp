@@ -483,6 +483,134 @@ void runWithUdev() {
           "the source reads the kept calibrations with their stored centres");
 }
 
+// ---- Two sets of one model with one serial number ---------------------------------------------
+
+std::optional<std::string> nodeOnPort(EvdevSystem& system, const std::string& phys) {
+    for (const EvdevController& controller : ScanGameControllers(system))
+        if (controller.phys == phys)
+            return controller.node;
+    return std::nullopt;
+}
+
+std::string nodeOfObject(IDirectInputDevice8W& device) {
+    DIPROPGUIDANDPATH path = propertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
+    return SUCCEEDED(device.GetProperty(DIPROP_GUIDANDPATH, &path.diph)) ? narrow(path.wszPath)
+                                                                         : std::string();
+}
+
+HRESULT calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG center, LONG high) {
+    DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+    calibration.lMin = low;
+    calibration.lCenter = center;
+    calibration.lMax = high;
+    return device.SetProperty(DIPROP_CALIBRATION, &calibration.diph);
+}
+
+// Two sets of one model with one serial number on two ports of a hub, each calibrated from its
+// own device object; the hub pulled and put back with the sets in the swapped order, so that
+// each takes the other's node name and number. Only the first set's object is polled, as when
+// its page is shown: both sets get their own calibrations back, and the first set's object
+// writes to the first set only.
+void runTwinSets() {
+    const std::shared_ptr<EvdevSystem> real = LinuxEvdevSystem();
+    const std::string portA = "usb-kernel-test-hub/port1", portB = "usb-kernel-test-hub/port2";
+    UhidDevice first({"Brenvik PX7 Pedals", portA, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
+    UhidDevice second({"Brenvik PX7 Pedals", portB, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
+    if (!check(first.Plug(5s) && second.Plug(5s),
+               "twins: two sets with one serial number on two ports"))
+        return;
+    std::optional<std::string> nodeA, nodeB;
+    if (!check(waitUntil(
+                   [&] {
+                       nodeA = nodeOnPort(*real, portA);
+                       nodeB = nodeOnPort(*real, portB);
+                       return nodeA && nodeB;
+                   },
+                   5s),
+               "twins: both have event nodes"))
+        return;
+    std::printf("# twins: first set %s, second set %s\n", nodeA->c_str(), nodeB->c_str());
+
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(real));
+    Listed listed;
+    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> objectA, objectB;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (FAILED(input->CreateDevice(instance.guidInstance, &device, nullptr)))
+            continue;
+        ComPtr<IDirectInputDevice8W> owned(device);
+        const std::string node = nodeOfObject(*device);
+        if (node == *nodeA)
+            objectA = std::move(owned);
+        else if (node == *nodeB)
+            objectB = std::move(owned);
+    }
+    if (!check(objectA && objectB, "twins: a device object for each set"))
+        return;
+    for (IDirectInputDevice8W* device : {objectA.Get(), objectB.Get()}) {
+        device->SetDataFormat(&c_dfDIJoystick);
+        device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    }
+    check(calibrate(*objectA.Get(), kBrakeObject, 1000, 20000, 60000) == DI_OK &&
+              calibrate(*objectB.Get(), kBrakeObject, 5000, 25000, 50000) == DI_OK &&
+              calibrate(*objectB.Get(), kThrottleObject, 300, 32000, 64000) == DI_OK,
+          "twins: each set's object writes its calibration");
+    check(limitsAre(kernelAxis(real, *nodeA, kAbsRy), 1000, 60000, 0, 0) &&
+              limitsAre(kernelAxis(real, *nodeB, kAbsRy), 5000, 50000, 0, 0),
+          "twins: each set holds its own brake limits");
+    check(pollCycle(*objectA.Get()).state.has_value(), "twins: the first set is polled");
+
+    // The hub pulled, and put back with the second set first.
+    check(first.Unplug() && second.Unplug(), "twins: both unplugged");
+    check(waitUntil([&] { return !nodeOnPort(*real, portA) && !nodeOnPort(*real, portB); }, 5s),
+          "twins: both nodes are gone");
+    check(second.Plug(5s) && first.Plug(5s), "twins: plugged in again, the second set first");
+    std::optional<std::string> newA, newB;
+    if (!check(waitUntil(
+                   [&] {
+                       newA = nodeOnPort(*real, portA);
+                       newB = nodeOnPort(*real, portB);
+                       return newA && newB;
+                   },
+                   5s),
+               "twins: both have event nodes again"))
+        return;
+    check(*newB == *nodeA && *newA == *nodeB,
+          "twins: their node names swapped: first set " + *newA + ", second set " + *newB);
+
+    const auto back = Clock::now();
+    bool restored = false;
+    while (!restored && Clock::now() - back < 4s) {
+        pollCycle(*objectA.Get());
+        restored = limitsAre(kernelAxis(real, *newA, kAbsRy), 1000, 60000, 0, 0) &&
+                   limitsAre(kernelAxis(real, *newB, kAbsRy), 5000, 50000, 0, 0) &&
+                   limitsAre(kernelAxis(real, *newB, kAbsRz), 300, 64000, 0, 0);
+        if (!restored)
+            std::this_thread::sleep_for(kCycle);
+    }
+    std::printf(
+        "# twins: calibrations back after %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count()));
+    check(restored, "twins: each set holds its own calibration again, read by port: first " +
+                        limitsOf(kernelAxis(real, *newA, kAbsRy)) + "; second " +
+                        limitsOf(kernelAxis(real, *newB, kAbsRy)) + ", throttle " +
+                        limitsOf(kernelAxis(real, *newB, kAbsRz)));
+    check(limitsAre(kernelAxis(real, *newA, kAbsRz), 0, 65535, 255, 4095),
+          "twins: the first set's throttle, never written, keeps the kernel's defaults");
+
+    check(calibrate(*objectA.Get(), kBrakeObject, 2000, 30000, 58000) == DI_OK,
+          "twins: a new write from the first set's object");
+    const auto brakeA = kernelAxis(real, *newA, kAbsRy);
+    const auto brakeB = kernelAxis(real, *newB, kAbsRy);
+    check(limitsAre(brakeA, 2000, 58000, 0, 0) && limitsAre(brakeB, 5000, 50000, 0, 0),
+          "twins: it lands on the first set only: first " + limitsOf(brakeA) + "; second " +
+              limitsOf(brakeB));
+    check(calibrationIs(calibrationOf(*objectB.Get(), kBrakeObject), 5000, 25000, 50000),
+          "twins: the second set's object reads its own calibration with its centre");
+}
+
 } // namespace
 
 // Without arguments the first part, without udev; "udev" the second, which the guest's init runs
@@ -491,10 +619,12 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";
     const auto start = Clock::now();
-    if (withUdev)
+    if (withUdev) {
         runWithUdev();
-    else
+    } else {
         run();
+        runTwinSets();
+    }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",
                 failures, static_cast<long long>(took.count()));
