@@ -47,13 +47,15 @@ bool check(bool held, const std::string& what) {
     return held;
 }
 
-// The real system calls, counted where the test looks at how often they happen.
+// The real system calls, counted where the test looks at how often they happen, and a clock
+// the test may hold still.
 class CountingSystem : public EvdevSystem {
 public:
     explicit CountingSystem(std::shared_ptr<EvdevSystem> real) : m_real(std::move(real)) {}
 
     int scans = 0;
     int opens = 0;
+    std::optional<Clock::time_point> heldAt;
 
     int Open(const std::string& path, bool readWrite) override {
         ++opens;
@@ -82,7 +84,7 @@ public:
         return m_real->ResolvePath(path);
     }
     bool Exists(const std::string& path) override { return m_real->Exists(path); }
-    Clock::time_point Now() override { return m_real->Now(); }
+    Clock::time_point Now() override { return heldAt ? *heldAt : m_real->Now(); }
 
 private:
     std::shared_ptr<EvdevSystem> m_real;
@@ -513,6 +515,7 @@ HRESULT calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG cen
 // writes to the first set only.
 void runTwinSets() {
     const std::shared_ptr<EvdevSystem> real = LinuxEvdevSystem();
+    auto held = std::make_shared<CountingSystem>(real);
     const std::string portA = "usb-kernel-test-hub/port1", portB = "usb-kernel-test-hub/port2";
     UhidDevice first({"Brenvik PX7 Pedals", portA, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
     UhidDevice second({"Brenvik PX7 Pedals", portB, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
@@ -531,7 +534,7 @@ void runTwinSets() {
         return;
     std::printf("# twins: first set %s, second set %s\n", nodeA->c_str(), nodeB->c_str());
 
-    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(real));
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(held));
     Listed listed;
     input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
     ComPtr<IDirectInputDevice8W> objectA, objectB;
@@ -561,7 +564,9 @@ void runTwinSets() {
           "twins: each set holds its own brake limits");
     check(pollCycle(*objectA.Get()).state.has_value(), "twins: the first set is polled");
 
-    // The hub pulled, and put back with the second set first.
+    // The hub pulled, and put back with the second set first, faster than the program looks
+    // again: its clock is held until the first write after the replug.
+    held->heldAt = Clock::now();
     check(first.Unplug() && second.Unplug(), "twins: both unplugged");
     check(waitUntil([&] { return !nodeOnPort(*real, portA) && !nodeOnPort(*real, portB); }, 5s),
           "twins: both nodes are gone");
@@ -578,12 +583,22 @@ void runTwinSets() {
         return;
     check(*newB == *nodeA && *newA == *nodeB,
           "twins: their node names swapped: first set " + *newA + ", second set " + *newB);
+    // The first set's object still knows the node name that is the second set's now.
+    const HRESULT early = calibrate(*objectA.Get(), kBrakeObject, 3000, 30000, 57000);
+    const auto earlyB = kernelAxis(real, *newB, kAbsRy);
+    check(limitsAre(earlyB, 0, 65535, 255, 4095) &&
+              (early != DI_OK || limitsAre(kernelAxis(real, *newA, kAbsRy), 3000, 57000, 0, 0)),
+          "twins: a write from the first set's object before the program looked again does not "
+          "reach the second set on its old node: second set " +
+              limitsOf(earlyB) + ", the write answered " + std::to_string(early));
+    held->heldAt.reset();
+    const LONG firstMin = early == DI_OK ? 3000 : 1000, firstMax = early == DI_OK ? 57000 : 60000;
 
     const auto back = Clock::now();
     bool restored = false;
     while (!restored && Clock::now() - back < 4s) {
         pollCycle(*objectA.Get());
-        restored = limitsAre(kernelAxis(real, *newA, kAbsRy), 1000, 60000, 0, 0) &&
+        restored = limitsAre(kernelAxis(real, *newA, kAbsRy), firstMin, firstMax, 0, 0) &&
                    limitsAre(kernelAxis(real, *newB, kAbsRy), 5000, 50000, 0, 0) &&
                    limitsAre(kernelAxis(real, *newB, kAbsRz), 300, 64000, 0, 0);
         if (!restored)
