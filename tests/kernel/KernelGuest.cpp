@@ -47,13 +47,15 @@ bool check(bool held, const std::string& what) {
     return held;
 }
 
-// The real system calls, counted where the test looks at how often they happen.
+// The real system calls, counted where the test looks at how often they happen, and a clock
+// the test may hold still.
 class CountingSystem : public EvdevSystem {
 public:
     explicit CountingSystem(std::shared_ptr<EvdevSystem> real) : m_real(std::move(real)) {}
 
     int scans = 0;
     int opens = 0;
+    std::optional<Clock::time_point> heldAt;
 
     int Open(const std::string& path, bool readWrite) override {
         ++opens;
@@ -82,7 +84,7 @@ public:
         return m_real->ResolvePath(path);
     }
     bool Exists(const std::string& path) override { return m_real->Exists(path); }
-    Clock::time_point Now() override { return m_real->Now(); }
+    Clock::time_point Now() override { return heldAt ? *heldAt : m_real->Now(); }
 
 private:
     std::shared_ptr<EvdevSystem> m_real;
@@ -483,6 +485,147 @@ void runWithUdev() {
           "the source reads the kept calibrations with their stored centres");
 }
 
+// ---- Two sets of one model with one serial number ---------------------------------------------
+
+std::optional<std::string> nodeOnPort(EvdevSystem& system, const std::string& phys) {
+    for (const EvdevController& controller : ScanGameControllers(system))
+        if (controller.phys == phys)
+            return controller.node;
+    return std::nullopt;
+}
+
+std::string nodeOfObject(IDirectInputDevice8W& device) {
+    DIPROPGUIDANDPATH path = propertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
+    return SUCCEEDED(device.GetProperty(DIPROP_GUIDANDPATH, &path.diph)) ? narrow(path.wszPath)
+                                                                         : std::string();
+}
+
+HRESULT calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG center, LONG high) {
+    DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+    calibration.lMin = low;
+    calibration.lCenter = center;
+    calibration.lMax = high;
+    return device.SetProperty(DIPROP_CALIBRATION, &calibration.diph);
+}
+
+// Two sets of one model with one serial number on two ports of a hub, each calibrated from its
+// own device object; the hub pulled and put back with the sets in the swapped order, so that
+// each takes the other's node name and number. Only the first set's object is polled, as when
+// its page is shown: both sets get their own calibrations back, and the first set's object
+// writes to the first set only.
+void runTwinSets() {
+    const std::shared_ptr<EvdevSystem> real = LinuxEvdevSystem();
+    auto held = std::make_shared<CountingSystem>(real);
+    const std::string portA = "usb-kernel-test-hub/port1", portB = "usb-kernel-test-hub/port2";
+    UhidDevice first({"Brenvik PX7 Pedals", portA, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
+    UhidDevice second({"Brenvik PX7 Pedals", portB, "PX7-KT-TWIN", 0x1DD2, 0x22D0});
+    if (!check(first.Plug(5s) && second.Plug(5s),
+               "twins: two sets with one serial number on two ports"))
+        return;
+    std::optional<std::string> nodeA, nodeB;
+    if (!check(waitUntil(
+                   [&] {
+                       nodeA = nodeOnPort(*real, portA);
+                       nodeB = nodeOnPort(*real, portB);
+                       return nodeA && nodeB;
+                   },
+                   5s),
+               "twins: both have event nodes"))
+        return;
+    std::printf("# twins: first set %s, second set %s\n", nodeA->c_str(), nodeB->c_str());
+
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(held));
+    Listed listed;
+    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> objectA, objectB;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (FAILED(input->CreateDevice(instance.guidInstance, &device, nullptr)))
+            continue;
+        ComPtr<IDirectInputDevice8W> owned(device);
+        const std::string node = nodeOfObject(*device);
+        if (node == *nodeA)
+            objectA = std::move(owned);
+        else if (node == *nodeB)
+            objectB = std::move(owned);
+    }
+    if (!check(objectA && objectB, "twins: a device object for each set"))
+        return;
+    for (IDirectInputDevice8W* device : {objectA.Get(), objectB.Get()}) {
+        device->SetDataFormat(&c_dfDIJoystick);
+        device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    }
+    check(calibrate(*objectA.Get(), kBrakeObject, 1000, 20000, 60000) == DI_OK &&
+              calibrate(*objectB.Get(), kBrakeObject, 5000, 25000, 50000) == DI_OK &&
+              calibrate(*objectB.Get(), kThrottleObject, 300, 32000, 64000) == DI_OK,
+          "twins: each set's object writes its calibration");
+    check(limitsAre(kernelAxis(real, *nodeA, kAbsRy), 1000, 60000, 0, 0) &&
+              limitsAre(kernelAxis(real, *nodeB, kAbsRy), 5000, 50000, 0, 0),
+          "twins: each set holds its own brake limits");
+    check(pollCycle(*objectA.Get()).state.has_value(), "twins: the first set is polled");
+
+    // The hub pulled, and put back with the second set first, faster than the program looks
+    // again: its clock is held until the first write after the replug.
+    held->heldAt = Clock::now();
+    check(first.Unplug() && second.Unplug(), "twins: both unplugged");
+    check(waitUntil([&] { return !nodeOnPort(*real, portA) && !nodeOnPort(*real, portB); }, 5s),
+          "twins: both nodes are gone");
+    check(second.Plug(5s) && first.Plug(5s), "twins: plugged in again, the second set first");
+    std::optional<std::string> newA, newB;
+    if (!check(waitUntil(
+                   [&] {
+                       newA = nodeOnPort(*real, portA);
+                       newB = nodeOnPort(*real, portB);
+                       return newA && newB;
+                   },
+                   5s),
+               "twins: both have event nodes again"))
+        return;
+    check(*newB == *nodeA && *newA == *nodeB,
+          "twins: their node names swapped: first set " + *newA + ", second set " + *newB);
+    // The first set's object still knows the node name that is the second set's now.
+    const HRESULT early = calibrate(*objectA.Get(), kBrakeObject, 3000, 30000, 57000);
+    const auto earlyB = kernelAxis(real, *newB, kAbsRy);
+    check(limitsAre(earlyB, 0, 65535, 255, 4095) &&
+              (early != DI_OK || limitsAre(kernelAxis(real, *newA, kAbsRy), 3000, 57000, 0, 0)),
+          "twins: a write from the first set's object before the program looked again does not "
+          "reach the second set on its old node: second set " +
+              limitsOf(earlyB) + ", the write answered " + std::to_string(early));
+    held->heldAt.reset();
+    const LONG firstMin = early == DI_OK ? 3000 : 1000, firstMax = early == DI_OK ? 57000 : 60000;
+
+    const auto back = Clock::now();
+    bool restored = false;
+    while (!restored && Clock::now() - back < 4s) {
+        pollCycle(*objectA.Get());
+        restored = limitsAre(kernelAxis(real, *newA, kAbsRy), firstMin, firstMax, 0, 0) &&
+                   limitsAre(kernelAxis(real, *newB, kAbsRy), 5000, 50000, 0, 0) &&
+                   limitsAre(kernelAxis(real, *newB, kAbsRz), 300, 64000, 0, 0);
+        if (!restored)
+            std::this_thread::sleep_for(kCycle);
+    }
+    std::printf(
+        "# twins: calibrations back after %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back).count()));
+    check(restored, "twins: each set holds its own calibration again, read by port: first " +
+                        limitsOf(kernelAxis(real, *newA, kAbsRy)) + "; second " +
+                        limitsOf(kernelAxis(real, *newB, kAbsRy)) + ", throttle " +
+                        limitsOf(kernelAxis(real, *newB, kAbsRz)));
+    check(limitsAre(kernelAxis(real, *newA, kAbsRz), 0, 65535, 255, 4095),
+          "twins: the first set's throttle, never written, keeps the kernel's defaults");
+
+    check(calibrate(*objectA.Get(), kBrakeObject, 2000, 30000, 58000) == DI_OK,
+          "twins: a new write from the first set's object");
+    const auto brakeA = kernelAxis(real, *newA, kAbsRy);
+    const auto brakeB = kernelAxis(real, *newB, kAbsRy);
+    check(limitsAre(brakeA, 2000, 58000, 0, 0) && limitsAre(brakeB, 5000, 50000, 0, 0),
+          "twins: it lands on the first set only: first " + limitsOf(brakeA) + "; second " +
+              limitsOf(brakeB));
+    check(calibrationIs(calibrationOf(*objectB.Get(), kBrakeObject), 5000, 25000, 50000),
+          "twins: the second set's object reads its own calibration with its centre");
+}
+
 } // namespace
 
 // Without arguments the first part, without udev; "udev" the second, which the guest's init runs
@@ -491,10 +634,12 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";
     const auto start = Clock::now();
-    if (withUdev)
+    if (withUdev) {
         runWithUdev();
-    else
+    } else {
         run();
+        runTwinSets();
+    }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",
                 failures, static_cast<long long>(took.count()));

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,8 +97,8 @@ TEST(ScanGameControllers, ListsControllersFromSysfsWithoutOpeningANode) {
     pedals.phys = "usb-0000:00:14.0-1/input0";
     system.Plug(pedals);
     FakeController gamepad;
-    gamepad.event = "event2";
-    gamepad.minor = 66;
+    gamepad.event = "event6";
+    gamepad.minor = 70;
     gamepad.vendor = 0x045E;
     gamepad.product = 0x028E;
     gamepad.name = "Virtual Gamepad";
@@ -103,8 +106,8 @@ TEST(ScanGameControllers, ListsControllersFromSysfsWithoutOpeningANode) {
     gamepad.keys = {kBtnGamepadSouth};
     system.Plug(gamepad);
     FakeController touchpad;
-    touchpad.event = "event3";
-    touchpad.minor = 67;
+    touchpad.event = "event7";
+    touchpad.minor = 71;
     touchpad.vendor = 0x06CB;
     touchpad.product = 0x7E7E;
     touchpad.name = "Synaptics Touchpad";
@@ -116,11 +119,11 @@ TEST(ScanGameControllers, ListsControllersFromSysfsWithoutOpeningANode) {
     const std::vector<EvdevController> found = ScanGameControllers(system);
 
     ASSERT_EQ(found.size(), 2u) << "the touchpad is no game controller";
-    EXPECT_EQ(found[0].node, "/dev/input/event2") << "in node order, event2 before event10";
+    EXPECT_EQ(found[0].node, "/dev/input/event6") << "in node order, event6 before event10";
     EXPECT_EQ(found[0].vendor, 0x045E);
     EXPECT_EQ(found[0].product, 0x028E);
     EXPECT_EQ(found[0].productName, "Virtual Gamepad") << "no USB device: the kernel's name";
-    EXPECT_EQ(found[0].device, (DeviceNumber{13, 66}));
+    EXPECT_EQ(found[0].device, (DeviceNumber{13, 70}));
 
     const EvdevController& set = found[1];
     EXPECT_EQ(set.node, "/dev/input/event10");
@@ -138,11 +141,8 @@ TEST(ScanGameControllers, ListsControllersFromSysfsWithoutOpeningANode) {
 
 // ---- Following a set across replug ----------------------------------------------------------
 
-FakeController pedalSet(const std::string& event, unsigned minor, const std::string& serial,
-                        const std::string& phys) {
+FakeController pedalSet(const std::string& serial, const std::string& phys) {
     FakeController set;
-    set.event = event;
-    set.minor = minor;
     set.serial = serial;
     set.phys = phys;
     return set;
@@ -151,75 +151,178 @@ FakeController pedalSet(const std::string& event, unsigned minor, const std::str
 TEST(EvdevControllerList, AReplugTakesTheEntryOfTheSameSet) {
     struct Case {
         const char* what = nullptr;
-        FakeController first, second; // plugged in at start
-        FakeController back;          // plugged in after both went away
-        int expected = -1;            // entry it takes: 0, 1, or -1 for a new entry
+        FakeController first, second;     // plugged in at start, event5 and event6
+        std::vector<FakeController> back; // plugged in, in this order, after both went away
+        std::vector<int> expected;        // entry each takes: 0, 1, or -1 for a new entry
     };
     const std::string port1 = "usb-0000:00:14.0-1/input0", port2 = "usb-0000:00:14.0-2/input0",
                       port3 = "usb-0000:00:14.0-3/input0";
     const Case cases[] = {
-        {"same serial, other port", pedalSet("event5", 69, "A", port1),
-         pedalSet("event6", 70, "B", port2), pedalSet("event7", 71, "B", port3), 1},
-        {"no serials, same port", pedalSet("event5", 69, "", port1),
-         pedalSet("event6", 70, "", port2), pedalSet("event7", 71, "", port1), 0},
-        {"no serials, new port: two sets could be it", pedalSet("event5", 69, "", port1),
-         pedalSet("event6", 70, "", port2), pedalSet("event7", 71, "", port3), -1},
-        {"another serial on the same port is another set", pedalSet("event5", 69, "A", port1),
-         pedalSet("event6", 70, "B", port2), pedalSet("event7", 71, "C", port1), -1},
+        {"same serial, other port",
+         pedalSet("A", port1),
+         pedalSet("B", port2),
+         {pedalSet("B", port3)},
+         {1}},
+        {"no serials, same port",
+         pedalSet("", port1),
+         pedalSet("", port2),
+         {pedalSet("", port1)},
+         {0}},
+        {"no serials, new port: two sets could be it",
+         pedalSet("", port1),
+         pedalSet("", port2),
+         {pedalSet("", port3)},
+         {-1}},
+        {"another serial on the same port is another set",
+         pedalSet("A", port1),
+         pedalSet("B", port2),
+         {pedalSet("C", port1)},
+         {-1}},
+        {"one serial on two ports, back swapped: the port decides",
+         pedalSet("A", port1),
+         pedalSet("A", port2),
+         {pedalSet("A", port2), pedalSet("A", port1)},
+         {1, 0}},
+        {"no serials, back swapped: the port decides",
+         pedalSet("", port1),
+         pedalSet("", port2),
+         {pedalSet("", port2), pedalSet("", port1)},
+         {1, 0}},
+        {"one serial, no ports: either could be it",
+         pedalSet("A", ""),
+         pedalSet("A", ""),
+         {pedalSet("A", ""), pedalSet("A", "")},
+         {-1, -1}},
+        {"one serial, new port: either could be it",
+         pedalSet("A", port1),
+         pedalSet("A", port2),
+         {pedalSet("A", port3)},
+         {-1}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto system = std::make_shared<FakeEvdevSystem>();
         EvdevControllerList list(system);
         system->Plug(c.first);
         system->Plug(c.second);
-        ASSERT_EQ(list.Refresh(), (std::vector<int>{0, 1})) << c.what;
-        system->Unplug(c.first.event);
-        system->Unplug(c.second.event);
-        list.MarkGone(0);
-        list.MarkGone(1);
-        system->Plug(c.back);
+        ASSERT_EQ(list.Refresh(), (std::vector<int>{0, 1}));
+        const std::string firstPath = list.Controller(0)->sysPath;
+        const std::string secondPath = list.Controller(1)->sysPath;
+        system->Unplug("event5");
+        system->Unplug("event6");
+        list.MarkGone(0, firstPath);
+        list.MarkGone(1, secondPath);
+        std::vector<std::string> nodes;
+        for (const FakeController& back : c.back)
+            nodes.push_back("/dev/input/" + system->Plug(back));
         system->Advance(EvdevControllerList::kRescanInterval);
 
         for (int entry = 0; entry < 2; ++entry) {
             const auto found = list.Find(entry);
-            if (entry == c.expected) {
-                ASSERT_TRUE(found) << c.what;
-                EXPECT_EQ(found->node, "/dev/input/" + c.back.event) << c.what;
+            const auto taken = std::find(c.expected.begin(), c.expected.end(), entry);
+            if (taken != c.expected.end()) {
+                ASSERT_TRUE(found) << "entry " << entry;
+                EXPECT_EQ(found->node, nodes[static_cast<std::size_t>(taken - c.expected.begin())]);
             } else {
-                EXPECT_FALSE(found) << c.what << ": entry " << entry;
+                EXPECT_FALSE(found) << "entry " << entry;
             }
         }
-        EXPECT_EQ(list.Refresh().size(), 1u) << c.what << ": the new controller is listed once";
+        EXPECT_EQ(list.Refresh().size(), c.back.size()) << "each controller is listed once";
     }
 }
 
 TEST(EvdevControllerList, TheOnlyMissingSetWithItsIdsTakesANewNode) {
     auto system = std::make_shared<FakeEvdevSystem>();
     EvdevControllerList list(system);
-    system->Plug(pedalSet("event5", 69, "", "usb-1"));
-    FakeController other = pedalSet("event6", 70, "", "usb-2");
+    system->Plug(pedalSet("", "usb-1"));
+    FakeController other = pedalSet("", "usb-2");
     other.product = 0x22D2;
     system->Plug(other);
     ASSERT_EQ(list.Refresh().size(), 2u);
 
     system->Unplug("event5");
-    list.MarkGone(0);
-    system->Plug(pedalSet("event5", 71, "", "usb-3"));
+    list.MarkGone(0, list.Controller(0)->sysPath);
+    ASSERT_EQ(system->Plug(pedalSet("", "usb-3")), "event5");
     system->Advance(EvdevControllerList::kRescanInterval);
 
     const auto found = list.Find(0);
     ASSERT_TRUE(found) << "one set with these ids is missing: this is it";
-    EXPECT_EQ(found->device, (DeviceNumber{13, 71})) << "the new node, though it has the old name";
+    EXPECT_EQ(found->device, (DeviceNumber{13, 69})) << "its old name and number, a new device";
     EXPECT_EQ(list.Controller(1)->product, 0x22D2) << "the other set keeps its entry";
+}
+
+// A device object that still holds the old node tells the list it is gone after another look has
+// already found the set again: the set stays findable at its new node.
+TEST(EvdevControllerList, AnOldNodeGoingDoesNotHideTheSetFoundAgain) {
+    auto system = std::make_shared<FakeEvdevSystem>();
+    EvdevControllerList list(system);
+    system->Plug(pedalSet("A", "usb-1"));
+    ASSERT_EQ(list.Refresh().size(), 1u);
+    const std::string oldPath = list.Controller(0)->sysPath;
+    system->Unplug("event5");
+    system->Plug(pedalSet("A", "usb-1"));
+    ASSERT_EQ(list.Refresh().size(), 1u) << "another look finds it again";
+    ASSERT_NE(list.Controller(0)->sysPath, oldPath);
+
+    list.MarkGone(0, oldPath);
+    system->Advance(EvdevControllerList::kRescanInterval);
+
+    const auto found = list.Find(0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->sysPath, list.Controller(0)->sysPath);
+    EXPECT_EQ(list.Refresh().size(), 1u);
+}
+
+// The limits written through the list come back on a replug whichever set is in use, once udev
+// is done (at once without it), with one sysfs scan a second at most.
+TEST(EvdevControllerList, GivesASetFoundAgainTheLimitsLastWrittenToIt) {
+    for (const bool udev : {false, true}) {
+        SCOPED_TRACE(udev ? "with udev" : "without udev");
+        auto system = std::make_shared<FakeEvdevSystem>();
+        system->SetUdevRunning(udev);
+        EvdevControllerList list(system);
+        system->Plug(pedalSet("A", "usb-1"));
+        system->Plug(pedalSet("A", "usb-2"));
+        ASSERT_EQ(list.Refresh().size(), 2u);
+        AbsInfo written{};
+        ASSERT_EQ(0, list.WriteLimits(0, list.Controller(0)->sysPath, kAbsRy, 100, 300, written));
+        ASSERT_EQ(0, list.WriteLimits(1, list.Controller(1)->sysPath, kAbsRy, 400, 600, written));
+        // A refused write is not kept.
+        system->NodeOf("event6").setAbsError = -EIO;
+        EXPECT_EQ(-EIO, list.WriteLimits(1, list.Controller(1)->sysPath, kAbsRz, 7, 8, written));
+
+        // A hub pulled and put back: both sets come back, their node names swapped.
+        system->Unplug("event5");
+        system->Unplug("event6");
+        ASSERT_EQ(system->Plug(pedalSet("A", "usb-2")), "event5");
+        ASSERT_EQ(system->Plug(pedalSet("A", "usb-1")), "event6");
+        const int scans = system->Scans();
+        for (int cycle = 0; cycle < 40; ++cycle) {
+            list.Service();
+            system->Advance(30ms);
+        }
+        EXPECT_LE(system->Scans() - scans, 2);
+        if (udev) {
+            EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 0) << "udev is not done";
+            system->UdevDone("event5");
+            system->UdevDone("event6");
+            list.Service();
+        }
+        EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 400);
+        EXPECT_EQ(system->NodeOf("event5").axes[kAbsRz].fuzz, 255) << "never written";
+        EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].minimum, 100);
+        EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].maximum, 300);
+        EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].fuzz, 0);
+    }
 }
 
 TEST(EvdevControllerList, LooksForAMissingSetAtMostOnceARescanInterval) {
     auto system = std::make_shared<FakeEvdevSystem>();
     EvdevControllerList list(system);
-    system->Plug(pedalSet("event5", 69, "", "usb-1"));
+    system->Plug(pedalSet("", "usb-1"));
     list.Refresh();
     system->Unplug("event5");
-    list.MarkGone(0);
+    list.MarkGone(0, list.Controller(0)->sysPath);
     const int scansBefore = system->Scans();
 
     // Poll cycles 30 ms apart, for just under a second after the enumeration's scan.

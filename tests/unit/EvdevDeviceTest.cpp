@@ -35,12 +35,11 @@ struct Listed {
     }
 };
 
-FakeController pedalSet(const std::string& event, unsigned minor, const std::string& serial = "") {
+// A pedal set on a USB port of its own; its node is numbered by the fake kernel.
+FakeController pedalSet(int port, const std::string& serial = "") {
     FakeController set;
-    set.event = event;
-    set.minor = minor;
     set.serial = serial;
-    set.phys = "usb-0000:00:14.0-" + std::to_string(minor) + "/input0";
+    set.phys = "usb-0000:00:14.0-" + std::to_string(port) + "/input0";
     return set;
 }
 
@@ -121,11 +120,11 @@ protected:
 // ---- Enumeration ----------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ListsTheControllersWithTheirIdsNamesAndNodes) {
-    FakeController set = pedalSet("event5", 69);
+    FakeController set = pedalSet(1);
     set.name = "Brenvik Brenvik PX7 Pedals";
     set.usbProduct = "PX7 Pedals \xc3\xa9";
     system->Plug(set);
-    FakeController wheel = pedalSet("event6", 70);
+    FakeController wheel = pedalSet(2);
     wheel.vendor = 0x046D;
     wheel.product = 0xC24F;
     wheel.name = "Racing Wheel";
@@ -183,7 +182,7 @@ TEST(WideFromUtf8, DecodesSysfsTextAndMarksWhatIsNotUtf8) {
 }
 
 TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     std::vector<ComPtr<IDirectInput8W>> parts;
     parts.emplace_back(new EvdevDirectInput(system));
     parts.emplace_back(new SimulatedDirectInput(1));
@@ -217,7 +216,7 @@ TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
 // ---- Reading --------------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ReadsCountsRawAndCooksThemThroughTheCalibration) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     FakeEvdevSystem::Node& node = system->NodeOf("event5");
     ASSERT_EQ(DI_OK, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400));
@@ -264,7 +263,7 @@ TEST_F(EvdevDeviceTest, ReadsCountsRawAndCooksThemThroughTheCalibration) {
 // ---- Calibration ----------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ACalibrationBecomesTheKernelsLimitsWithoutFuzzOrFlat) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     FakeEvdevSystem::Node& node = system->NodeOf("event5");
     node.axes[kAbsRy].value = 12345;
@@ -317,7 +316,7 @@ TEST_F(EvdevDeviceTest, TheCentreKeptOnThisComputerComesWithTheLimitsUdevSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        system->Plug(pedalSet("event5", 69));
+        system->Plug(pedalSet(1));
         FakeEvdevSystem::Node& node = system->NodeOf("event5");
         node.axes[kAbsRy].minimum = c.kernelMin;
         node.axes[kAbsRy].maximum = c.kernelMax;
@@ -344,16 +343,32 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
         int kernelAnswer;
         LONG low, high;
         HRESULT expected;
+        std::vector<std::string> log; // where the HRESULT loses the kernel's reason
     };
     const Case cases[] = {
-        {"node readable only", false, 0, 950, 64400, E_ACCESSDENIED},
-        {"kernel refuses", true, -EINVAL, 950, 64400, DIERR_INVALIDPARAM},
-        {"kernel fails", true, -EIO, 950, 64400, E_FAIL},
-        {"empty range, which games would divide by", true, 0, 30000, 30000, DIERR_INVALIDPARAM},
+        {"node readable only", false, 0, 950, 64400, E_ACCESSDENIED, {}},
+        {"kernel refuses", true, -EINVAL, 950, 64400, DIERR_INVALIDPARAM, {}},
+        {"kernel fails",
+         true,
+         -EIO,
+         950,
+         64400,
+         E_FAIL,
+         {"The kernel refused the calibration of /dev/input/event5: Input/output error."}},
+        {"device queue full",
+         true,
+         -EAGAIN,
+         950,
+         64400,
+         E_FAIL,
+         {"The kernel refused the calibration of /dev/input/event5: Resource temporarily "
+          "unavailable."}},
+        {"empty range, which games would divide by", true, 0, 30000, 30000, DIERR_INVALIDPARAM, {}},
     };
     for (const Case& c : cases) {
+        logged.clear();
         auto kernel = std::make_shared<FakeEvdevSystem>();
-        kernel->Plug(pedalSet("event5", 69));
+        kernel->Plug(pedalSet(1));
         system = kernel;
         directInput = ComPtr<EvdevDirectInput>(new EvdevDirectInput(kernel));
         ComPtr<IDirectInputDevice8W> device = Device();
@@ -374,14 +389,21 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
         EXPECT_EQ(read.lMax, 65535) << c.what;
         EXPECT_TRUE(PollCycle(*device.Get(), state)) << c.what << ": still reading";
         EXPECT_EQ(kernel->OpenDescriptors(), 1) << c.what;
+        EXPECT_EQ(logged, c.log) << c.what;
+
+        // Unplugged and plugged in again: nothing refused is given back.
+        kernel->Unplug("event5");
+        kernel->Plug(pedalSet(1));
+        kernel->Advance(1s);
+        EXPECT_TRUE(PollCycle(*device.Get(), state)) << c.what;
+        EXPECT_EQ(kernel->NodeOf("event5").axes[kAbsRy].fuzz, 255) << c.what;
     }
-    EXPECT_TRUE(logged.empty());
 }
 
 // ---- Access ---------------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ASetTheUserCannotOpenIsReportedOnceAndNeverRead) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     system->NodeOf("event5").readable = false;
 
@@ -408,7 +430,7 @@ TEST_F(EvdevDeviceTest, ASetTheUserCannotOpenIsReportedOnceAndNeverRead) {
 // ---- Unplug and replug ----------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, AnUnpluggedSetFailsEveryCycleQuietlyAndLooksForItselfOnceASecond) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state));
@@ -432,30 +454,63 @@ TEST_F(EvdevDeviceTest, AnUnpluggedSetFailsEveryCycleQuietlyAndLooksForItselfOnc
 }
 
 TEST_F(EvdevDeviceTest, ANodeThatVanishesBetweenTwoCallsCountsAsUnplugged) {
-    system->Plug(pedalSet("event5", 69, "PX7-A"));
-    system->Plug(pedalSet("event6", 70, "PX7-B"));
+    system->Plug(pedalSet(1, "PX7-A"));
+    system->Plug(pedalSet(2, "PX7-B"));
     ComPtr<IDirectInputDevice8W> first = Device(0);
     ComPtr<IDirectInputDevice8W> second = Device(1);
 
     system->AfterNextOpen([this] { system->Unplug("event5"); });
     EXPECT_EQ(DIERR_UNPLUGGED, first->Acquire()) << "opened, then gone before the first read";
 
-    // Between enumeration and the first open, the second set's node name passes to another
-    // device.
+    // Between enumeration and the first open, the second set is unplugged and another
+    // controller takes its node: the same name and the same device number, 13:70.
     system->Unplug("event6");
-    FakeController other = pedalSet("event6", 80);
+    FakeController other = pedalSet(12);
     other.product = 0x1234;
-    system->Plug(other);
+    const std::string taken = system->Plug(other);
+    ASSERT_EQ(taken, "event5") << "the lowest free number";
+    FakeController third = pedalSet(13);
+    third.product = 0x1234;
+    ASSERT_EQ(system->Plug(third), "event6");
+    ASSERT_EQ(system->NodeOf("event6").device, (DeviceNumber{13, 70}));
     EXPECT_EQ(DIERR_UNPLUGGED, second->Acquire()) << "another device's node is not the set";
+    EXPECT_EQ(DIERR_UNPLUGGED, Calibrate(*second.Get(), kBrakeObject, 950, 30000, 64400));
+    EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].minimum, 0) << "nothing written to it";
 
     EXPECT_EQ(system->OpenDescriptors(), 0);
     EXPECT_EQ(system->BadCloses(), 0);
     EXPECT_TRUE(logged.empty());
 }
 
+// Set A unplugged, set B unplugged and plugged in again on A's old node (same name, same device
+// number): no write from A's object and no give-back reaches B.
+TEST_F(EvdevDeviceTest, ANodeNameAndNumberPassedToAnotherSetAreNotTheSet) {
+    system->Plug(pedalSet(1, "PX7-A"));
+    system->Plug(pedalSet(2, "PX7-B"));
+    ComPtr<IDirectInputDevice8W> first = Device(0);
+    ComPtr<IDirectInputDevice8W> second = Device(1);
+    ASSERT_EQ(DI_OK, Calibrate(*first.Get(), kBrakeObject, 100, 200, 300));
+    ASSERT_EQ(DI_OK, Calibrate(*second.Get(), kBrakeObject, 400, 500, 600));
+    const std::string inputOfB = system->InputOf("event6");
+
+    system->Unplug("event5");
+    system->Unplug("event6");
+    ASSERT_EQ(system->Plug(pedalSet(2, "PX7-B")), "event5");
+    EXPECT_NE(system->InputOf("event5"), inputOfB) << "a new input device at every plug";
+
+    EXPECT_EQ(DIERR_UNPLUGGED, Calibrate(*first.Get(), kBrakeObject, 700, 800, 900));
+    DIJOYSTATE state{};
+    EXPECT_FALSE(PollCycle(*first.Get(), state));
+    system->Advance(1s);
+    EXPECT_FALSE(PollCycle(*first.Get(), state));
+    EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 400)
+        << "B, given back its own calibration while A's object was polled";
+    EXPECT_TRUE(logged.empty());
+}
+
 TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
     system->SetUdevRunning(true);
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     system->UdevDone("event5");
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
@@ -464,13 +519,14 @@ TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
 
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
-    system->Plug(pedalSet("event7", 71));
+    system->Plug(pedalSet(1));
     system->Advance(1s);
+    const int opensBefore = system->OpensOf("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state)) << "udev has not finished with the new node";
-    EXPECT_EQ(system->OpensOf("event7"), 0);
+    EXPECT_EQ(system->OpensOf("event5"), opensBefore);
 
-    system->UdevDone("event7");
-    FakeEvdevSystem::Node& node = system->NodeOf("event7");
+    system->UdevDone("event5");
+    FakeEvdevSystem::Node& node = system->NodeOf("event5");
     node.axes[kAbsRy].value = 30000;
     ASSERT_TRUE(PollCycle(*device.Get(), state));
 
@@ -491,14 +547,14 @@ TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
 TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
     // udev's socket is there, but it never writes a database entry.
     system->SetUdevRunning(true);
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state)) << "a set plugged in before the program starts";
 
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
-    system->Plug(pedalSet("event7", 71));
+    system->Plug(pedalSet(1));
     system->Advance(1s);
     EXPECT_FALSE(PollCycle(*device.Get(), state));
     system->Advance(EvdevDevice::kUdevPatience - 30ms);
@@ -508,21 +564,21 @@ TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
 }
 
 TEST_F(EvdevDeviceTest, WithoutUdevAReplugIsOpenedAtOnce) {
-    system->Plug(pedalSet("event5", 69));
+    system->Plug(pedalSet(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state));
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
 
-    system->Plug(pedalSet("event5", 72));
+    system->Plug(pedalSet(1));
     system->Advance(1s);
     EXPECT_TRUE(PollCycle(*device.Get(), state));
 }
 
 TEST_F(EvdevDeviceTest, TwoSetsWithTheSameIdsEachFindTheirOwnNodeAgain) {
-    system->Plug(pedalSet("event5", 69, "PX7-A"));
-    system->Plug(pedalSet("event6", 70, "PX7-B"));
+    system->Plug(pedalSet(1, "PX7-A"));
+    system->Plug(pedalSet(2, "PX7-B"));
     ComPtr<IDirectInputDevice8W> first = Device(0);
     ComPtr<IDirectInputDevice8W> second = Device(1);
     ASSERT_EQ(DI_OK, Calibrate(*first.Get(), kBrakeObject, 100, 200, 300));
@@ -535,15 +591,15 @@ TEST_F(EvdevDeviceTest, TwoSetsWithTheSameIdsEachFindTheirOwnNodeAgain) {
     system->Unplug("event6");
     EXPECT_FALSE(PollCycle(*first.Get(), state));
     EXPECT_FALSE(PollCycle(*second.Get(), state));
-    // The second set comes back first, on the first set's old node name.
-    system->Plug(pedalSet("event5", 73, "PX7-B"));
+    // The second set comes back first, on the first set's old node name and number.
+    ASSERT_EQ(system->Plug(pedalSet(2, "PX7-B")), "event5");
     system->Advance(1s);
 
     EXPECT_FALSE(PollCycle(*first.Get(), state)) << "not its serial number";
     EXPECT_TRUE(PollCycle(*second.Get(), state));
     EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 400);
 
-    system->Plug(pedalSet("event6", 74, "PX7-A"));
+    ASSERT_EQ(system->Plug(pedalSet(1, "PX7-A")), "event6");
     system->Advance(1s);
     EXPECT_TRUE(PollCycle(*first.Get(), state));
     EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].minimum, 100);

@@ -2,8 +2,12 @@
 // with their links, event nodes with their axes and permissions, udev's database, a clock that
 // moves only when told. It behaves as measured on a real kernel: a new axis has the HID
 // defaults (fuzz 255, flat 4095 over 0..65535), EVIOCSABS does not check the open mode, and
-// once a device is unplugged every call on its descriptors fails with ENODEV. Header-only, so
-// that the unit and the GUI test programs can both use it.
+// once a device is unplugged every call on its descriptors fails with ENODEV. Nodes are numbered
+// as the input core numbers them: eventN is minor 64+N, a plug takes the lowest free number (so
+// a set's old name and device number pass to the next device plugged in), and the input device
+// behind a node (inputM) is new at every plug and never used again; /sys/dev/char/13:N leads to
+// the node that holds the number now. Header-only, so that the unit and the GUI test programs
+// can both use it.
 #pragma once
 
 #include "device/dinput/linux/EvdevSystem.h"
@@ -17,12 +21,15 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 struct FakeController {
-    std::string event = "event5";
-    unsigned minor = 69;
+    // Unset: the lowest free number, as the kernel hands them out. Set: that node, which must be
+    // free and, with a minor, the kernel's one for the name (event5 is 13:69).
+    std::optional<std::string> event;
+    std::optional<unsigned> minor;
     std::uint16_t vendor = 0x1DD2;
     std::uint16_t product = 0x22D0;
     std::string name = "Brenvik PX7 Pedals";
@@ -41,6 +48,10 @@ inline std::string SysfsBitmap(const std::vector<unsigned>& bits);
 class FakeEvdevSystem : public EvdevSystem {
 public:
     static constexpr unsigned kInputMajor = 13;
+    static constexpr unsigned kFirstEventMinor = 64;
+    // event0 to event4 belong to the machine's own input devices (power button, keyboard, ...),
+    // which stay plugged in and are left out of the model.
+    static constexpr unsigned kFirstFreeEvent = 5;
 
     struct Node {
         DeviceNumber device{};
@@ -56,8 +67,9 @@ public:
         bool readWrite = false;
     };
 
-    // Plugs a controller in: its sysfs entries, its node with the kernel's default axes.
-    void Plug(const FakeController& controller);
+    // Plugs a controller in: its sysfs entries, its node with the kernel's default axes. Answers
+    // the node's name ("event5").
+    std::string Plug(const FakeController& controller);
     // Unplugs it: sysfs entries and node go, descriptors on it fail with ENODEV.
     void Unplug(const std::string& event);
     // The node plugged in as `event`; it must exist.
@@ -78,6 +90,8 @@ public:
     int OpenDescriptors() const { return static_cast<int>(m_descriptors.size()); }
     // Listings of /sys/class/input: one per sysfs scan.
     int Scans() const { return m_scans; }
+    // The input device (inputM) behind a plugged node.
+    std::string InputOf(const std::string& event) const;
     int BadCloses() const { return m_badCloses; }
 
     int Open(const std::string& path, bool readWrite) override;
@@ -106,6 +120,7 @@ private:
     std::map<std::string, std::string> m_links; // link path -> absolute target
     std::map<std::string, std::shared_ptr<Node>> m_nodes;
     std::map<std::string, std::string> m_plugged; // event -> its sysfs device directory
+    std::map<std::string, std::string> m_inputs;  // event -> its input device's name
     std::map<int, Descriptor> m_descriptors;
     std::vector<OpenRecord> m_opens;
     std::function<void()> m_afterOpen;
@@ -149,7 +164,30 @@ inline std::string SysfsBitmap(const std::vector<unsigned>& bits) {
     return text;
 }
 
-inline void FakeEvdevSystem::Plug(const FakeController& controller) {
+inline std::string FakeEvdevSystem::Plug(const FakeController& controller) {
+    std::string event;
+    if (controller.event) {
+        event = *controller.event;
+        const std::string digits = event.size() > 5 ? event.substr(5) : "";
+        if (event.compare(0, 5, "event") != 0 || digits.empty() ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            throw std::invalid_argument("no event node name: " + event);
+        const unsigned number = static_cast<unsigned>(std::stoul(digits));
+        if (number < kFirstFreeEvent || m_plugged.count(event) != 0)
+            throw std::invalid_argument(event + " is taken");
+        if (controller.minor && *controller.minor != kFirstEventMinor + number)
+            throw std::invalid_argument(event + " is minor " +
+                                        std::to_string(kFirstEventMinor + number) + ", not " +
+                                        std::to_string(*controller.minor));
+    } else {
+        if (controller.minor)
+            throw std::invalid_argument("a minor without its node name");
+        unsigned number = kFirstFreeEvent;
+        while (m_plugged.count("event" + std::to_string(number)) != 0)
+            ++number;
+        event = "event" + std::to_string(number);
+    }
+    const unsigned minor = kFirstEventMinor + static_cast<unsigned>(std::stoul(event.substr(5)));
     const int input = m_nextInput++;
     const std::string hid = "0003:" + fake_evdev::hex4(controller.vendor) + ":" +
                             fake_evdev::hex4(controller.product) + "." +
@@ -173,18 +211,21 @@ inline void FakeEvdevSystem::Plug(const FakeController& controller) {
     m_files[inputDir + "/capabilities/abs"] = SysfsBitmap(controller.abs);
     m_files[inputDir + "/capabilities/key"] = SysfsBitmap(controller.keys);
     m_files[inputDir + "/properties"] = SysfsBitmap(controller.properties);
-    const std::string eventDir = inputDir + "/" + controller.event;
-    m_files[eventDir + "/dev"] =
-        std::to_string(kInputMajor) + ":" + std::to_string(controller.minor);
+    const std::string eventDir = inputDir + "/" + event;
+    const std::string number = std::to_string(kInputMajor) + ":" + std::to_string(minor);
+    m_files[eventDir + "/dev"] = number;
     m_links[eventDir + "/device"] = inputDir;
-    m_links["/sys/class/input/" + controller.event] = eventDir;
-    m_plugged[controller.event] = device;
+    m_links["/sys/class/input/" + event] = eventDir;
+    m_links["/sys/dev/char/" + number] = eventDir;
+    m_plugged[event] = device;
+    m_inputs[event] = "input" + std::to_string(input);
 
     auto node = std::make_shared<Node>();
-    node->device = {kInputMajor, controller.minor};
+    node->device = {kInputMajor, minor};
     for (const unsigned axis : controller.abs)
         node->axes[axis] = AbsInfo{0, 0, 65535, 255, 4095, 0};
-    m_nodes["/dev/input/" + controller.event] = node;
+    m_nodes["/dev/input/" + event] = node;
+    return event;
 }
 
 inline void FakeEvdevSystem::Unplug(const std::string& event) {
@@ -194,9 +235,12 @@ inline void FakeEvdevSystem::Unplug(const std::string& event) {
     removeUnder(plugged->second);
     m_links.erase("/sys/class/input/" + event);
     m_plugged.erase(plugged);
+    m_inputs.erase(event);
     const auto node = m_nodes.find("/dev/input/" + event);
     if (node != m_nodes.end()) {
         node->second->gone = true;
+        m_links.erase("/sys/dev/char/" + std::to_string(node->second->device.major) + ":" +
+                      std::to_string(node->second->device.minor));
         m_files.erase("/run/udev/data/c" + std::to_string(node->second->device.major) + ":" +
                       std::to_string(node->second->device.minor));
         m_nodes.erase(node);
@@ -205,6 +249,10 @@ inline void FakeEvdevSystem::Unplug(const std::string& event) {
 
 inline FakeEvdevSystem::Node& FakeEvdevSystem::NodeOf(const std::string& event) {
     return *m_nodes.at("/dev/input/" + event);
+}
+
+inline std::string FakeEvdevSystem::InputOf(const std::string& event) const {
+    return m_inputs.at(event);
 }
 
 inline void FakeEvdevSystem::SetUdevRunning(bool running) {

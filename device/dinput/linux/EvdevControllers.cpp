@@ -1,8 +1,11 @@
 #include "device/dinput/linux/EvdevControllers.h"
 
+#include "device/dinput/linux/DeviceLayerLog.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -110,6 +113,18 @@ bool sameIds(const EvdevController& a, const EvdevController& b) {
     return a.vendor == b.vendor && a.product == b.product;
 }
 
+bool nodeGone(int negativeErrno) {
+    return negativeErrno == -ENODEV || negativeErrno == -ENOENT || negativeErrno == -ENXIO;
+}
+
+// udev's control socket exists while udev runs; once udev has finished with a new node it
+// leaves the node's database entry.
+const std::string kUdevControl = "/run/udev/control";
+
+std::string udevDatabaseEntry(const DeviceNumber& device) {
+    return "/run/udev/data/c" + std::to_string(device.major) + ":" + std::to_string(device.minor);
+}
+
 } // namespace
 
 // ---- Capabilities ---------------------------------------------------------------------------
@@ -170,6 +185,39 @@ std::vector<EvdevController> ScanGameControllers(EvdevSystem& system) {
     return controllers;
 }
 
+bool NodeBelongsTo(EvdevSystem& system, int fd, const std::string& sysPath) {
+    const auto device = system.NodeDevice(fd);
+    if (!device)
+        return false;
+    const auto holder = system.ResolvePath("/sys/dev/char/" + std::to_string(device->major) + ":" +
+                                           std::to_string(device->minor));
+    return holder && *holder == sysPath;
+}
+
+int WriteAxisLimits(EvdevSystem& system, int fd, unsigned axis, std::int32_t minimum,
+                    std::int32_t maximum, AbsInfo& written) {
+    // EVIOCSABS also sets the axis's current value: keep the one the kernel has.
+    AbsInfo info{};
+    int result = system.GetAbs(fd, axis, info);
+    if (result < 0)
+        return result;
+    info.minimum = minimum;
+    info.maximum = maximum;
+    // Fuzz filters small moves for every reader and flat is a dead zone that games may apply on
+    // top of ours: the pedals report every count.
+    info.fuzz = 0;
+    info.flat = 0;
+    result = system.SetAbs(fd, axis, info);
+    if (result < 0)
+        return result;
+    written = info;
+    return 0;
+}
+
+std::string ErrnoText(int negativeErrno) {
+    return std::strerror(-negativeErrno);
+}
+
 // ---- The list across replug -----------------------------------------------------------------
 
 EvdevControllerList::EvdevControllerList(std::shared_ptr<EvdevSystem> system)
@@ -199,13 +247,129 @@ std::optional<EvdevController> EvdevControllerList::Controller(int index) const 
     return m_entries[static_cast<std::size_t>(index)].controller;
 }
 
-void EvdevControllerList::MarkGone(int index) {
+void EvdevControllerList::MarkGone(int index, const std::string& sysPath) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
         return;
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    // A rescan may have found the set at a new node meanwhile: the old one going says nothing
+    // about that.
+    if (entry.controller.sysPath == sysPath)
+        markGone(entry);
+}
+
+void EvdevControllerList::markGone(Entry& entry) {
     entry.present = false;
     entry.goneSysPath = entry.controller.sysPath;
+    // A set plugged in again comes back with the kernel's defaults.
+    entry.restorePending = !entry.written.empty();
+}
+
+bool EvdevControllerList::Settled(int index) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+        return false;
+    return settled(m_entries[static_cast<std::size_t>(index)]);
+}
+
+bool EvdevControllerList::settled(Entry& entry) {
+    if (!entry.present)
+        return false;
+    if (!entry.foundAgainAt)
+        return true;
+    // A new node appears before udev has set its permissions and properties, and udev's rules
+    // may set the axes' limits themselves. Where udev does not run at all, nothing more comes.
+    const bool udevBusy = m_system->Exists(kUdevControl) &&
+                          !m_system->Exists(udevDatabaseEntry(entry.controller.device));
+    if (udevBusy && m_system->Now() - *entry.foundAgainAt < kUdevPatience)
+        return false;
+    entry.foundAgainAt.reset();
+    return true;
+}
+
+int EvdevControllerList::WriteLimits(int index, const std::string& sysPath, unsigned axis,
+                                     std::int32_t minimum, std::int32_t maximum, AbsInfo& written) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+        return -ENODEV;
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    if (!entry.present || entry.controller.sysPath != sysPath)
+        return -ENODEV;
+    const int fd = m_system->Open(entry.controller.node, true);
+    if (fd < 0) {
+        if (nodeGone(fd))
+            markGone(entry);
+        return fd;
+    }
+    const EvdevFile file(m_system, fd);
+    if (!NodeBelongsTo(*m_system, fd, sysPath)) {
+        markGone(entry);
+        return -ENODEV;
+    }
+    const int result = WriteAxisLimits(*m_system, fd, axis, minimum, maximum, written);
+    if (result < 0) {
+        if (nodeGone(result))
+            markGone(entry);
+        return result;
+    }
+    entry.written[axis] = {minimum, maximum};
+    return 0;
+}
+
+void EvdevControllerList::Service() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto now = m_system->Now();
+    if (!m_scanWanted && (!m_lastCheck || now - *m_lastCheck >= kRescanInterval)) {
+        m_lastCheck = now;
+        m_scanWanted = setsMoved();
+    }
+    // Every scan counts towards the one a rescan interval, whoever asked for it.
+    if (m_scanWanted && (!m_lastScan || now - *m_lastScan >= kRescanInterval))
+        rescan();
+    for (Entry& entry : m_entries)
+        if (entry.present && entry.restorePending && settled(entry) &&
+            (!entry.nextRestoreTry || now >= *entry.nextRestoreTry))
+            restore(entry);
+}
+
+bool EvdevControllerList::setsMoved() {
+    // A set unplugged and plugged in again between two looks has a new input device: its old
+    // directory is gone. A set written to is looked for until it is back.
+    return std::any_of(m_entries.begin(), m_entries.end(), [this](const Entry& entry) {
+        return entry.present ? !m_system->Exists(entry.controller.sysPath) : !entry.written.empty();
+    });
+}
+
+void EvdevControllerList::restore(Entry& entry) {
+    int result = m_system->Open(entry.controller.node, true);
+    if (result >= 0) {
+        const EvdevFile file(m_system, result);
+        result = NodeBelongsTo(*m_system, file.Get(), entry.controller.sysPath) ? 0 : -ENODEV;
+        for (auto axis = entry.written.begin(); axis != entry.written.end() && result == 0;
+             ++axis) {
+            AbsInfo written{};
+            result = WriteAxisLimits(*m_system, file.Get(), axis->first, axis->second.first,
+                                     axis->second.second, written);
+        }
+    }
+    if (result == 0) {
+        entry.restorePending = false;
+        entry.nextRestoreTry.reset();
+        return;
+    }
+    if (nodeGone(result)) {
+        markGone(entry);
+        return;
+    }
+    // No write access yet, or the kernel refused: tried again while the set stays plugged in.
+    entry.nextRestoreTry = m_system->Now() + kRescanInterval;
+    if (!entry.restoreFailureReported) {
+        entry.restoreFailureReported = true;
+        LogDeviceLayerError("Couldn't give " + entry.controller.node +
+                            " its calibration back: " + ErrnoText(result) +
+                            ". The pedal set reports with the kernel's defaults until it is "
+                            "calibrated again.");
+    }
 }
 
 std::optional<EvdevController> EvdevControllerList::Find(int index) {
@@ -224,14 +388,19 @@ std::optional<EvdevController> EvdevControllerList::Find(int index) {
 void EvdevControllerList::rescan() {
     const std::vector<EvdevController> plugged = ScanGameControllers(*m_system);
     m_lastScan = m_system->Now();
+    m_lastCheck = m_lastScan;
+    m_scanWanted = false;
 
     std::set<std::string> pluggedPaths;
     for (const EvdevController& controller : plugged)
         pluggedPaths.insert(controller.sysPath);
     std::set<std::string> known;
     for (Entry& entry : m_entries) {
-        entry.present = entry.controller.sysPath != entry.goneSysPath &&
-                        pluggedPaths.count(entry.controller.sysPath) != 0;
+        const bool present = entry.controller.sysPath != entry.goneSysPath &&
+                             pluggedPaths.count(entry.controller.sysPath) != 0;
+        if (entry.present && !present)
+            markGone(entry);
+        entry.present = present;
         known.insert(entry.controller.sysPath);
     }
 
@@ -245,37 +414,42 @@ void EvdevControllerList::rescan() {
             entry.controller = controller;
             entry.present = true;
             entry.goneSysPath.clear();
+            entry.foundAgainAt = m_lastScan;
+            entry.nextRestoreTry.reset();
+            entry.restoreFailureReported = false;
+            entry.restorePending = !entry.written.empty();
         } else {
-            m_entries.push_back({controller, true, {}});
+            Entry entry;
+            entry.controller = controller;
+            entry.present = true;
+            m_entries.push_back(std::move(entry));
         }
         known.insert(controller.sysPath);
     }
 }
 
 int EvdevControllerList::entryFor(const EvdevController& plugged) const {
-    int bySerial = -1;
-    int byPhys = -1;
-    int onlyMissing = -1;
-    int missingWithIds = 0;
+    // The missing sets this one can be: its ids and its serial number (or, like it, none). Two
+    // sets of one model may carry the same serial number; their ports differ.
+    int candidates = 0;
+    int candidate = -1;
+    int samePorts = 0;
+    int samePort = -1;
     for (std::size_t index = 0; index < m_entries.size(); ++index) {
         const Entry& entry = m_entries[index];
-        if (entry.present || !sameIds(entry.controller, plugged))
+        if (entry.present || !sameIds(entry.controller, plugged) ||
+            entry.controller.serial != plugged.serial)
             continue;
-        ++missingWithIds;
-        const std::string& serial = entry.controller.serial;
-        // Two different serial numbers are two different sets, whatever else matches.
-        if (!serial.empty() && !plugged.serial.empty() && serial != plugged.serial)
-            continue;
-        const int position = static_cast<int>(index);
-        if (!serial.empty() && serial == plugged.serial && bySerial < 0)
-            bySerial = position;
-        if (!entry.controller.phys.empty() && entry.controller.phys == plugged.phys && byPhys < 0)
-            byPhys = position;
-        onlyMissing = position;
+        ++candidates;
+        candidate = static_cast<int>(index);
+        if (!plugged.phys.empty() && entry.controller.phys == plugged.phys) {
+            ++samePorts;
+            samePort = static_cast<int>(index);
+        }
     }
-    if (bySerial >= 0)
-        return bySerial;
-    if (byPhys >= 0)
-        return byPhys;
-    return missingWithIds == 1 ? onlyMissing : -1;
+    if (samePorts == 1)
+        return samePort;
+    // Without a port to tell them apart, only a set that cannot be another is taken: a wrong
+    // guess would give one set another's calibration, while a set left unmatched is only new.
+    return candidates == 1 ? candidate : -1;
 }

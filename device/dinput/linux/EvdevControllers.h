@@ -4,7 +4,9 @@
 
 #include "device/dinput/linux/EvdevSystem.h"
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -66,14 +68,39 @@ struct EvdevController {
 // The game controllers plugged in now, in node order (event2 before event10).
 std::vector<EvdevController> ScanGameControllers(EvdevSystem& system);
 
+// Whether an open node belongs to the input device that sysfs showed at `sysPath`. Node names
+// and device numbers pass to the next device plugged in; the input device behind a node
+// (inputM in the path) is new at every plug. The descriptor's device number, resolved through
+// /sys/dev/char, names the input device holding that number now: the one opened, since a
+// device that once lost its number never holds one again.
+bool NodeBelongsTo(EvdevSystem& system, int fd, const std::string& sysPath);
+
+// Writes one axis's limits through an open node, with fuzz and flat 0 and the current value
+// kept: 0, or -errno. `written` is the axis as the kernel holds it afterwards.
+int WriteAxisLimits(EvdevSystem& system, int fd, unsigned axis, std::int32_t minimum,
+                    std::int32_t maximum, AbsInfo& written);
+
+// Text for a system call's -errno, as the system says it.
+std::string ErrnoText(int negativeErrno);
+
 // Every game controller the program has seen, each with a stable index, shared by the
 // DirectInput that lists them and the device objects that use them. A controller that went away
 // keeps its entry; when a controller appears that is the same set again, it takes that entry.
-// Thread-safe.
+//
+// Every calibration the program writes goes through the list, which keeps the limits last
+// written to each set. When a set written to comes back, the list writes them again once udev
+// has finished with its new node (at once where udev does not run), whichever device object is
+// in use: every device object call gives the list its turn (Service). Thread-safe; the list
+// never calls a device object.
 class EvdevControllerList {
 public:
-    // How often a missing set is looked for.
+    // How often a missing set is looked for, and how often the list makes sure the sets it has
+    // written to are still there.
     static constexpr std::chrono::seconds kRescanInterval{1};
+    // How long a set found again waits for udev before it is used all the same: udev is done
+    // within a second, and a runtime that shows udev's socket without its database would
+    // otherwise keep the set shut for good.
+    static constexpr std::chrono::seconds kUdevPatience{5};
 
     explicit EvdevControllerList(std::shared_ptr<EvdevSystem> system);
 
@@ -83,25 +110,52 @@ public:
     std::vector<int> Refresh();
     // The controller as last seen; nothing for an index never handed out.
     std::optional<EvdevController> Controller(int index) const;
-    // Tells the list that this entry's node is gone (a failed read said so).
-    void MarkGone(int index);
-    // Where a missing set is now: scans again when the last scan is a rescan interval old, and
-    // answers the entry's controller once it is plugged in again.
+    // Tells the list that the node at `sysPath`, which the entry was using, is gone (a failed
+    // read said so). Nothing changes when the entry has already moved on to another node.
+    void MarkGone(int index, const std::string& sysPath);
+    // Where a set is now: the entry's controller while it is plugged in; for a missing set,
+    // scans again when the last scan is a rescan interval old, and answers its controller once
+    // it is plugged in again.
     std::optional<EvdevController> Find(int index);
+    // Whether udev has finished with the node of a set found again (or does not run, or has
+    // been waited for long enough): only then is the node opened.
+    bool Settled(int index);
+    // Writes an axis's limits to the set, which must still be at `sysPath`, and keeps them as
+    // the ones the set is given back after a replug: 0, or -errno (-ENODEV when the node is no
+    // longer the set's). `written` is the kernel's axis afterwards.
+    int WriteLimits(int index, const std::string& sysPath, unsigned axis, std::int32_t minimum,
+                    std::int32_t maximum, AbsInfo& written);
+    // The list's turn: at most once a rescan interval, checks that the sets it knows are still
+    // at their nodes and looks again when one is not (or a set written to is still missing);
+    // gives each set found again the limits last written to it once udev has finished with it.
+    void Service();
 
 private:
     struct Entry {
         EvdevController controller;
-        bool present;
+        bool present = false;
         std::string goneSysPath; // a node known gone, even while sysfs still shows it
+        // The limits last written to the set, by axis code.
+        std::map<unsigned, std::pair<std::int32_t, std::int32_t>> written;
+        bool restorePending = false;
+        // Found again at a new node; udev may not have finished with it.
+        std::optional<std::chrono::steady_clock::time_point> foundAgainAt;
+        std::optional<std::chrono::steady_clock::time_point> nextRestoreTry;
+        bool restoreFailureReported = false;
     };
 
     // Callers hold m_lock.
     void rescan();
     int entryFor(const EvdevController& plugged) const;
+    bool settled(Entry& entry);
+    void markGone(Entry& entry);
+    bool setsMoved();
+    void restore(Entry& entry);
 
     const std::shared_ptr<EvdevSystem> m_system;
     mutable std::mutex m_lock;
     std::vector<Entry> m_entries;
     std::optional<std::chrono::steady_clock::time_point> m_lastScan;
+    std::optional<std::chrono::steady_clock::time_point> m_lastCheck;
+    bool m_scanWanted = false;
 };

@@ -15,10 +15,6 @@ namespace {
 constexpr std::array<unsigned, EvdevDevice::kAxisCount> kAxisCodes{evdev::kAbsRx, evdev::kAbsRy,
                                                                    evdev::kAbsRz};
 
-// udev's control socket exists while udev runs; once udev has finished with a new node it
-// leaves the node's database entry.
-const std::string kUdevControl = "/run/udev/control";
-
 std::string udevDatabaseEntry(const DeviceNumber& device) {
     return "/run/udev/data/c" + std::to_string(device.major) + ":" + std::to_string(device.minor);
 }
@@ -52,16 +48,33 @@ EvdevDevice::EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int i
         m_missing = true;
 }
 
-HRESULT EvdevDevice::openNode(bool readWrite, EvdevFile& file) {
-    if (m_missing)
+HRESULT EvdevDevice::locate() {
+    const auto found = m_controllers->Find(m_index);
+    if (!found) {
+        if (!m_missing)
+            lost();
         return DIERR_UNPLUGGED;
+    }
+    if (found->sysPath != m_controller.sysPath) {
+        // Found again at another node (by this object or another's look).
+        m_file.Reset();
+        m_acquired = false;
+        m_controller = *found;
+    }
+    m_missing = false;
+    return m_controllers->Settled(m_index) ? DI_OK : DIERR_UNPLUGGED;
+}
+
+HRESULT EvdevDevice::openNode(bool readWrite, EvdevFile& file) {
+    const HRESULT located = locate();
+    if (FAILED(located))
+        return located;
     const int fd = m_system->Open(m_controller.node, readWrite);
     if (fd < 0)
         return nodeGone(fd) ? lost() : HResultFromErrno(fd);
     EvdevFile opened(m_system, fd);
-    // Node names are reused: after an unplug the name may already belong to another device.
-    const auto device = m_system->NodeDevice(fd);
-    if (!device || *device != m_controller.device)
+    // Node names and numbers are reused: after an unplug they may belong to another device.
+    if (!NodeBelongsTo(*m_system, fd, m_controller.sysPath))
         return lost();
     file = std::move(opened);
     return DI_OK;
@@ -84,47 +97,9 @@ HRESULT EvdevDevice::lost() {
     m_acquired = false;
     if (!m_missing) {
         m_missing = true;
-        m_controllers->MarkGone(m_index);
+        m_controllers->MarkGone(m_index, m_controller.sysPath);
     }
-    // A set plugged in again comes back with the kernel's defaults.
-    m_restorePending = true;
     return DIERR_UNPLUGGED;
-}
-
-HRESULT EvdevDevice::writeLimits(const EvdevFile& file, int axis, const DIPROPCAL& calibration) {
-    const auto position = static_cast<std::size_t>(axis);
-    // EVIOCSABS also sets the axis's current value: keep the one the kernel has.
-    AbsInfo info{};
-    int result = m_system->GetAbs(file.Get(), kAxisCodes[position], info);
-    if (result >= 0) {
-        info.minimum = calibration.lMin;
-        info.maximum = calibration.lMax;
-        // Fuzz filters small moves for every reader and flat is a dead zone that games may
-        // apply on top of ours: the pedals report every count.
-        info.fuzz = 0;
-        info.flat = 0;
-        result = m_system->SetAbs(file.Get(), kAxisCodes[position], info);
-    }
-    if (result < 0)
-        return nodeGone(result) ? lost() : HResultFromErrno(result);
-    m_axes[position].latest = info;
-    return DI_OK;
-}
-
-void EvdevDevice::restoreCalibration() {
-    const bool anyWritten = std::any_of(m_axes.begin(), m_axes.end(),
-                                        [](const Axis& axis) { return axis.written.has_value(); });
-    if (!anyWritten)
-        return;
-    EvdevFile file;
-    HRESULT result = openNode(true, file);
-    for (std::size_t axis = 0; axis < kAxisCount && SUCCEEDED(result); ++axis)
-        if (m_axes[axis].written)
-            result = writeLimits(file, static_cast<int>(axis), *m_axes[axis].written);
-    if (FAILED(result) && !m_missing)
-        LogDeviceLayerError("Couldn't write the calibration to " + m_controller.node +
-                            " again: the pedal set reports with the kernel's defaults until it "
-                            "is calibrated again.");
 }
 
 void EvdevDevice::loadKept() {
@@ -224,6 +199,7 @@ HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
         if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
             return DIERR_INVALIDPARAM;
         Axis& state = m_axes[static_cast<std::size_t>(axis)];
+        m_controllers->Service();
         // The kernel's limits now: another program may have written them meanwhile.
         EvdevFile temporary;
         HRESULT result = m_acquired ? DI_OK : openNode(false, temporary);
@@ -266,14 +242,28 @@ HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
         // Games scale by the limits' span; an empty one would have them divide by zero.
         if (given->lMin == given->lMax)
             return DIERR_INVALIDPARAM;
-        // Opened for writing even though the kernel does not ask for it: a user who may only
-        // read the node gets a refusal rather than a write that seems to work.
-        EvdevFile file;
-        HRESULT result = openNode(true, file);
-        if (SUCCEEDED(result))
-            result = writeLimits(file, axis, *given);
-        if (FAILED(result))
-            return result;
+        m_controllers->Service();
+        const HRESULT located = locate();
+        if (FAILED(located))
+            return located;
+        // Written through the list, which opens the node for writing even though the kernel does
+        // not ask for it: a user who may only read the node gets a refusal rather than a write
+        // that seems to work.
+        AbsInfo info{};
+        const int result = m_controllers->WriteLimits(m_index, m_controller.sysPath,
+                                                      kAxisCodes[static_cast<std::size_t>(axis)],
+                                                      given->lMin, given->lMax, info);
+        if (result < 0) {
+            if (nodeGone(result))
+                return lost();
+            const HRESULT refused = HResultFromErrno(result);
+            // The HRESULT keeps what the user can act on; for anything else, the kernel's words.
+            if (refused == E_FAIL)
+                LogDeviceLayerError("The kernel refused the calibration of " + m_controller.node +
+                                    ": " + ErrnoText(result) + ".");
+            return refused;
+        }
+        m_axes[static_cast<std::size_t>(axis)].latest = info;
         DIPROPCAL& written = m_axes[static_cast<std::size_t>(axis)].written.emplace();
         written.lMin = given->lMin;
         written.lCenter = given->lCenter;
@@ -294,23 +284,7 @@ HRESULT EvdevDevice::Acquire() {
         return DIERR_INVALIDPARAM;
     if (m_acquired)
         return S_FALSE;
-    if (m_missing) {
-        auto found = m_controllers->Find(m_index);
-        if (!found)
-            return DIERR_UNPLUGGED;
-        m_controller = std::move(*found);
-        m_missing = false;
-        m_foundAgainAt = m_system->Now();
-    }
-    if (m_foundAgainAt) {
-        // A new node appears before udev has set its permissions and properties. Where udev
-        // does not run at all, nothing more is coming.
-        const bool udevBusy = m_system->Exists(kUdevControl) &&
-                              !m_system->Exists(udevDatabaseEntry(m_controller.device));
-        if (udevBusy && m_system->Now() - *m_foundAgainAt < kUdevPatience)
-            return DIERR_UNPLUGGED;
-        m_foundAgainAt.reset();
-    }
+    m_controllers->Service();
 
     EvdevFile file;
     HRESULT result = openNode(false, file);
@@ -320,12 +294,6 @@ HRESULT EvdevDevice::Acquire() {
         return result;
     // Told again should access be lost once more.
     m_noAccessReported = false;
-    if (m_restorePending) {
-        m_restorePending = false;
-        restoreCalibration();
-        if (m_missing)
-            return DIERR_UNPLUGGED;
-    }
     result = readAxes(file);
     if (FAILED(result))
         return result;
@@ -395,6 +363,7 @@ HRESULT EvdevDevice::SetCooperativeLevel(HWND window, DWORD flags) {
 
 HRESULT EvdevDevice::Poll() {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_controllers->Service();
     if (!m_acquired)
         return m_missing ? DIERR_UNPLUGGED : DIERR_NOTACQUIRED;
     const HRESULT result = readAxes(m_file);

@@ -3,11 +3,14 @@
 // written to an axis becomes the kernel's limits for it, which every program reading the set
 // sees. The centre, which the kernel cannot hold, is kept here.
 //
-// Unplugged, the set fails Poll and Acquire answers DIERR_UNPLUGGED; Acquire looks for it again
-// (at most once per rescan interval), opens it once udev has finished with the new node (or
-// udev does not run), writes the calibration this object wrote before, and reading resumes.
+// A node is used only while it belongs to the input device the set was last found at. Unplugged,
+// the set fails Poll and Acquire answers DIERR_UNPLUGGED; the object looks for it again (at most
+// once per rescan interval) and uses it once udev has finished with the new node (or udev does
+// not run). Calibrations are written through the list of controllers, which gives every set it
+// wrote to its calibration back after a replug, whether or not its object is in use; each call
+// here gives the list its turn.
 //
-// Every method takes the object's lock; the list of controllers has its own.
+// Every method takes the object's lock and may then take the list's; the list never calls back.
 #pragma once
 
 #include "device/dinput/DirectInput.h"
@@ -24,10 +27,7 @@
 class EvdevDevice : public DirectInputDeviceBase {
 public:
     static constexpr int kAxisCount = 3;
-    // How long a set found again waits for udev before it is opened all the same: udev is done
-    // within a second, and a runtime that shows udev's socket without its database would
-    // otherwise keep the set shut for good.
-    static constexpr std::chrono::seconds kUdevPatience{5};
+    static constexpr std::chrono::seconds kUdevPatience = EvdevControllerList::kUdevPatience;
 
     EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index);
 
@@ -48,15 +48,15 @@ private:
         std::optional<DIPROPCAL> kept; // kept on this computer, as udev applied it
     };
 
+    // Where the set is now: follows it to a new node, DIERR_UNPLUGGED while it is missing or
+    // udev has not finished with its new node.
+    HRESULT locate();
     // Opens the set's node and checks that it is still the set's device; a failing HRESULT
     // otherwise (a gone node marks the set missing).
     HRESULT openNode(bool readWrite, EvdevFile& file);
     HRESULT readAxes(const EvdevFile& file);
     // The set's node went away: drop it and let the list know.
     HRESULT lost();
-    // Writes the calibration this object holds after the set came back.
-    void restoreCalibration();
-    HRESULT writeLimits(const EvdevFile& file, int axis, const DIPROPCAL& calibration);
     // The calibration in force: the kernel's limits and the centre held for them.
     DIPROPCAL calibrationOf(const Axis& axis) const;
     // Reads the calibration kept on this computer from udev's record of the node.
@@ -74,9 +74,6 @@ private:
     bool m_formatSet = false;
     bool m_acquired = false;
     bool m_missing = false;
-    bool m_restorePending = false;
-    // Found again after an unplug; udev may not have finished with the new node.
-    std::optional<std::chrono::steady_clock::time_point> m_foundAgainAt;
     bool m_noAccessReported = false;
 };
 
