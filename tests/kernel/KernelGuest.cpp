@@ -3,6 +3,7 @@
 // stack builds them with their real defaults, and drives them through the DirectInput layer as
 // the device thread does. It prints one line per check and, only when every check held, the
 // success line the host waits for.
+#include "DeviceRuleCheck.h"
 #include "UhidDevice.h"
 #include "device/dinput/ComObject.h"
 #include "device/dinput/DirectInput.h"
@@ -439,8 +440,11 @@ void runWithUdev() {
           "another controller keeps the kernel's defaults: " + limitsOf(untouched));
 
     // Clutch, brake, throttle, as the program passes them.
-    const int status = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "500:30000:60000",
-                                                          "1000:20000:60000", "514:32767:65021"});
+    const int status =
+        keep::RunCommand(kKeepingProgram,
+                         {"1dd2", "22d0", "500:30000:60000", "1000:20000:60000", "514:32767:65021"},
+                         std::chrono::minutes(1))
+            .status;
     check(status == keep::kExitKept,
           "the keeping program, run as root, stores the calibration: status " +
               std::to_string(status));
@@ -450,7 +454,9 @@ void runWithUdev() {
     const auto applied = kernelAxis(real, *node, kAbsRy);
     check(limitsAre(applied, 1000, 60000, 0, 0),
           "udev applied it to the plugged set at once: " + limitsOf(applied));
-    const auto refused = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "0:1:2"});
+    const auto refused =
+        keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "0:1:2"}, std::chrono::minutes(1))
+            .status;
     check(refused == keep::kExitRefused, "the keeping program refuses two axes missing");
 
     // Unplugged and plugged in again: udev sets the kept limits before anyone opens the node.
@@ -491,9 +497,10 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";
     const auto start = Clock::now();
-    if (withUdev)
+    if (withUdev) {
         runWithUdev();
-    else
+        CheckDeviceRule(check);
+    } else
         run();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",
