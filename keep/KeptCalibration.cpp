@@ -337,7 +337,9 @@ std::vector<std::string> RemoveLeftovers(const std::string& directory) {
         const std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string path = directory + "/" + name;
+        std::string path = directory;
+        path += "/";
+        path += name;
         struct stat status {};
         if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
             ::unlink(path.c_str()) == 0)

@@ -305,11 +305,11 @@ TEST(KeptCalibrationTest, StopsWhenTheFolderCannotBeWritten) {
 TEST(KeptCalibrationTest, AFailedDatabaseUpdatePutsThePreviousFileBack) {
     const std::vector<std::string> earlier{"1dd2", "22d0", "1:2:3", "4:5:6", "7:8:9"};
     struct Case {
-        const char* what;
-        bool keptBefore;
+        const char* what = nullptr;
+        bool keptBefore = false;
         keep::RunResult update;
-        std::size_t updates; // compiled again after an update ended at its limit
-        const char* said;
+        std::size_t updates = 0; // compiled again after an update ended at its limit
+        const char* said = nullptr;
     } cases[] = {
         {"fails, a file before", true,
          Exited(1, "Failed to write database /usr/lib/udev/hwdb.bin: Read-only file system\n"), 1,
