@@ -9,9 +9,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace keep {
@@ -216,8 +220,7 @@ std::string KeptFileText(const KeepRequest& request) {
          << Hex4(request.product, false) << " kept on this computer.\n"
          << "# Written by brenvik-keep-calibration; Brenvik Control Panel's File > Save replaces "
             "it.\n"
-         << "evdev:input:b0003v" << Hex4(kVendor, true) << "p" << Hex4(request.product, true)
-         << "*\n";
+         << KeptMatch(request.product) << "*\n";
     for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
         const AxisCalibration& calibration = request.axes[axis];
         text << " " << LimitsProperty(kAxisCodes[axis]) << "=" << calibration.min << ":"
@@ -226,6 +229,10 @@ std::string KeptFileText(const KeepRequest& request) {
     for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis)
         text << " " << CenterProperty(kAxisCodes[axis]) << "=" << request.axes[axis].center << "\n";
     return text.str();
+}
+
+std::string KeptMatch(std::uint16_t product) {
+    return "evdev:input:b0003v" + Hex4(kVendor, true) + "p" + Hex4(product, true);
 }
 
 std::optional<std::pair<std::int32_t, std::int32_t>> ParseLimits(const std::string& value) {
@@ -268,6 +275,23 @@ std::optional<SetCalibration> ParseKeptFile(const std::string& text) {
     return axes;
 }
 
+std::optional<SetCalibration> KeptInDatabase(const PropertyLookup& property) {
+    SetCalibration axes{};
+    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+        const auto limits = property(LimitsProperty(kAxisCodes[axis]));
+        const auto center = property(CenterProperty(kAxisCodes[axis]));
+        if (!limits || !center)
+            return std::nullopt;
+        // The package's own entry sets only fuzz and flat (":::0:0"): no limits, nothing kept.
+        const auto parsed = ParseLimits(*limits);
+        const auto centerValue = ParseDecimal(*center);
+        if (!parsed || !centerValue)
+            return std::nullopt;
+        axes[axis] = AxisCalibration{parsed->first, *centerValue, parsed->second};
+    }
+    return axes;
+}
+
 bool WriteFileAtomically(const std::string& directory, const std::string& name,
                          const std::string& text, std::string& error) {
     const std::string target = directory + "/" + name;
@@ -303,6 +327,29 @@ bool WriteFileAtomically(const std::string& directory, const std::string& name,
     return true;
 }
 
+std::vector<std::string> RemoveLeftovers(const std::string& directory) {
+    std::vector<std::string> removed;
+    DIR* folder = ::opendir(directory.c_str());
+    if (folder == nullptr)
+        return removed;
+    const std::string prefix = kTemporaryPrefix;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::string path = directory;
+        path += "/";
+        path += name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::unlink(path.c_str()) == 0)
+            removed.push_back(name);
+    }
+    ::closedir(folder);
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
 std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::uint16_t product) {
     std::vector<std::string> nodes;
     DIR* folder = ::opendir(sysClassInput.c_str());
@@ -328,7 +375,10 @@ std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::u
     return nodes;
 }
 
-int RunCommand(const std::string& program, const std::vector<std::string>& arguments) {
+RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments,
+                     std::chrono::milliseconds limit) {
+    RunResult result;
+    result.limit = limit;
     std::vector<std::string> owned{program};
     owned.insert(owned.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -339,19 +389,178 @@ int RunCommand(const std::string& program, const std::vector<std::string>& argum
     // The tools get a fixed, minimal environment, never the caller's.
     char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
     char* environment[] = {path, nullptr};
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        result.error = ErrnoText("cannot make a pipe");
+        return result;
+    }
+    Descriptor reading(pipeEnds[0]);
+    Descriptor writing(pipeEnds[1]);
+    Descriptor nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (nothing.Get() < 0) {
+        result.error = ErrnoText("cannot open /dev/null");
+        return result;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+
     const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
+    if (child < 0) {
+        result.error = ErrnoText("cannot start " + program);
+        return result;
+    }
     if (child == 0) {
+        // Only async-signal-safe calls from here on.
+        ::setpgid(0, 0);
+        ::dup2(nothing.Get(), STDIN_FILENO);
+        ::dup2(writing.Get(), STDOUT_FILENO);
+        ::dup2(writing.Get(), STDERR_FILENO);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execve(program.c_str(), argv.data(), environment);
         ::_exit(127);
     }
+    ::setpgid(child, child); // as the child does: whichever runs first
+    writing.Close();
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + limit;
+    constexpr std::size_t kOutputBound = 16384;
+    bool open = true;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (;;) {
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            break;
+        if (ended < 0 && errno != EINTR) {
+            result.error = ErrnoText("cannot wait for " + program);
+            return result;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            ::kill(-child, SIGKILL);
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            result.timedOut = true;
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        const int wait =
+            static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 20));
+        if (!open) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+            continue;
+        }
+        pollfd ready{reading.Get(), POLLIN, 0};
+        if (::poll(&ready, 1, wait) > 0) {
+            char buffer[1024];
+            const ssize_t count = ::read(reading.Get(), buffer, sizeof buffer);
+            if (count > 0 && result.output.size() < kOutputBound)
+                result.output.append(buffer, static_cast<std::size_t>(count));
+            else if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN))
+                open = false;
+        }
+    }
+    // What it wrote last, once it has ended.
+    ::fcntl(reading.Get(), F_SETFL, O_NONBLOCK);
+    char buffer[1024];
+    ssize_t count = 0;
+    while (open && result.output.size() < kOutputBound &&
+           (count = ::read(reading.Get(), buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<std::size_t>(count));
+    if (!result.timedOut && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
 }
+
+std::string DescribeRun(const std::string& program, const std::vector<std::string>& arguments,
+                        const RunResult& result) {
+    std::string text = program;
+    for (const std::string& argument : arguments)
+        text += " " + argument;
+    if (!result.error.empty())
+        text += ": " + result.error;
+    else if (result.timedOut)
+        text += ": no answer within " + std::to_string(result.limit.count()) + " ms: ended";
+    else if (result.status < 0)
+        text += ": ended by a signal";
+    else
+        text += ": exit status " + std::to_string(result.status);
+    std::string output = result.output;
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    if (!output.empty())
+        text += "\n" + output;
+    return text;
+}
+
+void HoldInterrupts() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTERM, SIGTTIN, SIGTTOU, SIGPIPE})
+        sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
+namespace {
+
+bool Succeeded(const RunResult& result) {
+    return result.error.empty() && !result.timedOut && result.status == 0;
+}
+
+// The folder locked against a second keeping program for as long as this one runs, so that it
+// never takes the other's temporary file for a leftover or puts back a file the other wrote.
+bool LockFolder(Descriptor& folder, const std::string& directory, std::string& error) {
+    if (folder.Get() < 0) {
+        error = ErrnoText("cannot open " + directory);
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLockLimit;
+    while (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = ErrnoText("cannot lock " + directory);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error =
+                "another brenvik-keep-calibration is still keeping a calibration in " + directory;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The file as it is before this run: nothing when there is none; false when it cannot be read.
+bool ReadPrevious(const std::string& path, std::optional<std::string>& previous,
+                  std::string& error) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.Get() < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = ErrnoText("cannot read " + path);
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            error = ErrnoText("cannot read " + path);
+            return false;
+        }
+        if (count == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    previous = text;
+    return true;
+}
+
+} // namespace
 
 int Keep(const KeepPaths& paths, const CommandRunner& run,
          const std::vector<std::string>& arguments, std::string& messages) {
@@ -362,8 +571,19 @@ int Keep(const KeepPaths& paths, const CommandRunner& run,
         return kExitRefused;
     }
     std::string error;
-    if (!WriteFileAtomically(paths.hwdbDirectory, KeptFileName(request->product),
-                             KeptFileText(*request), error)) {
+    Descriptor folder(::open(paths.hwdbDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!LockFolder(folder, paths.hwdbDirectory, error)) {
+        messages += error + "\n";
+        return kExitWriteFailed;
+    }
+    for (const std::string& name : RemoveLeftovers(paths.hwdbDirectory))
+        messages += "Removed " + name + ", left by an earlier run that was ended\n";
+
+    const std::string name = KeptFileName(request->product);
+    const std::string target = paths.hwdbDirectory + "/" + name;
+    std::optional<std::string> previous;
+    if (!ReadPrevious(target, previous, error) ||
+        !WriteFileAtomically(paths.hwdbDirectory, name, KeptFileText(*request), error)) {
         messages += error + "\n";
         return kExitWriteFailed;
     }
@@ -372,18 +592,56 @@ int Keep(const KeepPaths& paths, const CommandRunner& run,
     const std::vector<std::string> update = ::access(paths.etcHwdbBin.c_str(), F_OK) == 0
                                                 ? std::vector<std::string>{"update"}
                                                 : std::vector<std::string>{"--usr", "update"};
-    if (run(paths.systemdHwdb, update) != 0) {
-        messages += "systemd-hwdb update failed: the calibration applies after the next update\n";
+    const RunResult updated = run(paths.systemdHwdb, update, kDatabaseLimit);
+    if (!Succeeded(updated)) {
+        messages += DescribeRun(paths.systemdHwdb, update, updated) + "\n";
+        // The file goes back to what the database holds. An update ended at its limit may have
+        // put its database in place already: compiling again makes it the previous one's.
+        const bool putBack = previous
+                                 ? WriteFileAtomically(paths.hwdbDirectory, name, *previous, error)
+                                 : ::unlink(target.c_str()) == 0 || errno == ENOENT;
+        if (!putBack)
+            messages += (previous ? error : ErrnoText("cannot remove " + target)) + "\n";
+        else
+            messages += previous ? "The previous " + target + " is back\n"
+                                 : "Removed " + target + " again\n";
+        if (updated.timedOut) {
+            const RunResult again = run(paths.systemdHwdb, update, kDatabaseLimit);
+            if (!Succeeded(again))
+                messages += DescribeRun(paths.systemdHwdb, update, again) + "\n";
+        }
+        messages += "Not kept: the calibration holds until the set is unplugged\n";
         return kExitHwdbFailed;
     }
+    // From here on the calibration is kept; what udev does decides only when it applies.
+    const std::vector<std::string> ping{"control", "--ping", "--timeout=3"};
+    const RunResult pinged = run(paths.udevadm, ping, kUdevLimit);
+    if (!Succeeded(pinged)) {
+        messages += DescribeRun(paths.udevadm, ping, pinged) + "\n" +
+                    "udev does not answer: the calibration applies at the next plug\n";
+        return kExitKeptNotApplied;
+    }
     // udevd looks at the database file at most every few seconds; the trigger must find the new
-    // one. Without a running udevd this fails, and the next plug or boot applies it.
-    if (run(paths.udevadm, {"control", "--reload"}) != 0)
-        messages += "udevadm control --reload failed: the calibration applies at the next plug\n";
+    // one.
+    const std::vector<std::string> reload{"control", "--reload"};
+    const RunResult reloaded = run(paths.udevadm, reload, kUdevLimit);
+    if (!Succeeded(reloaded)) {
+        messages += DescribeRun(paths.udevadm, reload, reloaded) + "\n" +
+                    "The calibration applies at the next plug\n";
+        return kExitKeptNotApplied;
+    }
     // The sets plugged in now take the new limits at once; the others at their next plug.
-    for (const std::string& node : FindEventNodes(paths.sysClassInput, request->product))
-        if (run(paths.udevadm, {"trigger", "--settle", "--action=change", node}) != 0)
-            messages += "udevadm trigger failed for " + node + ": it applies at the next plug\n";
+    const std::vector<std::string> nodes = FindEventNodes(paths.sysClassInput, request->product);
+    if (nodes.empty())
+        return kExitKept;
+    std::vector<std::string> trigger{"trigger", "--settle", "--action=change"};
+    trigger.insert(trigger.end(), nodes.begin(), nodes.end());
+    const RunResult triggered = run(paths.udevadm, trigger, kTriggerLimit);
+    if (!Succeeded(triggered)) {
+        messages += DescribeRun(paths.udevadm, trigger, triggered) + "\n" +
+                    "The calibration applies at the next plug\n";
+        return kExitKeptNotApplied;
+    }
     return kExitKept;
 }
 

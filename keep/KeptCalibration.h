@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -85,31 +86,77 @@ std::string LimitsProperty(unsigned axisCode);
 // The minimum and maximum of an EVDEV_ABS value ("min:max::fuzz:flat"), when both are given.
 std::optional<std::pair<std::int32_t, std::int32_t>> ParseLimits(const std::string& value);
 
+// The database line that matches every set of the product, without its final "*": the match
+// string udev looks the set up by, as far as the kept file cares.
+std::string KeptMatch(std::uint16_t product);
+// What the compiled database holds for the product, read through `property` (a property's value
+// for KeptMatch(product), nothing when it has none); nothing unless it holds all three axes.
+using PropertyLookup = std::function<std::optional<std::string>(const std::string& key)>;
+std::optional<SetCalibration> KeptInDatabase(const PropertyLookup& property);
+
 // Writes a file by a temporary file in the same folder, flushed to disk and renamed over the old
 // one, so that udev never reads half a file. False with `error` set when it failed.
 bool WriteFileAtomically(const std::string& directory, const std::string& name,
                          const std::string& text, std::string& error);
+// The start of the name of every temporary file WriteFileAtomically makes for a kept file.
+constexpr const char* kTemporaryPrefix = ".71-brenvik-kept-calibration-";
+// Removes the temporary files that an earlier run, ended before it could rename or remove them,
+// left in `directory`; only regular files named with kTemporaryPrefix. Answers what it removed.
+std::vector<std::string> RemoveLeftovers(const std::string& directory);
 
 // The sysfs entries (under sysClassInput) of the event nodes of every plugged set of the product.
 std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::uint16_t product);
 
-// Runs a program with its arguments, without a shell, and answers its exit status (-1 when it
-// could not run or did not exit).
+// How a program the keeping program ran ended.
+struct RunResult {
+    int status = -1;       // its exit status; -1 when it could not run or did not exit
+    bool timedOut = false; // it was ended at its time limit
+    std::chrono::milliseconds limit{0};
+    std::string output; // what it wrote on its standard output and error, within a bound
+    std::string error;  // why it could not run, in the system's words
+};
+// Runs a program with its arguments, without a shell, for at most `limit`: past it, the program
+// and anything it started are ended. Its input is /dev/null, its output is collected, and it
+// runs in a process group of its own, so that the terminal's signals never reach it.
 using CommandRunner =
-    std::function<int(const std::string& program, const std::vector<std::string>& arguments)>;
-int RunCommand(const std::string& program, const std::vector<std::string>& arguments);
+    std::function<RunResult(const std::string& program, const std::vector<std::string>& arguments,
+                            std::chrono::milliseconds limit)>;
+RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments,
+                     std::chrono::milliseconds limit);
+// "<program> <arguments>: <how it ended>", for the messages.
+std::string DescribeRun(const std::string& program, const std::vector<std::string>& arguments,
+                        const RunResult& result);
+
+// The time limits of what the keeping program runs. Compiling the database reads every file in
+// it (seconds on a slow disk); udev answers a ping or a reload at once, and settles the events of
+// a few nodes in well under its limit. Together they stay well within the minute the control
+// panel waits.
+constexpr std::chrono::milliseconds kDatabaseLimit{20000};
+constexpr std::chrono::milliseconds kUdevLimit{5000};
+constexpr std::chrono::milliseconds kTriggerLimit{10000};
+// How long a run waits for another one to finish with the folder.
+constexpr std::chrono::milliseconds kLockLimit{5000};
 
 // The keeping program's exit statuses. pkexec answers 126 and 127 itself.
 enum ExitStatus : int {
     kExitKept = 0,
     kExitRefused = 2,
     kExitWriteFailed = 3,
+    // The database could not be updated: the previous file is back (or the new one gone).
     kExitHwdbFailed = 4,
+    // Kept in the database, but udev did not apply it to the sets plugged in now (no udev
+    // answers, or it failed): it applies at their next plug.
+    kExitKeptNotApplied = 5,
 };
 
 // The whole program: checks the arguments, writes the file, updates the database and has udev
-// apply it to the plugged sets. Messages go to `messages`.
+// apply it to the plugged sets. Either the new file and a database that holds it, or the previous
+// file and the database as it was. Messages go to `messages`.
 int Keep(const KeepPaths& paths, const CommandRunner& run,
          const std::vector<std::string>& arguments, std::string& messages);
+
+// The signals a terminal sends (pkexec keeps the caller's) and those of a closed pipe or a
+// polite end: blocked for the whole run, so that none ends it between the file and the database.
+void HoldInterrupts();
 
 } // namespace keep

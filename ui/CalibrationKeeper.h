@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class CalibrationKeeper {
 public:
@@ -28,15 +30,18 @@ public:
 
     enum class Outcome {
         Kept,
-        Dismissed,    // the user dismissed the password prompt
-        NoPermission, // not authorised, no authentication agent, or no pkexec
-        Failed,       // the keeping program refused or failed
+        KeptNotApplied, // kept, but the sets plugged in now take it only at their next plug
+        Dismissed,      // the user dismissed the password prompt
+        NoPermission,   // not authorised, no authentication agent, or no pkexec
+        Failed,         // the keeping program refused or failed
     };
-    using Done = std::function<void(Outcome outcome, int status)>;
+    // `said` is what the keeping program wrote: what failed and how, or why it applies later.
+    using Done = std::function<void(Outcome outcome, int status, const std::string& said)>;
 
     virtual ~CalibrationKeeper() = default;
 
-    // What is kept for the product now; nothing when nothing is.
+    // What is kept for the product now, as udev applies it at the next plug; nothing when
+    // nothing is.
     virtual std::optional<Axes> Kept(std::uint16_t vendor, std::uint16_t product) = 0;
     // Starts keeping and returns at once; `done` runs on the GUI thread when it has ended, with
     // the keeping program's exit status. The window stays live meanwhile.
@@ -45,6 +50,14 @@ public:
 
 // The system's keeper: null where the system keeps calibrations itself (Windows).
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper();
+// The same keeper, reading what is kept from the compiled hardware database at `database`
+// instead of the one udev uses (tests).
+std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::string& database);
+
+// How long the program waits for a keeping to end (a minute) before it stops waiting, says so,
+// and lets File > Save keep again. Tests shorten it; a zero duration restores the minute.
+std::chrono::milliseconds KeepingWaitLimit();
+void SetKeepingWaitLimit(std::chrono::milliseconds limit);
 
 // Makes the main frame's keeper when set (tests hand in one that runs nothing). An empty
 // function restores the system's keeper.

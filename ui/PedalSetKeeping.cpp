@@ -5,11 +5,15 @@
 
 #include "device/DIHandlerThread.h"
 
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -21,6 +25,16 @@ std::uint16_t VendorOf(std::uint32_t vidPid) {
 std::uint16_t ProductOf(std::uint32_t vidPid) {
     return static_cast<std::uint16_t>(vidPid >> 16);
 }
+
+// A one-shot timer that runs a function.
+class Deadline : public wxTimer {
+public:
+    explicit Deadline(std::function<void()> reached) : m_reached(std::move(reached)) {}
+    void Notify() override { m_reached(); }
+
+private:
+    std::function<void()> m_reached;
+};
 
 } // namespace
 
@@ -77,6 +91,14 @@ void PedalSetTemplatePanel::UpdateKeptStatus() {
     m_headerPanel->Layout();
 }
 
+void PedalSetTemplatePanel::UpdateKeptStatusOfModel() {
+    // Sets of one product share the kept calibration: every page may have become kept, or
+    // stopped being so.
+    for (wxWindow* sibling : GetParent()->GetChildren())
+        if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
+            other->UpdateKeptStatus();
+}
+
 void PedalSetTemplatePanel::KeepCalibration() {
     if (!CanKeepCalibration() || m_keeping || IsCalibrationKept())
         return;
@@ -88,25 +110,57 @@ void PedalSetTemplatePanel::KeepCalibration() {
         axes[static_cast<std::size_t>(pedal->axis)] = *written;
     }
     m_keeping = true;
+    const unsigned run = ++m_keepingRun;
     wxWeakRef<PedalSetTemplatePanel> page(this);
-    m_keeper->Keep(VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid), axes,
-                   [page](CalibrationKeeper::Outcome outcome, int status) {
-                       if (!page)
-                           return;
-                       page->m_keeping = false;
-                       // Sets of one product share the kept calibration: every page may have
-                       // become kept, or stopped being so.
-                       for (wxWindow* sibling : page->GetParent()->GetChildren())
-                           if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
-                               other->UpdateKeptStatus();
-                       page->CallAfter([page, outcome, status] {
-                           if (page)
-                               page->TellKeepingOutcome(outcome, status);
-                       });
-                   });
+    // The keeping program has limits of its own, but pkexec and its password prompt do not: the
+    // page never waits longer than this.
+    m_keepingWait = std::make_unique<Deadline>([page] {
+        if (page)
+            page->EndKeepingWait();
+    });
+    m_keepingWait->StartOnce(static_cast<int>(KeepingWaitLimit().count()));
+    m_keeper->Keep(
+        VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid), axes,
+        [page, run](CalibrationKeeper::Outcome outcome, int status, const std::string& said) {
+            if (outcome != CalibrationKeeper::Outcome::Kept && !said.empty())
+                wxLogInfo("The keeping program said: %s", wxString::FromUTF8(said));
+            if (!page)
+                return;
+            page->UpdateKeptStatusOfModel();
+            // Ended after the page stopped waiting: the header says how it went.
+            if (!page->m_keeping || run != page->m_keepingRun)
+                return;
+            page->m_keeping = false;
+            page->m_keepingWait.reset();
+            page->CallAfter([page, outcome, status, said] {
+                if (page)
+                    page->TellKeepingOutcome(outcome, status, said);
+            });
+        });
 }
 
-void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status) {
+void PedalSetTemplatePanel::EndKeepingWait() {
+    if (!m_keeping)
+        return;
+    m_keeping = false;
+    UpdateKeptStatusOfModel();
+    wxWeakRef<PedalSetTemplatePanel> page(this);
+    CallAfter([page] {
+        if (!page)
+            return;
+        wxMessageDialog dialog(
+            wxGetTopLevelParent(page),
+            wxString::Format("The keeping did not finish in time: the program no longer waits "
+                             "for it. The calibration holds until %s is unplugged; File > Save "
+                             "tries to keep it again.",
+                             page->m_deviceName),
+            kCaption, wxOK | wxICON_WARNING);
+        dialog.ShowModal();
+    });
+}
+
+void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
+                                               const std::string& said) {
     wxString message;
     long icon = wxICON_INFORMATION;
     switch (outcome) {
@@ -126,6 +180,11 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
                                         sameModel);
         break;
     }
+    case CalibrationKeeper::Outcome::KeptNotApplied:
+        message = wxString::Format("The calibration is kept on this computer. It applies to %s "
+                                   "when it is next plugged in.",
+                                   m_deviceName);
+        break;
     case CalibrationKeeper::Outcome::Dismissed:
         message = wxString::Format(
             "The calibration was not kept on this computer: it holds until %s is unplugged.",
@@ -143,6 +202,9 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
                                    "keeping program ended with status %d. It holds until %s is "
                                    "unplugged.",
                                    status, m_deviceName);
+        // What failed and how, in the keeping program's words.
+        if (!said.empty())
+            message += "\n\n" + wxString::FromUTF8(said);
         icon = wxICON_ERROR;
         break;
     }

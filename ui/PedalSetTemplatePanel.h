@@ -7,14 +7,17 @@
 #include "ui/CalibrationMath.h"
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 #include <wx/valnum.h>
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 class DIHandlerThread;
 class wxBitmap;
@@ -316,7 +319,10 @@ private:
     std::optional<CalibrationKeeper::Axis> WrittenCalibration(const Pedal& pedal) const;
     void UpdateKeptStatus();
     void OfferToKeep();
-    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status);
+    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
+                            const std::string& said);
+    void EndKeepingWait();
+    void UpdateKeptStatusOfModel();
 
     // Calibration wizard (PedalSetWizardSteps.cpp).
     bool HasRawPosition() const;
@@ -356,7 +362,10 @@ private:
     CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
     // The set's ids (vendor low, product high) where its calibration can be kept here.
     std::optional<std::uint32_t> m_keptVidPid;
-    bool m_keeping = false; // a keeping program runs for this page
+    bool m_keeping = false; // a keeping program runs for this page, and the page waits for it
+    // Ends the wait for a keeping program that does not end (KeepingWaitLimit()).
+    std::unique_ptr<wxTimer> m_keepingWait;
+    unsigned m_keepingRun = 0; // counts the keepings started, so a late end is known as late
 
     DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
     int m_deviceId;            // the device record this page shows

@@ -1,6 +1,6 @@
 # udev's compiled hardware database and its running daemon, brought up to date with the files in
 # /usr/lib/udev and /etc/udev. Where udev is missing or not running (a container, a build
-# machine) nothing fails: udev reads the files when it next starts.
+# machine) nothing fails: udev reads the files when it next starts. Every wait is bounded.
 
 update_hwdb() {
     command -v systemd-hwdb >/dev/null 2>&1 || return 0
@@ -11,10 +11,28 @@ update_hwdb() {
     systemd-hwdb --usr update || echo "brenvik-control-panel: systemd-hwdb --usr update failed" >&2
 }
 
+# The event nodes of the Brenvik pedal sets plugged in now (USB, vendor 1dd2, product 22d0 or
+# 22d2), one a line.
+pedal_set_nodes() {
+    for node in /sys/class/input/event*; do
+        [ -r "$node/device/id/product" ] || continue
+        [ "$(cat "$node/device/id/bustype")" = 0003 ] || continue
+        [ "$(cat "$node/device/id/vendor")" = 1dd2 ] || continue
+        case "$(cat "$node/device/id/product")" in
+            22d0 | 22d2) echo "$node" ;;
+        esac
+    done
+}
+
 reload_udev() {
     command -v udevadm >/dev/null 2>&1 || return 0
     udevadm control --ping --timeout=10 >/dev/null 2>&1 || return 0
-    udevadm control --reload || true
-    # Pedal sets plugged in now take the rule and the database entries at once.
-    udevadm trigger --subsystem-match=input --action=change || true
+    udevadm control --reload --timeout=10 || true
+    # The pedal sets plugged in now take the rule and the database entries at once; no other
+    # device is touched.
+    nodes=$(pedal_set_nodes)
+    if [ -n "$nodes" ]; then
+        # shellcheck disable=SC2086 # one node a word
+        timeout 30 udevadm trigger --settle --action=change $nodes || true
+    fi
 }

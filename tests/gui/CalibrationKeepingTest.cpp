@@ -9,14 +9,25 @@
 #include "ui/MainMenuBar.h"
 #include "ui/PedalSetTemplatePanel.h"
 
+#include "keep/KeptCalibration.h"
+
+#include <wx/log.h>
 #include <wx/simplebook.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const wxString kKept = "Kept on this computer";
 const wxString kNotKept = wxString::FromUTF8("Not kept on this computer \u2013 File > Save");
@@ -25,11 +36,36 @@ const wxString kNotKept = wxString::FromUTF8("Not kept on this computer \u2013 F
 const CalibrationKeeper::Axes kScriptedStart{
     {{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
 
+// Every message logged while it lives, notes included: the shared test log keeps only warnings
+// and errors, and the keeping program's words are a note beside the message the user is shown.
+class NoteLog : public wxLog {
+public:
+    NoteLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~NoteLog() override { wxLog::SetActiveTarget(m_previous); }
+    NoteLog(const NoteLog&) = delete;
+    NoteLog& operator=(const NoteLog&) = delete;
+
+    bool Contains(const std::string& message) {
+        wxLog::FlushActive();
+        return std::find(m_messages.begin(), m_messages.end(), message) != m_messages.end();
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
+        m_messages.push_back(message.utf8_string());
+    }
+
+private:
+    wxLog* m_previous;
+    std::vector<std::string> m_messages;
+};
+
 class KeepingTest : public ScriptedDirectInputTest {
 public:
     ~KeepingTest() override {
         DestroyFrame(frame);
         UseNoKeeper();
+        SetKeepingWaitLimit(std::chrono::milliseconds(0));
     }
     KeepingTest(const KeepingTest&) = delete;
     KeepingTest& operator=(const KeepingTest&) = delete;
@@ -65,11 +101,12 @@ protected:
     }
 
     // Ends the keeping that runs and answers the message it leads to.
-    Asked EndKeeping(CalibrationKeeper::Outcome outcome, int status) {
+    Asked EndKeeping(CalibrationKeeper::Outcome outcome, int status,
+                     const std::string& said = std::string()) {
         Asked asked;
         wxTEST_DIALOG(
             {
-                keeper->End(outcome, status);
+                keeper->End(outcome, status, said);
                 wxTheApp->ProcessPendingEvents();
             },
             AnswerQuestion(asked, wxID_OK));
@@ -161,30 +198,96 @@ TEST_F(KeepingTest, WhatTheUserIsToldWhenItIsNotKept) {
         CalibrationKeeper::Outcome outcome;
         int status;
         const char* message;
+        std::string said;
     } cases[] = {
         {CalibrationKeeper::Outcome::Dismissed, 126,
          "The calibration was not kept on this computer: it holds until PX7 Pedals is "
-         "unplugged."},
+         "unplugged.",
+         ""},
         {CalibrationKeeper::Outcome::NoPermission, 127,
          "The calibration could not be kept on this computer (no permission). It holds until "
-         "PX7 Pedals is unplugged."},
+         "PX7 Pedals is unplugged.",
+         ""},
         {CalibrationKeeper::Outcome::Failed, 3,
          "The calibration could not be kept on this computer: the keeping program ended with "
-         "status 3. It holds until PX7 Pedals is unplugged."},
+         "status 3. It holds until PX7 Pedals is unplugged.",
+         ""},
+        // What failed and how, as the keeping program said it.
+        {CalibrationKeeper::Outcome::Failed, 4,
+         "The calibration could not be kept on this computer: the keeping program ended with "
+         "status 4. It holds until PX7 Pedals is unplugged.\n\n"
+         "/usr/bin/systemd-hwdb --usr update: exit status 1\n"
+         "Failed to write database /usr/lib/udev/hwdb.bin: Read-only file system",
+         "/usr/bin/systemd-hwdb --usr update: exit status 1\n"
+         "Failed to write database /usr/lib/udev/hwdb.bin: Read-only file system"},
     };
     AddKernelSet(L"PX7 Pedals");
     OpenFrame();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.status);
+        NoteLog log;
         Save();
         ASSERT_EQ(keeper->running.size(), 1u);
-        const Asked told = EndKeeping(test.outcome, test.status);
+        const Asked told = EndKeeping(test.outcome, test.status, test.said);
         EXPECT_EQ(told.message, test.message);
         EXPECT_EQ(told.caption, "Brenvik Control Panel");
         EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kNotKept);
         EXPECT_TRUE(keeper->kept.empty());
+        // The program's log has the keeping program's own words.
+        if (!test.said.empty()) {
+            EXPECT_TRUE(log.Contains("The keeping program said: " + test.said));
+        }
     }
-    EXPECT_EQ(keeper->requests.size(), 3u) << "each Save after a failure tries again";
+    EXPECT_EQ(keeper->requests.size(), 4u) << "each Save after a failure tries again";
+}
+
+TEST_F(KeepingTest, KeptWhereUdevDoesNotAnswerAppliesAtTheNextPlug) {
+    AddKernelSet(L"PX7 Pedals");
+    OpenFrame();
+    NoteLog log;
+    Save();
+    const std::string said = "/usr/bin/udevadm control --ping --timeout=3: exit status 1\n"
+                             "udev does not answer: the calibration applies at the next plug";
+    const Asked told = EndKeeping(CalibrationKeeper::Outcome::KeptNotApplied, 5, said);
+    EXPECT_EQ(told.message, "The calibration is kept on this computer. It applies to PX7 Pedals "
+                            "when it is next plugged in.");
+    EXPECT_EQ(told.style & wxICON_MASK, wxICON_INFORMATION);
+    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_TRUE(log.Contains("The keeping program said: " + said));
+}
+
+// A keeping that never ends (pkexec waiting on a prompt nobody answers, a hung program): the
+// page stops waiting, says so, and File > Save keeps again. An end that comes after that only
+// brings the header up to date.
+TEST_F(KeepingTest, APageStopsWaitingForAKeepingThatDoesNotEnd) {
+    SetKeepingWaitLimit(std::chrono::milliseconds(200));
+    AddKernelSet(L"PX7 Pedals");
+    OpenFrame();
+    Save();
+    ASSERT_EQ(keeper->running.size(), 1u);
+    Save();
+    EXPECT_EQ(keeper->requests.size(), 1u) << "still waiting: no second keeping";
+
+    Asked asked;
+    wxTEST_DIALOG(PumpUntil([&asked] { return !asked.message.empty(); }),
+                  AnswerQuestion(asked, wxID_OK));
+    EXPECT_EQ(asked.message, "The keeping did not finish in time: the program no longer waits "
+                             "for it. The calibration holds until PX7 Pedals is unplugged; "
+                             "File > Save tries to keep it again.");
+    EXPECT_EQ(asked.style & wxICON_MASK, wxICON_WARNING);
+    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kNotKept);
+
+    Save();
+    ASSERT_EQ(keeper->requests.size(), 2u) << "File > Save keeps again";
+    // The first keeping ends late, having kept: no message, the header says kept.
+    keeper->End(CalibrationKeeper::Outcome::Kept, 0);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kKept);
+    // The second is still waited for, and told as usual.
+    const Asked told = EndKeeping(CalibrationKeeper::Outcome::Kept, 0);
+    EXPECT_EQ(told.message, "The calibration of PX7 Pedals is kept on this computer. Games "
+                            "started from now on use it; a running game must reopen its "
+                            "controllers.");
 }
 
 TEST_F(KeepingTest, SetsOfOneModelShareTheKeptCalibrationAndTheMessageSaysSo) {
@@ -201,6 +304,77 @@ TEST_F(KeepingTest, SetsOfOneModelShareTheKeptCalibrationAndTheMessageSaysSo) {
     // The other set holds the same calibration: its page shows it kept as well.
     EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), kKept);
     EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), kKept);
+}
+
+// A folder with a hardware database of its own, compiled by udev's own systemd-hwdb.
+class ScratchDatabase {
+public:
+    ScratchDatabase() {
+        std::string templ = (fs::temp_directory_path() / "kept-database-XXXXXX").string();
+        m_root = ::mkdtemp(templ.data());
+        fs::create_directories(Files());
+        // The package's static entry is in every database: the kept one must win over it.
+        fs::copy_file(BRENVIK_PEDALS_HWDB, Files() / "70-brenvik-pedals.hwdb");
+    }
+    ~ScratchDatabase() {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+
+    fs::path Files() const { return m_root / "etc/udev/hwdb.d"; }
+    std::string Compiled() const { return (m_root / "etc/udev/hwdb.bin").string(); }
+
+    void Keep(std::uint16_t product, const keep::SetCalibration& axes) const {
+        std::ofstream(Files() / keep::KeptFileName(product))
+            << keep::KeptFileText(keep::KeepRequest{product, axes});
+    }
+    bool Compile() const {
+        const std::string command =
+            "systemd-hwdb --root='" + m_root.string() + "' update --strict 2>&1";
+        return std::system(command.c_str()) == 0 && fs::exists(Compiled());
+    }
+
+private:
+    fs::path m_root;
+};
+
+// What the header says comes from the compiled database, where udev finds it at the next plug:
+// a kept file that no database holds yet is not kept.
+TEST_F(KeepingTest, TheStatusIsWhatTheCompiledDatabaseHolds) {
+    const keep::SetCalibration start{{{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
+    const keep::SetCalibration other{{{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
+    struct Case {
+        const char* what;
+        bool compiledAfterTheFiles;
+        const wxString status22D0;
+        const wxString status22D2;
+    } cases[] = {
+        {"compiled", true, kKept, kNotKept},
+        {"files written after the database was compiled", false, kNotKept, kNotKept},
+    };
+    AddKernelSet(L"PX7 kept", kVidPid22D0, L"/dev/input/event5");
+    AddKernelSet(L"PX7 other", kVidPid22D2, L"/dev/input/event6");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScratchDatabase database;
+        if (!test.compiledAfterTheFiles) {
+            ASSERT_TRUE(database.Compile());
+        }
+        database.Keep(0x22D0, start);
+        database.Keep(0x22D2, other); // the brake's centre differs from what the set holds
+        if (test.compiledAfterTheFiles) {
+            ASSERT_TRUE(database.Compile());
+        }
+        const std::string path = database.Compiled();
+        SetCalibrationKeeperFactory([path] { return CreateSystemCalibrationKeeper(path); });
+        OpenFrame();
+        EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), test.status22D0);
+        EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), test.status22D2);
+        DestroyFrame(frame);
+        frame = nullptr;
+    }
 }
 
 TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {

@@ -3,6 +3,7 @@
 // stack builds them with their real defaults, and drives them through the DirectInput layer as
 // the device thread does. It prints one line per check and, only when every check held, the
 // success line the host waits for.
+#include "DeviceRuleCheck.h"
 #include "UhidDevice.h"
 #include "device/dinput/ComObject.h"
 #include "device/dinput/DirectInput.h"
@@ -441,8 +442,11 @@ void runWithUdev() {
           "another controller keeps the kernel's defaults: " + limitsOf(untouched));
 
     // Clutch, brake, throttle, as the program passes them.
-    const int status = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "500:30000:60000",
-                                                          "1000:20000:60000", "514:32767:65021"});
+    const int status =
+        keep::RunCommand(kKeepingProgram,
+                         {"1dd2", "22d0", "500:30000:60000", "1000:20000:60000", "514:32767:65021"},
+                         std::chrono::minutes(1))
+            .status;
     check(status == keep::kExitKept,
           "the keeping program, run as root, stores the calibration: status " +
               std::to_string(status));
@@ -452,7 +456,9 @@ void runWithUdev() {
     const auto applied = kernelAxis(real, *node, kAbsRy);
     check(limitsAre(applied, 1000, 60000, 0, 0),
           "udev applied it to the plugged set at once: " + limitsOf(applied));
-    const auto refused = keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "0:1:2"});
+    const auto refused =
+        keep::RunCommand(kKeepingProgram, {"1dd2", "22d0", "0:1:2"}, std::chrono::minutes(1))
+            .status;
     check(refused == keep::kExitRefused, "the keeping program refuses two axes missing");
 
     // Unplugged and plugged in again: udev sets the kept limits before anyone opens the node.
@@ -636,6 +642,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     if (withUdev) {
         runWithUdev();
+        CheckDeviceRule(check);
     } else {
         run();
         runTwinSets();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,17 +27,18 @@ public:
         std::vector<Request> requests;
         std::vector<std::pair<std::uint16_t, Done>> running; // by product
 
-        // Ends the oldest keeping still running: on success the calibration is kept.
-        void End(Outcome outcome, int status) {
+        // Ends the oldest keeping still running, with what the keeping program said: when it
+        // kept the calibration (applied now or at the next plug) the database holds it.
+        void End(Outcome outcome, int status, const std::string& said = std::string()) {
             if (running.empty()) {
                 ADD_FAILURE() << "no keeping runs";
                 return;
             }
             auto [product, done] = std::move(running.front());
             running.erase(running.begin());
-            if (outcome == Outcome::Kept)
+            if (outcome == Outcome::Kept || outcome == Outcome::KeptNotApplied)
                 kept[product] = requests.back().axes;
-            done(outcome, status);
+            done(outcome, status, said);
         }
     };
 

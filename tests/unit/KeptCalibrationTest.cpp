@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -52,6 +55,7 @@ public:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(Hwdb()))
             names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -69,20 +73,49 @@ std::string ReadAll(const fs::path& path) {
 struct Started {
     std::string program;
     std::vector<std::string> arguments;
+    std::chrono::milliseconds limit;
 };
 
-// Records the commands the keeping program runs and answers each with `status`.
+// Records the commands the keeping program runs and answers each as `answer` says (exit status 0
+// unless told otherwise); what the database folder holds when the database is compiled.
 struct RecordingRunner {
     std::vector<Started> runs;
-    int hwdbStatus = 0;
+    std::vector<std::vector<std::string>> filesAtUpdate;
+    std::function<keep::RunResult(const Started&)> answer;
+    const KeepFolder* folder = nullptr;
 
     keep::CommandRunner Runner() {
-        return [this](const std::string& program, const std::vector<std::string>& arguments) {
-            runs.push_back({program, arguments});
-            return program == "/test/systemd-hwdb" ? hwdbStatus : 0;
+        return [this](const std::string& program, const std::vector<std::string>& arguments,
+                      std::chrono::milliseconds limit) {
+            runs.push_back({program, arguments, limit});
+            if (folder != nullptr && program == "/test/systemd-hwdb")
+                filesAtUpdate.push_back(folder->HwdbFiles());
+            keep::RunResult result;
+            result.status = 0;
+            result.limit = limit;
+            return answer ? answer(runs.back()) : result;
         };
     }
 };
+
+keep::RunResult Exited(int status, const std::string& output = "") {
+    keep::RunResult result;
+    result.status = status;
+    result.output = output;
+    return result;
+}
+
+keep::RunResult TimedOut(std::chrono::milliseconds limit) {
+    keep::RunResult result;
+    result.timedOut = true;
+    result.limit = limit;
+    return result;
+}
+
+bool IsPing(const Started& run) {
+    return run.program == "/test/udevadm" && run.arguments.size() > 1 &&
+           run.arguments[1] == "--ping";
+}
 
 const std::vector<std::string> kGood{"1dd2", "22d0", "100:32000:65000", "-300:0:65535",
                                      "514:32767:65021"};
@@ -221,16 +254,22 @@ TEST(KeptCalibrationTest, UpdatesTheDatabaseThenTriggersEveryPluggedSetOfTheProd
 
     const std::string input = folder.Paths().sysClassInput;
     const std::vector<Started> expected{
-        {"/test/systemd-hwdb", {"--usr", "update"}},
-        {"/test/udevadm", {"control", "--reload"}},
-        {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event12"}},
-        {"/test/udevadm", {"trigger", "--settle", "--action=change", input + "/event4"}},
+        {"/test/systemd-hwdb", {"--usr", "update"}, keep::kDatabaseLimit},
+        {"/test/udevadm", {"control", "--ping", "--timeout=3"}, keep::kUdevLimit},
+        {"/test/udevadm", {"control", "--reload"}, keep::kUdevLimit},
+        {"/test/udevadm",
+         {"trigger", "--settle", "--action=change", input + "/event12", input + "/event4"},
+         keep::kTriggerLimit},
     };
     ASSERT_EQ(runner.runs.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(runner.runs[i].program, expected[i].program) << i;
         EXPECT_EQ(runner.runs[i].arguments, expected[i].arguments) << i;
+        EXPECT_EQ(runner.runs[i].limit, expected[i].limit) << i;
     }
+    // Every limit together stays well within the minute the control panel waits.
+    EXPECT_LE(keep::kLockLimit + keep::kDatabaseLimit + keep::kUdevLimit * 2 + keep::kTriggerLimit,
+              std::chrono::seconds(45));
 }
 
 TEST(KeptCalibrationTest, CompilesTheDatabaseUnderEtcOnlyWhereTheAdministratorKeepsItThere) {
@@ -250,28 +289,171 @@ TEST(KeptCalibrationTest, CompilesTheDatabaseUnderEtcOnlyWhereTheAdministratorKe
     }
 }
 
-TEST(KeptCalibrationTest, StopsWhenTheFileCannotBeWrittenOrTheDatabaseNotUpdated) {
-    {
+TEST(KeptCalibrationTest, StopsWhenTheFolderCannotBeWritten) {
+    KeepFolder folder;
+    keep::KeepPaths paths = folder.Paths();
+    paths.hwdbDirectory += "/missing";
+    RecordingRunner runner;
+    std::string messages;
+    EXPECT_EQ(keep::Keep(paths, runner.Runner(), kGood, messages), keep::kExitWriteFailed);
+    EXPECT_EQ(messages, "cannot open " + paths.hwdbDirectory + ": No such file or directory\n");
+    EXPECT_TRUE(runner.runs.empty());
+}
+
+// A database update that fails or does not end: the folder goes back to what the database holds,
+// nothing is triggered, and the messages say what failed and how.
+TEST(KeptCalibrationTest, AFailedDatabaseUpdatePutsThePreviousFileBack) {
+    const std::vector<std::string> earlier{"1dd2", "22d0", "1:2:3", "4:5:6", "7:8:9"};
+    struct Case {
+        const char* what = nullptr;
+        bool keptBefore = false;
+        keep::RunResult update;
+        std::size_t updates = 0; // compiled again after an update ended at its limit
+        const char* said = nullptr;
+    } cases[] = {
+        {"fails, a file before", true,
+         Exited(1, "Failed to write database /usr/lib/udev/hwdb.bin: Read-only file system\n"), 1,
+         "/test/systemd-hwdb --usr update: exit status 1\nFailed to write database "
+         "/usr/lib/udev/hwdb.bin: Read-only file system\n"},
+        {"fails, no file before", false, Exited(1, "No space left on device"), 1,
+         "/test/systemd-hwdb --usr update: exit status 1\nNo space left on device\n"},
+        {"ends at its limit", true, TimedOut(keep::kDatabaseLimit), 2,
+         "/test/systemd-hwdb --usr update: no answer within 20000 ms: ended\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
         KeepFolder folder;
-        keep::KeepPaths paths = folder.Paths();
-        paths.hwdbDirectory += "/missing";
-        RecordingRunner runner;
+        folder.AddInputNode("event3", "0003", "1dd2", "22d0");
+        const fs::path file = folder.Hwdb() / "71-brenvik-kept-calibration-22d0.hwdb";
         std::string messages;
-        EXPECT_EQ(keep::Keep(paths, runner.Runner(), kGood, messages), keep::kExitWriteFailed);
-        EXPECT_NE(messages.find("cannot create a file in"), std::string::npos) << messages;
-        EXPECT_TRUE(runner.runs.empty());
+        if (test.keptBefore) {
+            RecordingRunner before;
+            ASSERT_EQ(keep::Keep(folder.Paths(), before.Runner(), earlier, messages),
+                      keep::kExitKept);
+        }
+        const std::string previous = test.keptBefore ? ReadAll(file) : "";
+
+        RecordingRunner runner;
+        runner.folder = &folder;
+        bool first = true;
+        runner.answer = [&](const Started& run) {
+            keep::RunResult result = Exited(0);
+            if (run.program == "/test/systemd-hwdb" && first)
+                result = test.update;
+            first = first && run.program != "/test/systemd-hwdb";
+            return result;
+        };
+        messages.clear();
+        EXPECT_EQ(keep::Keep(folder.Paths(), runner.Runner(), kGood, messages),
+                  keep::kExitHwdbFailed);
+        EXPECT_NE(messages.find(test.said), std::string::npos) << messages;
+        EXPECT_NE(messages.find("Not kept"), std::string::npos) << messages;
+        ASSERT_EQ(runner.runs.size(), test.updates) << "no trigger with the old database";
+        // The new file was there for the update; then the previous one is back, or none.
+        ASSERT_FALSE(runner.filesAtUpdate.empty());
+        EXPECT_EQ(runner.filesAtUpdate[0],
+                  std::vector<std::string>{"71-brenvik-kept-calibration-22d0.hwdb"});
+        if (test.keptBefore) {
+            EXPECT_EQ(folder.HwdbFiles(),
+                      std::vector<std::string>{"71-brenvik-kept-calibration-22d0.hwdb"});
+            EXPECT_EQ(ReadAll(file), previous);
+        } else {
+            EXPECT_TRUE(folder.HwdbFiles().empty());
+        }
+        if (test.updates == 2) {
+            EXPECT_EQ(runner.filesAtUpdate[1], folder.HwdbFiles())
+                << "compiled again from the previous file";
+        }
     }
-    {
+}
+
+// Once the database holds the calibration it is kept; udev decides only whether the sets plugged
+// in now take it at once. Each step it cannot do leaves the rest undone and says so.
+TEST(KeptCalibrationTest, WithoutAnAnsweringUdevItIsKeptForTheNextPlug) {
+    struct Case {
+        const char* what;
+        std::function<keep::RunResult(const Started&)> answer;
+        std::size_t runs;
+        const char* said;
+    } cases[] = {
+        {"no udev answers the ping",
+         [](const Started& run) { return IsPing(run) ? Exited(1, "Failed to ping") : Exited(0); },
+         2, "udev does not answer"},
+        {"the ping hangs",
+         [](const Started& run) { return IsPing(run) ? TimedOut(keep::kUdevLimit) : Exited(0); }, 2,
+         "no answer within 5000 ms: ended\nudev does not answer"},
+        {"the reload fails",
+         [](const Started& run) {
+             return run.arguments.size() > 1 && run.arguments[1] == "--reload" ? Exited(1)
+                                                                               : Exited(0);
+         },
+         3, "--reload: exit status 1\nThe calibration applies at the next plug"},
+        {"the trigger does not settle",
+         [](const Started& run) {
+             return run.arguments[0] == "trigger" ? TimedOut(keep::kTriggerLimit) : Exited(0);
+         },
+         4, "no answer within 10000 ms: ended\nThe calibration applies at the next plug"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
         KeepFolder folder;
         folder.AddInputNode("event3", "0003", "1dd2", "22d0");
         RecordingRunner runner;
-        runner.hwdbStatus = 1;
+        runner.answer = test.answer;
         std::string messages;
         EXPECT_EQ(keep::Keep(folder.Paths(), runner.Runner(), kGood, messages),
-                  keep::kExitHwdbFailed);
-        ASSERT_EQ(runner.runs.size(), 1u); // no trigger with the old database
-        EXPECT_EQ(runner.runs[0].program, "/test/systemd-hwdb");
+                  keep::kExitKeptNotApplied);
+        EXPECT_NE(messages.find(test.said), std::string::npos) << messages;
+        EXPECT_EQ(runner.runs.size(), test.runs);
+        EXPECT_EQ(folder.HwdbFiles(),
+                  std::vector<std::string>{"71-brenvik-kept-calibration-22d0.hwdb"});
     }
+}
+
+TEST(KeptCalibrationTest, RemovesOnlyItsOwnLeftoversFromAnEndedRun) {
+    KeepFolder folder;
+    const std::vector<std::string> leftovers{".71-brenvik-kept-calibration-22d0.hwdb.a1B2c3",
+                                             ".71-brenvik-kept-calibration-22d2.hwdb.Zz9999"};
+    const std::vector<std::string> others{"70-local.hwdb", ".70-local.hwdb.abcdef",
+                                          "71-brenvik-kept-calibration-22d2.hwdb"};
+    for (const auto& name : leftovers)
+        std::ofstream(folder.Hwdb() / name) << "evdev:input:b0003v1DD2p22D0*\n EVDEV_ABS_03=1";
+    for (const auto& name : others)
+        std::ofstream(folder.Hwdb() / name) << "# kept\n";
+    // A folder of that name is not a file this program made.
+    fs::create_directory(folder.Hwdb() / ".71-brenvik-kept-calibration-22d0.hwdb.folder");
+
+    RecordingRunner runner;
+    std::string messages;
+    ASSERT_EQ(keep::Keep(folder.Paths(), runner.Runner(), kGood, messages), keep::kExitKept);
+    for (const auto& name : leftovers)
+        EXPECT_NE(messages.find("Removed " + name), std::string::npos) << messages;
+    EXPECT_EQ(folder.HwdbFiles(),
+              (std::vector<std::string>{".70-local.hwdb.abcdef",
+                                        ".71-brenvik-kept-calibration-22d0.hwdb.folder",
+                                        "70-local.hwdb", "71-brenvik-kept-calibration-22d0.hwdb",
+                                        "71-brenvik-kept-calibration-22d2.hwdb"}));
+}
+
+TEST(KeptCalibrationTest, ReadsWhatTheDatabaseHoldsForTheProduct) {
+    std::map<std::string, std::string> held{
+        {"EVDEV_ABS_03", "100:65000::0:0"}, {"EVDEV_ABS_04", "-300:65535::0:0"},
+        {"EVDEV_ABS_05", "514:65021::0:0"}, {"BRENVIK_CENTER_03", "32000"},
+        {"BRENVIK_CENTER_04", "0"},         {"BRENVIK_CENTER_05", "32767"}};
+    const auto lookup = [&held](const std::string& key) -> std::optional<std::string> {
+        const auto found = held.find(key);
+        return found == held.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    EXPECT_EQ(keep::KeptInDatabase(lookup),
+              (keep::SetCalibration{{{100, 32000, 65000}, {-300, 0, 65535}, {514, 32767, 65021}}}));
+    EXPECT_EQ(keep::KeptMatch(0x22D2), "evdev:input:b0003v1DD2p22D2");
+
+    // The package's own entry alone: fuzz and flat, no limits.
+    held["EVDEV_ABS_04"] = ":::0:0";
+    EXPECT_FALSE(keep::KeptInDatabase(lookup));
+    held["EVDEV_ABS_04"] = "-300:65535::0:0";
+    held.erase("BRENVIK_CENTER_05");
+    EXPECT_FALSE(keep::KeptInDatabase(lookup));
 }
 
 TEST(KeptCalibrationTest, ReadsBackOnlyAFileWithAllThreeAxes) {
@@ -294,9 +476,35 @@ TEST(KeptCalibrationTest, ReadsBackOnlyAFileWithAllThreeAxes) {
     EXPECT_FALSE(keep::ParseLimits("::0:0"));
 }
 
-TEST(KeptCalibrationTest, RunsAProgramWithoutAShellAndAnswersItsExitStatus) {
-    EXPECT_EQ(keep::RunCommand("/bin/sh", {"-c", "exit 3"}), 3);
+TEST(KeptCalibrationTest, RunsAProgramWithoutAShellAndAnswersHowItEnded) {
+    constexpr std::chrono::milliseconds kLimit{10000};
+    const keep::RunResult three =
+        keep::RunCommand("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, kLimit);
+    EXPECT_EQ(three.status, 3);
+    EXPECT_FALSE(three.timedOut);
+    EXPECT_EQ(three.output, "out\nerr\n");
     // An argument is one argument, never shell text.
-    EXPECT_EQ(keep::RunCommand("/bin/test", {"a;b", "=", "a;b"}), 0);
-    EXPECT_EQ(keep::RunCommand("/nonexistent/program", {}), 127);
+    EXPECT_EQ(keep::RunCommand("/bin/test", {"a;b", "=", "a;b"}, kLimit).status, 0);
+    EXPECT_EQ(keep::RunCommand("/nonexistent/program", {}, kLimit).status, 127);
+    // Its own process group, no terminal for input, the fixed environment.
+    const keep::RunResult own = keep::RunCommand(
+        "/bin/sh", {"-c", "cut -d' ' -f5 /proc/$$/stat; echo $$; cat; env | sort"}, kLimit);
+    std::istringstream lines(own.output);
+    std::string group, pid;
+    std::getline(lines, group);
+    std::getline(lines, pid);
+    EXPECT_EQ(group, pid) << own.output;
+    EXPECT_NE(own.output.find("PATH=/usr/sbin:/usr/bin:/sbin:/bin\n"), std::string::npos);
+    EXPECT_EQ(own.output.find("HOME="), std::string::npos) << own.output;
+}
+
+TEST(KeptCalibrationTest, EndsAProgramAndWhatItStartedAtItsLimit) {
+    // The shell's child holds the output open: the group is ended, not only the shell.
+    const keep::RunResult hung = keep::RunCommand(
+        "/bin/sh", {"-c", "echo started; sleep 600 & wait"}, std::chrono::milliseconds(300));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_EQ(hung.status, -1);
+    EXPECT_EQ(hung.output, "started\n");
+    EXPECT_EQ(keep::DescribeRun("/bin/sh", {"-c", "x"}, hung),
+              "/bin/sh -c x: no answer within 300 ms: ended\nstarted");
 }

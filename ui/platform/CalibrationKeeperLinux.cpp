@@ -1,15 +1,17 @@
 // The keeper on Linux: udev's hardware database holds the calibration (the keeping program
-// writes it as root), started through polkit's pkexec.
+// writes it as root), started through polkit's pkexec. What is kept is read from the compiled
+// database, as udev applies it at the next plug, not from the file alone.
 #include "ui/CalibrationKeeper.h"
 
 #include "keep/KeptCalibration.h"
 
+#include <systemd/sd-hwdb.h>
+
 #include <wx/app.h>
 #include <wx/process.h>
+#include <wx/stream.h>
 #include <wx/utils.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +32,8 @@ CalibrationKeeper::Outcome OutcomeOf(int status) {
     switch (status) {
     case keep::kExitKept:
         return CalibrationKeeper::Outcome::Kept;
+    case keep::kExitKeptNotApplied:
+        return CalibrationKeeper::Outcome::KeptNotApplied;
     case kPkexecDismissed:
         return CalibrationKeeper::Outcome::Dismissed;
     case kPkexecNotAuthorised:
@@ -39,7 +43,24 @@ CalibrationKeeper::Outcome OutcomeOf(int status) {
     }
 }
 
-// Ends with the keeping program and reports how it went; deletes itself then.
+// Everything left in a stream of the ended program.
+std::string Drain(wxInputStream* stream) {
+    std::string text;
+    if (stream == nullptr)
+        return text;
+    char buffer[1024];
+    while (stream->CanRead()) {
+        stream->Read(buffer, sizeof buffer);
+        const std::size_t count = stream->LastRead();
+        if (count == 0)
+            break;
+        text.append(buffer, count);
+    }
+    return text;
+}
+
+// Ends with the keeping program and reports how it went, with what it wrote; deletes itself
+// then.
 class KeepingProcess : public wxProcess {
 public:
     explicit KeepingProcess(CalibrationKeeper::Done done) : m_done(std::move(done)) {
@@ -48,7 +69,11 @@ public:
     }
 
     void OnTerminate(int, int status) override {
-        m_done(OutcomeOf(status), status);
+        std::string said = Drain(GetErrorStream());
+        said += Drain(GetInputStream());
+        while (!said.empty() && (said.back() == '\n' || said.back() == ' '))
+            said.pop_back();
+        m_done(OutcomeOf(status), status, said);
         delete this;
     }
 
@@ -56,18 +81,46 @@ private:
     CalibrationKeeper::Done m_done;
 };
 
+// udev's compiled hardware database, opened for one look-up.
+class HardwareDatabase {
+public:
+    explicit HardwareDatabase(const std::string& path) {
+        if (path.empty())
+            m_result = sd_hwdb_new(&m_hwdb);
+        else
+            m_result = sd_hwdb_new_from_path(path.c_str(), &m_hwdb);
+    }
+    ~HardwareDatabase() { sd_hwdb_unref(m_hwdb); }
+    HardwareDatabase(const HardwareDatabase&) = delete;
+    HardwareDatabase& operator=(const HardwareDatabase&) = delete;
+
+    bool IsOpen() const { return m_result >= 0 && m_hwdb != nullptr; }
+    std::optional<std::string> Get(const std::string& match, const std::string& key) const {
+        const char* value = nullptr;
+        if (sd_hwdb_get(m_hwdb, match.c_str(), key.c_str(), &value) < 0 || value == nullptr)
+            return std::nullopt;
+        return std::string(value);
+    }
+
+private:
+    sd_hwdb* m_hwdb = nullptr;
+    int m_result = -1;
+};
+
 class PkexecKeeper : public CalibrationKeeper {
 public:
+    // An empty path: the database udev uses.
+    explicit PkexecKeeper(std::string database) : m_database(std::move(database)) {}
+
     std::optional<Axes> Kept(std::uint16_t vendor, std::uint16_t product) override {
         if (!keep::IsKnownProduct(vendor, product))
             return std::nullopt;
-        std::ifstream file(keep::KeepPaths::Installed().hwdbDirectory + "/" +
-                           keep::KeptFileName(product));
-        if (!file)
+        const HardwareDatabase database(m_database);
+        if (!database.IsOpen())
             return std::nullopt;
-        std::ostringstream text;
-        text << file.rdbuf();
-        const auto kept = keep::ParseKeptFile(text.str());
+        const std::string match = keep::KeptMatch(product);
+        const auto kept = keep::KeptInDatabase(
+            [&database, &match](const std::string& key) { return database.Get(match, key); });
         if (!kept)
             return std::nullopt;
         Axes axes{};
@@ -78,7 +131,8 @@ public:
 
     void Keep(std::uint16_t vendor, std::uint16_t product, const Axes& axes, Done done) override {
         if (!keep::IsKnownProduct(vendor, product) || ::access(kPkexec, X_OK) != 0) {
-            wxTheApp->CallAfter([done] { done(Outcome::NoPermission, kPkexecNotAuthorised); });
+            wxTheApp->CallAfter(
+                [done] { done(Outcome::NoPermission, kPkexecNotAuthorised, std::string()); });
             return;
         }
         keep::SetCalibration calibration{};
@@ -98,13 +152,21 @@ public:
         // desktop's authentication agent and never on a terminal.
         if (wxExecute(argv.data(), wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER, process) == 0) {
             delete process;
-            wxTheApp->CallAfter([done] { done(Outcome::NoPermission, kPkexecNotAuthorised); });
+            wxTheApp->CallAfter(
+                [done] { done(Outcome::NoPermission, kPkexecNotAuthorised, std::string()); });
         }
     }
+
+private:
+    std::string m_database;
 };
 
 } // namespace
 
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper() {
-    return std::make_unique<PkexecKeeper>();
+    return std::make_unique<PkexecKeeper>(std::string());
+}
+
+std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::string& database) {
+    return std::make_unique<PkexecKeeper>(database);
 }

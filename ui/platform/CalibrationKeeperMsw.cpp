@@ -4,3 +4,7 @@
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper() {
     return nullptr;
 }
+
+std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::string&) {
+    return nullptr;
+}
