@@ -99,9 +99,11 @@ HRESULT WINAPI DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID*
     if (riid != IID_IDirectInput8W)
         return E_NOINTERFACE;
     // The kernel's controllers first; the count of simulated sets after them is this layer's
-    // driver configuration.
+    // driver configuration. The sets written to get their calibration back after a replug even
+    // while no device object is used.
     std::vector<ComPtr<IDirectInput8W>> parts;
-    parts.emplace_back(new EvdevDirectInput(LinuxEvdevSystem()));
+    parts.emplace_back(
+        new EvdevDirectInput(LinuxEvdevSystem(), EvdevDirectInput::Turns::AlsoFromThread));
     parts.emplace_back(new SimulatedDirectInput(SimulatedPedalSetCountFromEnvironment()));
     auto* directInput = new ChainedDirectInput(std::move(parts));
     *out = static_cast<IDirectInput8W*>(directInput);

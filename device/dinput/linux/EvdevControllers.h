@@ -90,8 +90,9 @@ std::string ErrnoText(int negativeErrno);
 // Every calibration the program writes goes through the list, which keeps the limits last
 // written to each set. When a set written to comes back, the list writes them again once udev
 // has finished with its new node (at once where udev does not run), whichever device object is
-// in use: every device object call gives the list its turn (Service). Thread-safe; the list
-// never calls a device object.
+// in use, or none: every device object call gives the list its turn (Service), and over the real
+// kernel a thread of its own does too (EvdevListTurns). Thread-safe; the list never calls a
+// device object.
 class EvdevControllerList {
 public:
     // How often a missing set is looked for, and how often the list makes sure the sets it has

@@ -8,7 +8,7 @@
 // once per rescan interval) and uses it once udev has finished with the new node (or udev does
 // not run). Calibrations are written through the list of controllers, which gives every set it
 // wrote to its calibration back after a replug, whether or not its object is in use; each call
-// here gives the list its turn.
+// here gives the list its turn, as does the list's own thread over the real kernel.
 //
 // Every method takes the object's lock and may then take the list's; the list never calls back.
 #pragma once

@@ -88,8 +88,11 @@ std::wstring WideFromUtf8(const std::string& text) {
     return wide;
 }
 
-EvdevDirectInput::EvdevDirectInput(std::shared_ptr<EvdevSystem> system)
-    : m_controllers(std::make_shared<EvdevControllerList>(std::move(system))) {}
+EvdevDirectInput::EvdevDirectInput(std::shared_ptr<EvdevSystem> system, Turns turns)
+    : m_controllers(std::make_shared<EvdevControllerList>(std::move(system))) {
+    if (turns == Turns::AlsoFromThread)
+        m_turns = std::make_unique<EvdevListTurns>(m_controllers);
+}
 
 HRESULT EvdevDirectInput::QueryInterface(REFIID riid, void** object) {
     return QueryOwnDirectInput(this, riid, object, false);
