@@ -32,7 +32,7 @@ namespace {
 const wxSize kStepButtonSize(25, 25);
 const wxSize kValueFieldSize(55, 23);
 // Room around the text inside a value field: its padding and frame on each side.
-const wxSize kValueFieldMargins(2 * (2 + 3), 2 * 4);
+const wxSize kValueFieldMargins(2 * (2 + 3), 2 * 3);
 
 // The field's size for its widest value, at least the design's size.
 wxSize ValueFieldSize(const wxWindow* field) {
