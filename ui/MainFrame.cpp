@@ -2,11 +2,13 @@
 
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
+#include "resources/AppIcon.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/Version.h"
+#include "ui/platform/WindowPlatform.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -25,7 +27,7 @@ HWND nativeHandle(wxWindow* window) {
 MainFrame::MainFrame()
     : wxFrame(nullptr, wxID_ANY, brenvik::kWindowTitle, wxDefaultPosition, wxSize(700, 500), kStyle,
               "frame") {
-    CentreOnScreen(wxBOTH);
+    SetIcons(AppIcons());
     m_keeper = CreateCalibrationKeeper();
     StartDIHandlerThread();
 
@@ -36,6 +38,9 @@ MainFrame::MainFrame()
     SetSizer(sizer);
     m_book = new wxSimplebook(this, wxID_ANY);
     sizer->Add(m_book, 1, wxEXPAND, 0);
+    // The client size is held from the start, centred: a window manager's frame, learnt when
+    // the window first shows, then goes around it instead of being taken from it.
+    FitClientToLayout();
 
     Bind(EVT_DI_INITIALIZED, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
@@ -83,7 +88,23 @@ void MainFrame::RebuildPages() {
     }
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
+    FitClientToLayout();
     UpdateSaveItem();
+}
+
+// The window keeps one size, but that size is the layout's: the client area (below the menu bar)
+// holds what the pages need, whatever a window manager's frame takes, the screen's scale and the
+// system font. The pages were built for at least the design's area.
+void MainFrame::FitClientToLayout() {
+    // The book measured itself when it was empty: measured again with the pages it holds now.
+    m_book->InvalidateBestSize();
+    wxSize size = GetSizer()->GetMinSize();
+    size.IncTo(kDesignClientSize);
+    platform::HoldClientSize(this, size);
+    Layout();
+    if (size != m_fittedClientSize)
+        CentreOnScreen(wxBOTH);
+    m_fittedClientSize = size;
 }
 
 void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {

@@ -20,6 +20,9 @@ class wxThreadEvent;
 class MainFrame : public wxFrame {
 public:
     static constexpr long kStyle = wxDEFAULT_FRAME_STYLE & ~(wxRESIZE_BORDER | wxMAXIMIZE_BOX);
+    // The area below the menu bar that the pages were designed for: a 700 x 500 window without a
+    // window manager's frame. The layout may need more (a larger font, a scaled screen).
+    inline static const wxSize kDesignClientSize{700, 475};
 
     MainFrame();
     ~MainFrame() override;
@@ -47,6 +50,7 @@ public:
 private:
     void StartDIHandlerThread();
     void RebuildPages();
+    void FitClientToLayout();
 
     void OnDevicesEnumerated(wxThreadEvent& event);
     void OnDeviceSelected(wxThreadEvent& event);
@@ -59,5 +63,6 @@ private:
     std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
     wxSimplebook* m_book = nullptr;
+    wxSize m_fittedClientSize;   // the layout's size, last given to the client area
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
 };

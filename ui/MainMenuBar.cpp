@@ -1,10 +1,13 @@
 #include "ui/MainMenuBar.h"
 
 #include "device/DIHandlerThread.h"
+#include "resources/AppIcon.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/Version.h"
 
+#include <wx/control.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <utility>
@@ -14,6 +17,8 @@
 #endif
 
 namespace {
+constexpr int kAboutIconSize = 64;
+
 std::function<bool(const wxString&)>& browserLauncher() {
     static std::function<bool(const wxString&)> launcher;
     return launcher;
@@ -29,17 +34,17 @@ wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
 MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread)
     : wxMenuBar(long{0}), m_frame(frame), m_thread(thread) {
     m_fileMenu = new wxMenu(long{0});
-    Append(m_fileMenu, "File");
-    m_saveItem = appendItem(m_fileMenu, wxID_ANY, "Save");
-    m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "Quit");
+    Append(m_fileMenu, "&File");
+    m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
+    m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "&Quit");
 
     m_devicesMenu = new wxMenu(long{0});
-    Append(m_devicesMenu, "Devices");
+    Append(m_devicesMenu, "&Devices");
 
     m_helpMenu = new wxMenu(long{0});
-    Append(m_helpMenu, "Help");
-    m_aboutItem = appendItem(m_helpMenu, wxID_ANY, "About");
-    m_supportItem = appendItem(m_helpMenu, wxID_ANY, "Support");
+    Append(m_helpMenu, "&Help");
+    m_aboutItem = appendItem(m_helpMenu, wxID_ANY, "&About");
+    m_supportItem = appendItem(m_helpMenu, wxID_ANY, "S&upport");
 
     Bind(wxEVT_MENU, &MainMenuBar::OnSave, this, m_saveItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnQuit, this, m_quitItem->GetId());
@@ -55,10 +60,12 @@ void MainMenuBar::RefreshDevices() {
     }
     m_deviceItems.clear();
 
+    // A product name is shown as it is: an "&" in it marks no mnemonic.
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
-        m_deviceItems.push_back(new wxMenuItem(m_devicesMenu, record.id,
-                                               wxString(record.name.c_str(), *wxConvCurrent),
-                                               wxEmptyString, wxITEM_RADIO));
+        m_deviceItems.push_back(new wxMenuItem(
+            m_devicesMenu, record.id,
+            wxControl::EscapeMnemonics(wxString(record.name.c_str(), *wxConvCurrent)),
+            wxEmptyString, wxITEM_RADIO));
     for (wxMenuItem* item : m_deviceItems) {
         m_devicesMenu->Append(item);
         Bind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
@@ -79,6 +86,9 @@ wxAboutDialogInfo MainMenuBar::AboutInfo() {
     info.SetCopyright("(C) 2026 Brenvik Racing");
     info.SetDescription(_("Configuration software for Brenvik PX7 pedal set."));
     info.AddDeveloper("Brenvik Racing engineering team");
+    info.SetIcon(AppIcon(kAboutIconSize));
+    info.SetWebSite(brenvik::kWebSite);
+    info.SetLicence(brenvik::kLicence);
     return info;
 }
 
@@ -128,10 +138,19 @@ void MainMenuBar::OnAbout(wxCommandEvent&) {
     wxAboutBox(AboutInfo(), nullptr);
 }
 
+// The toolkit's own message for a browser that could not be started is the system's error
+// number; the user needs the address instead.
 void MainMenuBar::OnSupport(wxCommandEvent&) {
     const wxString url = SupportUrl();
-    if (browserLauncher())
-        browserLauncher()(url);
-    else
-        wxLaunchDefaultBrowser(url);
+    bool opened = false;
+    {
+        wxLogNull quiet;
+        opened = browserLauncher() ? browserLauncher()(url) : wxLaunchDefaultBrowser(url);
+    }
+    if (!opened)
+        wxLogError("%s", NoBrowserMessage(url));
+}
+
+wxString MainMenuBar::NoBrowserMessage(const wxString& url) {
+    return "No web browser could be started. The support page is " + url + ".";
 }

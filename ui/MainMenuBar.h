@@ -25,6 +25,8 @@ public:
     static wxAboutDialogInfo AboutInfo();
     // The address Help > Support opens (a build setting).
     static wxString SupportUrl();
+    // What the user is told when no browser could be started for `url`.
+    static wxString NoBrowserMessage(const wxString& url);
     // Tests replace the browser; an empty function restores the default browser.
     static void SetBrowserLauncher(std::function<bool(const wxString&)> launcher);
 

@@ -1,6 +1,7 @@
 // Common look of the pages: the text face and the sizer border.
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -10,6 +11,11 @@
 inline int PageBorder() {
     return wxWindow::FromDIP(5, nullptr);
 }
+
+// The pedal set page and the calibration wizard's pages are white whatever the desktop's theme;
+// what stands on them is drawn dark, or a dark theme's light text would vanish on the white.
+inline const wxColour kWhitePageBackground(255, 255, 255, 255);
+inline const wxColour kTextOnWhitePage(33, 33, 33);
 
 inline wxFont PageFont(int pointSize) {
     return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,

@@ -21,12 +21,25 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
+// The sizes the stepper controls are drawn at; a larger system font makes them larger, so that a
+// five-digit value and the button labels still show whole.
 const wxSize kStepButtonSize(25, 25);
 const wxSize kValueFieldSize(55, 23);
+// Room around the text inside a value field: its padding and frame on each side.
+const wxSize kValueFieldMargins(2 * (2 + 3), 2 * 3);
+
+// The field's size for its widest value, at least the design's size.
+wxSize ValueFieldSize(const wxWindow* field) {
+    wxSize size = field->GetTextExtent("65535") + kValueFieldMargins;
+    size.IncTo(kValueFieldSize);
+    return size;
+}
 // Load-cell types, in the order of calibration::kForceLimits.
 const char* const kLoadcellNames[calibration::kLoadcellTypes] = {"100kg", "150kg", "200kg"};
 
@@ -75,10 +88,12 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
     m_deviceNameText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                         wxDefaultSize, 0);
     m_deviceNameText->SetFont(PageFont(12));
+    m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
     sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
     AddStretch(sizer, 0);
     // Whether the set's calibration is kept on this computer; shown only where it can be.
     m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
+    m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
     m_keptStatusText->Hide();
     sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
 }
@@ -92,8 +107,18 @@ void PedalSetTemplatePanel::BuildSettingsTab() {
     m_settingsPages->SetName("settings_pages");
     sizer->Add(m_settingsPages, 1, wxEXPAND | wxALL, PageBorder());
 
+    // The left columns are as wide as the widest of them (the brake's longer labels), so that
+    // the Axis group stands in the same place on every tab. (With shares of the width instead,
+    // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
+    // would be inflated to keep the shares.)
+    std::vector<wxSizer*> leftColumns;
     for (const Pedal& pedal : Pedals())
-        BuildPedalTab(pedal);
+        leftColumns.push_back(BuildPedalTab(pedal));
+    int leftWidth = 0;
+    for (wxSizer* column : leftColumns)
+        leftWidth = std::max(leftWidth, column->CalcMin().x);
+    for (wxSizer* column : leftColumns)
+        column->SetMinSize(leftWidth, -1);
     // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
     // notebook page's children the sizes they hold before the page itself is laid out, so at
     // the first layout it would get less room than its row of tabs needs, and GTK warns.
@@ -103,8 +128,9 @@ void PedalSetTemplatePanel::BuildSettingsTab() {
     m_pages->AddPage(m_settingsPage, "Settings", false);
 }
 
-// Left, a third of the width: the dead zones and the raw calibration; right: the live axis.
-void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
+// Left, as wide as its rows need on the widest tab: the dead zones and the raw calibration;
+// right, taking the rest: the live axis.
+wxSizer* PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     // Each field gets a copy of its validator that leaves the text alone on focus loss.
     const TextKeepingValidator<unsigned char> deadzone(m_deadzoneValidator);
     const TextKeepingValidator<unsigned char> brakeForce(m_brakeForceValidator);
@@ -124,7 +150,7 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     page->SetSizer(columns);
 
     auto* left = new wxBoxSizer(wxVERTICAL);
-    columns->Add(left, 4, wxEXPAND, 0);
+    columns->Add(left, 0, wxEXPAND, 0);
     wxStaticBoxSizer* deadzones = AddGroup(page, left, "Deadzones", 0);
     BuildValueRow(page, deadzones, pedal, pedal.bottom, bottom);
     // The brake's load-cell type sits between its two dead-zone rows: the braking force below
@@ -137,7 +163,7 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     BuildValueRow(page, raw, pedal, pedal.center, center);
     BuildValueRow(page, raw, pedal, pedal.max, max);
 
-    wxStaticBoxSizer* axis = AddGroup(page, columns, "Axis", 8);
+    wxStaticBoxSizer* axis = AddGroup(page, columns, "Axis", 1);
     wxSlider* slider = this->*pedal.axisSlider = NewPositionSlider(page);
     axis->Add(slider, 0, wxEXPAND | wxALL, border);
     auto* actions = new wxBoxSizer(wxHORIZONTAL);
@@ -158,6 +184,7 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     accessibility::SetName(reset, PedalControlName(pedal.name, reset->GetLabel()));
 
     m_settingsPages->AddPage(page, pedal.name, false);
+    return left;
 }
 
 // A pedal's live position over the whole range of counts; the Axis groups and the calibration
@@ -189,10 +216,16 @@ void PedalSetTemplatePanel::BuildValueRow(wxWindow* parent, wxSizer* group, cons
     wxTextCtrl* text = this->*row.text =
                            new wxTextCtrl(parent, wxID_ANY, kind.initialText, wxDefaultPosition,
                                           kValueFieldSize, wxTE_CENTRE, kind.validator);
+    const wxSize fieldSize = ValueFieldSize(text);
+    text->SetInitialSize(fieldSize);
     if (kind.tooltip != nullptr)
         text->SetToolTip(kind.tooltip);
     wxButton* plus = this->*row.plus =
                          new wxButton(parent, wxID_ANY, "+", wxDefaultPosition, kStepButtonSize, 0);
+    // The buttons are as tall as the field beside them.
+    const wxSize buttonSize(kStepButtonSize.x, std::max(kStepButtonSize.y, fieldSize.y));
+    minus->SetInitialSize(buttonSize);
+    plus->SetInitialSize(buttonSize);
     const std::initializer_list<wxWindow*> items = {minus, text, plus};
     for (wxWindow* item : items)
         stepper->Add(item, 0, wxALIGN_CENTER_VERTICAL, 0);

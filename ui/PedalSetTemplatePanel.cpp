@@ -2,6 +2,7 @@
 
 #include "device/DIHandlerThread.h"
 #include "ui/CalibrationMath.h"
+#include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 
 #include <wx/bmpbuttn.h>
@@ -39,7 +40,7 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     m_brakeForceValidator.SetRange(0, calibration::kForceLimits[calibration::kDefaultLoadcellType]);
     m_rawValueValidator.SetRange(0, calibration::kFullScale);
 
-    SetBackgroundColour(wxColour(255, 255, 255, 255));
+    SetBackgroundColour(kWhitePageBackground);
     BuildControls();
     BindHandlers();
 

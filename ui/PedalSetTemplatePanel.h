@@ -283,7 +283,8 @@ private:
     void BuildControls();
     void BuildHeader(wxBoxSizer* pageSizer);
     void BuildSettingsTab();
-    void BuildPedalTab(const Pedal& pedal);
+    // Returns the tab's left column (dead zones and raw settings).
+    wxSizer* BuildPedalTab(const Pedal& pedal);
     void BuildValueRow(wxWindow* parent, wxSizer* group, const Pedal& pedal, const RowMembers& row,
                        const RowKind& kind);
     void BuildLoadcellRow(wxWindow* parent, wxSizer* group);

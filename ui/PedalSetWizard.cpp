@@ -21,7 +21,6 @@ namespace {
 
 // The pictures are 225 pixels high; a missing one must not let the page collapse.
 const wxSize kPictureSize(-1, 225);
-const wxColour kWizardBackground(255, 255, 255, 255);
 constexpr int kInstructionPointSize = 12;
 
 // A text in the page font. GTK applies a font to a label only once the label is showing, and the
@@ -30,13 +29,14 @@ constexpr int kInstructionPointSize = 12;
 wxStaticText* NewPageText(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
     label->SetFont(PageFont(kInstructionPointSize));
+    label->SetForegroundColour(kTextOnWhitePage);
     platform::RemeasureWhenStyled(label);
     return label;
 }
 
 wxPanel* NewWizardPage(wxWindow* book) {
     auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-    page->SetBackgroundColour(kWizardBackground);
+    page->SetBackgroundColour(kWhitePageBackground);
     return page;
 }
 

@@ -1,13 +1,15 @@
 // The main frame and its menu bar with a running device thread over a scripted DirectInput.
+#include "ui/MainFrame.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "support/AnswerQuestion.h"
 #include "support/FrameActions.h"
 #include "support/GuiTest.h"
-#include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
+
+#include <gmock/gmock.h>
 
 #include <wx/display.h>
 #include <wx/simplebook.h>
@@ -17,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <clocale>
+#include <memory>
 #include <string>
 
 namespace {
@@ -70,7 +73,11 @@ TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
 
     EXPECT_EQ(frame->GetTitle(), "Brenvik Control Panel v1.1 BETA");
     EXPECT_EQ(frame->GetName(), "frame");
-    EXPECT_EQ(frame->GetSize(), wxSize(700, 500));
+    // One size, the layout's: at least the design's area below the menu bar.
+    const wxSize client = frame->GetClientSize();
+    EXPECT_GE(client.x, MainFrame::kDesignClientSize.x);
+    EXPECT_GE(client.y, MainFrame::kDesignClientSize.y);
+    EXPECT_TRUE(frame->GetIcons().GetIcon(32).IsOk());
     const long style = frame->GetWindowStyleFlag();
     EXPECT_EQ(style & (wxRESIZE_BORDER | wxMAXIMIZE_BOX), 0);
     EXPECT_NE(style & wxCAPTION, 0);
@@ -226,19 +233,24 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     OpenFrame();
     MainMenuBar* bar = MenuBar();
 
+    // Each menu and item opens with Alt and its underlined letter; File > Save also with Ctrl+S.
     ASSERT_EQ(bar->GetMenuCount(), 3u);
-    EXPECT_EQ(bar->GetMenuLabelText(0), "File");
-    EXPECT_EQ(bar->GetMenuLabelText(1), "Devices");
-    EXPECT_EQ(bar->GetMenuLabelText(2), "Help");
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Devices");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
     const auto& file = bar->GetMenu(0)->GetMenuItems();
     ASSERT_EQ(file.size(), 2u);
-    EXPECT_EQ(file[0]->GetItemLabelText(), "Save");
-    EXPECT_EQ(file[1]->GetItemLabelText(), "Quit");
+    EXPECT_EQ(file[0]->GetItemLabel(), "&Save\tCtrl+S");
+    EXPECT_EQ(file[1]->GetItemLabel(), "&Quit");
     EXPECT_EQ(file[1]->GetId(), wxID_EXIT);
+    const std::unique_ptr<wxAcceleratorEntry> save(file[0]->GetAccel());
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(save->GetKeyCode(), 'S');
     const auto& help = bar->GetMenu(2)->GetMenuItems();
     ASSERT_EQ(help.size(), 2u);
-    EXPECT_EQ(help[0]->GetItemLabelText(), "About");
-    EXPECT_EQ(help[1]->GetItemLabelText(), "Support");
+    EXPECT_EQ(help[0]->GetItemLabel(), "&About");
+    EXPECT_EQ(help[1]->GetItemLabel(), "S&upport");
 
     // File > Save acts on a pedal set's page only: it is off while "None" shows.
     EXPECT_FALSE(file[0]->IsEnabled());
@@ -384,6 +396,34 @@ TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
     EXPECT_TRUE(opened[0].StartsWith("https://"));
 }
 
+// Without a browser the user learns where the page is, not the system's error number.
+TEST_F(FrameTest, SupportWithoutABrowserNamesTheAddress) {
+    OpenFrame();
+    MainMenuBar::SetBrowserLauncher([](const wxString&) {
+        wxLogSysError(11, "launching the browser");
+        return false;
+    });
+
+    TestLog().Clear();
+    const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
+    MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
+    MainMenuBar::SetBrowserLauncher({});
+
+    EXPECT_TRUE(TestLog().Contains(std::string("No web browser could be started. "
+                                               "The support page is ") +
+                                   BRENVIK_SUPPORT_URL + "."));
+    EXPECT_THAT(TestLog().Messages(),
+                ::testing::Not(::testing::Contains(::testing::HasSubstr("error 11"))));
+}
+
+// A product name is shown as it is: an "&" in it is no mnemonic.
+TEST_F(FrameTest, DeviceItemsShowAmpersandsInNames) {
+    script->AddController(L"Pedals & Wheels", kVidPid22D2);
+    OpenFrame();
+
+    EXPECT_EQ(DeviceLabels(), (std::vector<std::string>{"None", "Pedals & Wheels"}));
+}
+
 TEST(AboutBox, NamesTheProgramItsVersionAndMaker) {
     const wxAboutDialogInfo info = MainMenuBar::AboutInfo();
 
@@ -394,9 +434,10 @@ TEST(AboutBox, NamesTheProgramItsVersionAndMaker) {
     EXPECT_TRUE(info.GetCopyright().Contains("2026"));
     EXPECT_TRUE(info.GetCopyright().Contains("Brenvik"));
     ASSERT_EQ(info.GetDevelopers().size(), 1u);
-    EXPECT_FALSE(info.HasWebSite());
-    EXPECT_FALSE(info.HasIcon());
-    EXPECT_FALSE(info.HasLicence());
+    EXPECT_EQ(info.GetWebSiteURL(), "https://www.brenvik.com");
+    ASSERT_TRUE(info.HasIcon());
+    EXPECT_EQ(info.GetIcon().GetWidth(), 64);
+    EXPECT_TRUE(info.GetLicence().StartsWith("MIT License"));
 }
 
 } // namespace

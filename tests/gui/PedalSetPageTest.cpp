@@ -123,8 +123,11 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
             static_cast<std::size_t>(page->m_settingsPages->FindPage(tab.panel))));
         wxSizer* columns = tab.panel->GetSizer();
         ASSERT_EQ(columns->GetItemCount(), 2u);
-        EXPECT_EQ(columns->GetItem(std::size_t{0})->GetProportion(), 4);
-        EXPECT_EQ(columns->GetItem(std::size_t{1})->GetProportion(), 8);
+        // The left column as wide as on the widest tab, the Axis group taking the rest.
+        EXPECT_EQ(columns->GetItem(std::size_t{0})->GetProportion(), 0);
+        EXPECT_EQ(columns->GetItem(std::size_t{1})->GetProportion(), 1);
+        EXPECT_EQ(SizerAt(columns, 0)->GetMinSize().x,
+                  SizerAt(page->m_brakePage->GetSizer(), 0)->GetMinSize().x);
 
         wxSizer* left = SizerAt(columns, 0);
         ASSERT_EQ(left->GetItemCount(), 2u);

@@ -9,7 +9,9 @@
 
 #include <initializer_list>
 
+class wxSize;
 class wxSlider;
+class wxTopLevelWindow;
 class wxStaticText;
 class wxWindow;
 
@@ -34,5 +36,10 @@ void RemeasureWhenStyled(wxStaticText* label);
 // of its value then redraws the slider alone. GTK measures a slider again at every value change,
 // and a notebook with tabs that holds it redraws itself whole at every new measure.
 void LayOutOnItsOwn(wxSlider* slider);
+
+// The area below a fixed-size window's menu bar is given `size` and never less: GTK sizes such a
+// window by what its contents ask for, when it first shows and when a window manager's frame
+// around it becomes known.
+void HoldClientSize(wxTopLevelWindow* window, const wxSize& size);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -85,6 +86,11 @@ void LayOutOnItsOwn(wxSlider* slider) {
     if (box == slider->m_scale || !GTK_IS_CONTAINER(box))
         return;
     g_signal_connect_after(box, "size-allocate", G_CALLBACK(ResizeOnItsOwnOnceAllocated), nullptr);
+}
+
+void HoldClientSize(wxTopLevelWindow* window, const wxSize& size) {
+    gtk_widget_set_size_request(window->m_wxwindow, size.x, size.y);
+    window->SetClientSize(size);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // redraws only the slider.
 #include "ui/platform/WindowPlatform.h"
 
+#include <wx/toplevel.h>
+
 namespace platform {
 
 void FitStepper(std::initializer_list<wxWindow*>) {}
@@ -16,5 +18,9 @@ wxString GetAccessibleName(wxWindow*) {
 void RemeasureWhenStyled(wxStaticText*) {}
 
 void LayOutOnItsOwn(wxSlider*) {}
+
+void HoldClientSize(wxTopLevelWindow* window, const wxSize& size) {
+    window->SetClientSize(size);
+}
 
 } // namespace platform
