@@ -1,5 +1,6 @@
 // Keeping the set's calibration on this computer: the header's status, File > Save's keeping
 // and the wizard's offer. Every message opens once the handler that led to it has returned.
+#include "ui/OneQuestion.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/PedalSetTemplatePanel.h"
 
@@ -94,12 +95,14 @@ void PedalSetTemplatePanel::KeepCalibration() {
                        if (!page)
                            return;
                        page->m_keeping = false;
+                       if (outcome == CalibrationKeeper::Outcome::Kept)
+                           page->ShareKeptCalibration();
                        // Sets of one product share the kept calibration: every page may have
                        // become kept, or stopped being so.
                        for (wxWindow* sibling : page->GetParent()->GetChildren())
                            if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
                                other->UpdateKeptStatus();
-                       page->CallAfter([page, outcome, status] {
+                       question::TellAfter(*page, [page, outcome, status] {
                            if (page)
                                page->TellKeepingOutcome(outcome, status);
                        });
@@ -147,17 +150,16 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
         break;
     }
     wxMessageDialog dialog(wxGetTopLevelParent(this), message, kCaption, wxOK | icon);
-    dialog.ShowModal();
+    question::Show(dialog);
 }
 
 void PedalSetTemplatePanel::OfferToKeep() {
     if (!CanKeepCalibration() || IsCalibrationKept())
         return;
-    CallAfter([this] {
-        wxMessageDialog question(wxGetTopLevelParent(this),
-                                 "Keep this calibration on this computer?", kCaption,
-                                 wxYES_NO | wxICON_QUESTION);
-        if (question.ShowModal() == wxID_YES)
+    question::AskAfter(*this, [this] {
+        wxMessageDialog dialog(wxGetTopLevelParent(this), "Keep this calibration on this computer?",
+                               kCaption, wxYES_NO | wxICON_QUESTION);
+        if (question::Show(dialog) == wxID_YES)
             KeepCalibration();
     });
 }
