@@ -100,9 +100,19 @@ void PedalSetTemplatePanel::RememberWritten(std::initializer_list<const wxTextCt
 }
 
 bool PedalSetTemplatePanel::HasUnwrittenValues() const {
-    for (const auto& [field, text] : m_writtenText)
-        if (field->GetValue() != text)
+    for (const Pedal& pedal : Pedals())
+        if (HasUnwrittenValues(pedal))
             return true;
+    return false;
+}
+
+bool PedalSetTemplatePanel::HasUnwrittenValues(const Pedal& pedal) const {
+    const Fields fields = FieldsOf(*this, pedal);
+    for (const wxTextCtrl* field : {fields.min, fields.center, fields.max}) {
+        const auto written = m_writtenText.find(field);
+        if (written == m_writtenText.end() || field->GetValue() != written->second)
+            return true;
+    }
     return false;
 }
 

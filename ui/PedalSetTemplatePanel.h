@@ -54,7 +54,8 @@ public:
     // every step and reset). An axis with a field that holds no number is left as the device
     // has it, and the log says why; so is an axis the set refused, whose fields stay unwritten.
     WriteOutcome WriteCalibration();
-    // Whether a raw field's text differs from what the page last loaded from or wrote to the set.
+    // Whether a raw field's text differs from what the page last loaded from or wrote to the set
+    // (of one pedal: below, after the pedal table).
     bool HasUnwrittenValues() const;
 
     // Keeping the calibration on this computer (PedalSetKeeping.cpp). The keeper outlives the
@@ -281,6 +282,10 @@ public:
     static const std::array<const Pedal*, 3>& DeviceOrder();
     // The pedal on a device axis; null for an axis the set does not have.
     static const Pedal* PedalOfAxis(int axis);
+
+    // Whether one pedal's raw fields differ from what the page last loaded from or wrote to the
+    // set: typed values, or values the set refused.
+    bool HasUnwrittenValues(const Pedal& pedal) const;
 
 private:
     // A dead-zone or braking-force field: the pedal's bottom end or its top end.
