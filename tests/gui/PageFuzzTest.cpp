@@ -221,7 +221,8 @@ Action RandomAction(std::mt19937_64& random) {
         action.which = below(3);
     } else if (roll < 64) {
         action.kind = Kind::Save;
-    } else if (roll < 68) {
+    } else if (roll < 68 || (roll < 70 && below(10) != 0)) {
+        // A close that goes through starts the program again, which is slow: they are rare.
         action.kind = Kind::Switch;
         action.which = below(3);
         action.hurried = below(2) == 0;
@@ -603,7 +604,7 @@ private:
         Settle();
         if (m_answers.openAtOnce > 1)
             return "two questions were open at once";
-        if (m_frame->IsBeingDeleted()) {
+        if (wxTheApp->IsScheduledForDestruction(m_frame)) {
             // The window went: nothing typed may have been dropped without a word, and nothing
             // written but to the page's own set. Then the program starts again.
             for (const DiCallRecord& call : m_script->Calls())
@@ -614,6 +615,9 @@ private:
             if (unwritten && m_answers.asked.empty())
                 return "the window closed with typed values and nothing was asked";
             PumpUntil([] { return wxTopLevelWindows.empty(); });
+            // A keeping still running ends while the program is not: the next start reads it.
+            while (!m_keeper->running.empty())
+                m_keeper->End(CalibrationKeeper::Outcome::Kept, 0);
             OpenFrame();
             return {};
         }
