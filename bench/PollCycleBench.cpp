@@ -70,7 +70,7 @@ void PointStepArithmetic(benchmark::State& state) {
     for (auto _ : state) {
         const auto step =
             calibration::StepPoint(point, true, calibration::PointEnd::Force, 136, 1234);
-        point = step.field;
+        point = step ? step->field : 0; // from the top, start again at the bottom
         benchmark::DoNotOptimize(step);
     }
 }

@@ -1,6 +1,7 @@
 #include "device/DIHandlerThread.h"
 
 #include "device/DeviceSeams.h"
+#include "device/HResultName.h"
 #include "device/dinput/PedalAxes.h"
 
 #include <wx/log.h>
@@ -28,6 +29,12 @@ void assertGuiThread() {
 
 bool validAxis(int axis) {
     return axis >= 0 && axis < kPedalAxisCount;
+}
+
+// The pedal on each axis, in running text.
+const char* pedalOfAxis(int axis) {
+    static const char* const pedals[kPedalAxisCount] = {"clutch", "brake", "throttle"};
+    return pedals[axis];
 }
 
 DWORD axisObject(int axis) {
@@ -315,51 +322,59 @@ std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId,
     return CalibrationData{property.lMin, property.lCenter, property.lMax};
 }
 
-void DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {
+bool DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {
     assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
-        return;
+        return false;
     }
     if (mode != CALIBRATION_MODE_COOKED && mode != CALIBRATION_MODE_RAW) {
         wxLogError("Invalid calibration mode");
-        return;
+        return false;
     }
     DIPROPDWORD property = propertyOf<DIPROPDWORD>(axisObject(axis), DIPH_BYID);
     property.dwData =
         mode == CALIBRATION_MODE_RAW ? DIPROPCALIBRATIONMODE_RAW : DIPROPCALIBRATIONMODE_COOKED;
 
-    if (!setDeviceProperty(deviceId, DIPROP_CALIBRATIONMODE, property.diph))
-        wxLogError("Failed setting the calibration mode");
+    const HRESULT result = setDeviceProperty(deviceId, DIPROP_CALIBRATIONMODE, property.diph);
+    if (FAILED(result)) {
+        wxLogError("Failed setting the calibration mode of the %s axis: %s", pedalOfAxis(axis),
+                   HResultName(result));
+        return false;
+    }
+    return true;
 }
 
-void DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
+bool DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
                                          LONG lMax) {
     assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
-        return;
+        return false;
     }
     DIPROPCAL property = calibrationProperty(axis);
     property.lMin = lMin;
     property.lCenter = lCenter;
     property.lMax = lMax;
 
-    if (!setDeviceProperty(deviceId, DIPROP_CALIBRATION, property.diph))
-        wxLogError("Failed calibrating the axis");
+    const HRESULT result = setDeviceProperty(deviceId, DIPROP_CALIBRATION, property.diph);
+    if (FAILED(result))
+        wxLogError("Failed calibrating the %s axis: %s", pedalOfAxis(axis), HResultName(result));
     // Other programs re-read the configuration, whether or not the write took.
     if (joyConfig != nullptr)
         joyConfig->SendNotify();
     std::lock_guard<std::mutex> guard(lock);
     queueToMain(new wxThreadEvent(EVT_DI_AXIS_CALIBRATED));
+    return SUCCEEDED(result);
 }
 
-bool DIHandlerThread::setDeviceProperty(int deviceId, REFGUID property,
-                                        const DIPROPHEADER& header) {
+HRESULT DIHandlerThread::setDeviceProperty(int deviceId, REFGUID property,
+                                           const DIPROPHEADER& header) {
     std::lock_guard<std::mutex> guard(lock);
     const device* record = recordById(deviceId);
-    return record != nullptr && record->diDevice != nullptr &&
-           SUCCEEDED(record->diDevice->SetProperty(property, &header));
+    if (record == nullptr || record->diDevice == nullptr)
+        return DIERR_DEVICENOTREG;
+    return record->diDevice->SetProperty(property, &header);
 }
 
 std::uint64_t DIHandlerThread::PollEventsQueuedTo(const wxEvtHandler* handler) const {

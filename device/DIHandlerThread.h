@@ -99,8 +99,12 @@ public:
     std::optional<CalibrationData> GetCalibrationData(int deviceId, int axis);
     // Writes go to the record `deviceId`, whichever record is selected: a page writes to its own
     // set even while another one is being selected. mode: 0 cooked, 1 raw.
-    void SetCalibrationMode(int deviceId, int axis, int mode);
-    void SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter, LONG lMax);
+    // Each returns whether the set took it; a refusal leaves the axis as the set had it and is
+    // logged with the system's reason ("Failed calibrating the brake axis: DIERR_UNPLUGGED").
+    // One axis a call: a caller writing three axes learns of each on its own.
+    [[nodiscard]] bool SetCalibrationMode(int deviceId, int axis, int mode);
+    [[nodiscard]] bool SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
+                                          LONG lMax);
 
     // Reads one property of the record `deviceId`'s device, with the device to itself (the set's
     // details); false when the record has no device or the read failed.
@@ -132,9 +136,9 @@ private:
     void setupDevice();
     void closeDevice();
 
-    // One property write on the set of record `deviceId`, with the device to itself; false when
-    // it failed or no pedal set has that id. Takes `lock`.
-    bool setDeviceProperty(int deviceId, REFGUID property, const DIPROPHEADER& header);
+    // One property write on the set of record `deviceId`, with the device to itself: the set's
+    // answer, or DIERR_DEVICENOTREG when no pedal set has that id. Takes `lock`.
+    HRESULT setDeviceProperty(int deviceId, REFGUID property, const DIPROPHEADER& header);
 
     // Callers hold `lock`.
     void queueToMain(wxThreadEvent* event);

@@ -52,22 +52,35 @@ std::optional<std::int32_t> LongRead(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::uint16_t StepRaw(int value, bool up) {
-    return wrap16(static_cast<long long>(value) + (up ? 1 : -1));
+namespace {
+
+// One step within 0..top; nothing when the step would leave that range. One click past an end
+// must not turn a pedal into one that reads as pressed, or as dead.
+std::optional<int> stepWithin(int value, bool up, int top) {
+    if (up ? value >= top : value <= 0)
+        return std::nullopt;
+    const long long stepped = static_cast<long long>(value) + (up ? 1 : -1);
+    return static_cast<int>(clamp(stepped, 0, top));
 }
 
-PointStep StepPoint(int point, bool up, PointEnd end, int limit, int otherEnd) {
-    const int n = static_cast<int>((static_cast<long long>(point) + (up ? 1 : -1)) & 0xFF);
+} // namespace
+
+std::optional<std::uint16_t> StepRaw(int value, bool up) {
+    const std::optional<int> stepped = stepWithin(value, up, kFullScale);
+    if (!stepped)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(*stepped);
+}
+
+std::optional<PointStep> StepPoint(int point, bool up, PointEnd end, int limit, int otherEnd) {
+    const std::optional<int> n = stepWithin(point, up, limit);
+    if (!n)
+        return std::nullopt;
     PointStep step{};
-    long long v = 0;
-    if (n > limit) {
-        step.field = 0;
-    } else {
-        step.field = n;
-        v = static_cast<long long>(StepDivisor(limit)) * n;
-        if (end == PointEnd::Top)
-            v = kFullScale - v;
-    }
+    step.field = *n;
+    long long v = static_cast<long long>(StepDivisor(limit)) * *n;
+    if (end == PointEnd::Top)
+        v = kFullScale - v;
     step.bound = wrap16(v);
     // Halving drops the remainder toward zero, as C++ division does.
     const long long other = otherEnd;

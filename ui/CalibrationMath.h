@@ -38,8 +38,10 @@ int IntegerRead(const std::string& text);
 // with no number or the number does not fit the 32-bit range of a device value.
 std::optional<std::int32_t> LongRead(const std::string& text);
 
-// A raw value one count up or down, wrapping at 0 and 65535.
-std::uint16_t StepRaw(int value, bool up);
+// A raw value one count up or down, never leaving 0..65535: nothing for a "-" at or below 0 or a
+// "+" at or above 65535 (the field and the device stay as they are), and a value beyond an end
+// stepped toward the range lands on that end.
+std::optional<std::uint16_t> StepRaw(int value, bool up);
 
 struct PointStep {
     int field;            // the new text of the point or force field
@@ -49,10 +51,12 @@ struct PointStep {
 
 enum class PointEnd { Bottom, Top, Force };
 
-// A dead-zone or braking-force field one step up or down, wrapping at 0 and 255; a force past
-// `limit` becomes 0. `otherEnd` is the raw value at the other end of travel (Max for a bottom
-// field, Min otherwise), from which the centre is halved.
-PointStep StepPoint(int point, bool up, PointEnd end, int limit, int otherEnd);
+// A dead-zone or braking-force field one step up or down within 0..`limit` (255 for the dead
+// zones, the load cell's force limit for the braking force): nothing for a "-" at or below 0 or a
+// "+" at or above the limit, and a value beyond an end stepped toward the range lands on that
+// end. `otherEnd` is the raw value at the other end of travel (Max for a bottom field, Min
+// otherwise), from which the centre is halved.
+std::optional<PointStep> StepPoint(int point, bool up, PointEnd end, int limit, int otherEnd);
 
 // The derived fields shown after loading a calibration.
 int BottomPoints(int min);

@@ -6,6 +6,7 @@
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
+#include "ui/OneQuestion.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
@@ -133,33 +134,43 @@ void MainFrame::UpdateSaveItem() {
     m_menuBar->EnableSave(GetShownPedalPage() != nullptr);
 }
 
+// Nothing is kept unless the set took every axis: a kept calibration the set does not hold
+// would come back at its next plug in place of what it holds now.
 void MainFrame::SaveShownPage() {
     if (PedalSetTemplatePanel* page = GetShownPedalPage()) {
-        page->WriteCalibration();
-        page->KeepCalibration();
+        if (page->WriteCalibration() == PedalSetTemplatePanel::WriteOutcome::Taken)
+            page->KeepCalibration();
     }
 }
 
 void MainFrame::SettleTypedValues(std::function<void()> proceed, std::function<void()> stay) {
     const PedalSetTemplatePanel* page = GetShownPedalPage();
+    if (question::Pending()) {
+        // The question already waiting or open decides; this request is ignored.
+        stay();
+        return;
+    }
     if (page == nullptr || !page->HasUnwrittenValues()) {
         proceed();
         return;
     }
-    // Asked once the calling handler has returned, so that assistive tools can reach the dialog.
-    CallAfter([this, proceed = std::move(proceed), stay = std::move(stay)] {
+    question::AskAfter(*this, [this, proceed = std::move(proceed), stay = std::move(stay)] {
         PedalSetTemplatePanel* shown = GetShownPedalPage();
         if (shown == nullptr || !shown->HasUnwrittenValues()) {
             proceed();
             return;
         }
-        wxMessageDialog question(
+        wxMessageDialog dialog(
             this, wxString::Format("Write the typed values to %s?", shown->GetDeviceName()),
             "Brenvik Control Panel", wxYES_NO | wxCANCEL);
-        switch (question.ShowModal()) {
+        switch (question::Show(dialog)) {
         case wxID_YES:
-            shown->WriteCalibration();
-            proceed();
+            // A value the set refused is still unwritten: the page stays, so that it is not
+            // lost while the log tells why.
+            if (shown->WriteCalibration() == PedalSetTemplatePanel::WriteOutcome::Refused)
+                stay();
+            else
+                proceed();
             break;
         case wxID_NO:
             proceed();
@@ -172,10 +183,19 @@ void MainFrame::SettleTypedValues(std::function<void()> proceed, std::function<v
 }
 
 // Typed values are asked about before the window goes. A close that cannot be refused (the
-// session is ending) asks nothing and writes nothing.
+// session is ending) asks nothing and writes nothing. While a question waits or shows, a close
+// is ignored: the answer decides.
 void MainFrame::OnClose(wxCloseEvent& event) {
+    if (!event.CanVeto() || m_closeSettled) {
+        event.Skip();
+        return;
+    }
+    if (question::Pending()) {
+        event.Veto();
+        return;
+    }
     const PedalSetTemplatePanel* page = GetShownPedalPage();
-    if (!event.CanVeto() || m_closeSettled || page == nullptr || !page->HasUnwrittenValues()) {
+    if (page == nullptr || !page->HasUnwrittenValues()) {
         event.Skip();
         return;
     }

@@ -39,12 +39,14 @@ public:
     // The pedal set page on show; null while the "None" page shows.
     PedalSetTemplatePanel* GetShownPedalPage() const;
     // File > Save: the shown page's raw fields go to its set, and where the system does not keep
-    // calibrations itself, what the set holds is kept on this computer.
+    // calibrations itself, what the set holds is kept on this computer, once the set took every
+    // axis.
     void SaveShownPage();
     // Before the shown page is left: when it holds typed values that have not reached its set,
     // asks (once the calling handler has returned) whether to write them. Yes writes and runs
-    // `proceed`, No runs `proceed`, Cancel runs `stay`. Without typed values `proceed` runs at
-    // once.
+    // `proceed` (`stay` when the set refused a value), No runs `proceed`, Cancel runs `stay`.
+    // Without typed values `proceed` runs at once; while another question waits or shows, `stay`
+    // runs at once.
     void SettleTypedValues(std::function<void()> proceed, std::function<void()> stay);
 
 private:

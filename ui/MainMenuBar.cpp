@@ -3,6 +3,7 @@
 #include "device/DIHandlerThread.h"
 #include "resources/AppIcon.h"
 #include "ui/MainFrame.h"
+#include "ui/OneQuestion.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/Version.h"
 
@@ -105,9 +106,15 @@ void MainMenuBar::EnableSave(bool enable) {
 }
 
 // Typed values of the page on show are dealt with before another set's page replaces it; the
-// page's own set chosen again replaces nothing.
+// page's own set chosen again replaces nothing. While a question waits or shows, a choice is
+// ignored: the answer decides.
 void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {
     const int id = event.GetId();
+    if (question::Pending()) {
+        if (m_chosenId != wxID_NONE)
+            Check(m_chosenId, true);
+        return;
+    }
     const PedalSetTemplatePanel* shown = m_frame->GetShownPedalPage();
     if (shown != nullptr && shown->GetDeviceId() == id) {
         ChooseDevice(id);

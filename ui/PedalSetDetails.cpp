@@ -1,4 +1,5 @@
 #include "ui/PedalSetDetails.h"
+#include "ui/OneQuestion.h"
 
 #include "device/DIHandlerThread.h"
 #ifndef _WIN32
@@ -74,5 +75,5 @@ wxString PedalSetDetailsText(const PedalSetDetails& details) {
 void ShowPedalSetDetails(wxWindow* parent, const PedalSetDetails& details) {
     wxMessageDialog dialog(parent, PedalSetDetailsText(details), "Brenvik Control Panel",
                            wxOK | wxICON_INFORMATION);
-    dialog.ShowModal();
+    question::Show(dialog);
 }

@@ -1,5 +1,6 @@
 // Keeping the set's calibration on this computer: the header's status, File > Save's keeping
 // and the wizard's offer. Every message opens once the handler that led to it has returned.
+#include "ui/OneQuestion.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/PedalSetTemplatePanel.h"
 
@@ -126,13 +127,18 @@ void PedalSetTemplatePanel::KeepCalibration() {
                 wxLogInfo("The keeping program said: %s", wxString::FromUTF8(said));
             if (!page)
                 return;
+            // The other sets of the product take the kept calibration as theirs, so that none
+            // of them gives an older one back after a replug.
+            if (outcome == CalibrationKeeper::Outcome::Kept ||
+                outcome == CalibrationKeeper::Outcome::KeptNotApplied)
+                page->ShareKeptCalibration();
             page->UpdateKeptStatusOfModel();
             // Ended after the page stopped waiting: the header says how it went.
             if (!page->m_keeping || run != page->m_keepingRun)
                 return;
             page->m_keeping = false;
             page->m_keepingWait.reset();
-            page->CallAfter([page, outcome, status, said] {
+            question::TellAfter(*page, [page, outcome, status, said] {
                 if (page)
                     page->TellKeepingOutcome(outcome, status, said);
             });
@@ -145,7 +151,7 @@ void PedalSetTemplatePanel::EndKeepingWait() {
     m_keeping = false;
     UpdateKeptStatusOfModel();
     wxWeakRef<PedalSetTemplatePanel> page(this);
-    CallAfter([page] {
+    question::TellAfter(*this, [page] {
         if (!page)
             return;
         wxMessageDialog dialog(
@@ -155,7 +161,7 @@ void PedalSetTemplatePanel::EndKeepingWait() {
                              "tries to keep it again.",
                              page->m_deviceName),
             kCaption, wxOK | wxICON_WARNING);
-        dialog.ShowModal();
+        question::Show(dialog);
     });
 }
 
@@ -209,17 +215,16 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
         break;
     }
     wxMessageDialog dialog(wxGetTopLevelParent(this), message, kCaption, wxOK | icon);
-    dialog.ShowModal();
+    question::Show(dialog);
 }
 
 void PedalSetTemplatePanel::OfferToKeep() {
     if (!CanKeepCalibration() || IsCalibrationKept())
         return;
-    CallAfter([this] {
-        wxMessageDialog question(wxGetTopLevelParent(this),
-                                 "Keep this calibration on this computer?", kCaption,
-                                 wxYES_NO | wxICON_QUESTION);
-        if (question.ShowModal() == wxID_YES)
+    question::AskAfter(*this, [this] {
+        wxMessageDialog dialog(wxGetTopLevelParent(this), "Keep this calibration on this computer?",
+                               kCaption, wxYES_NO | wxICON_QUESTION);
+        if (question::Show(dialog) == wxID_YES)
             KeepCalibration();
     });
 }

@@ -5,6 +5,8 @@
 #include "ui/CalibrationMath.h"
 #include "ui/PedalSetTemplatePanel.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -12,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace calibration;
 
@@ -97,9 +100,19 @@ void PedalSetTemplatePanel::RememberWritten(std::initializer_list<const wxTextCt
 }
 
 bool PedalSetTemplatePanel::HasUnwrittenValues() const {
-    for (const auto& [field, text] : m_writtenText)
-        if (field->GetValue() != text)
+    for (const Pedal& pedal : Pedals())
+        if (HasUnwrittenValues(pedal))
             return true;
+    return false;
+}
+
+bool PedalSetTemplatePanel::HasUnwrittenValues(const Pedal& pedal) const {
+    const Fields fields = FieldsOf(*this, pedal);
+    for (const wxTextCtrl* field : {fields.min, fields.center, fields.max}) {
+        const auto written = m_writtenText.find(field);
+        if (written == m_writtenText.end() || field->GetValue() != written->second)
+            return true;
+    }
     return false;
 }
 
@@ -118,8 +131,10 @@ void PedalSetTemplatePanel::ReportInvalidField(const Pedal& pedal, const char* n
 
 // All three axes every time, so that a value typed into any raw field reaches the device with
 // the next change. An axis with a field that holds no 32-bit number is left as the device has
-// it.
-void PedalSetTemplatePanel::WriteCalibration() {
+// it; an axis the set refused keeps its fields counted as unwritten, so that leaving the page
+// still asks about them and nothing keeps them.
+PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
+    WriteOutcome outcome = WriteOutcome::Taken;
     for (const Pedal& pedal : Pedals()) {
         const Fields texts = FieldsOf(*this, pedal);
         struct Field {
@@ -137,13 +152,19 @@ void PedalSetTemplatePanel::WriteCalibration() {
                 complete = false;
             }
         }
-        if (!complete)
+        if (!complete) {
+            if (outcome == WriteOutcome::Taken)
+                outcome = WriteOutcome::Unreadable;
             continue;
-        m_thread->SetCalibrationData(m_deviceId, pedal.axis, *fields[0].value, *fields[1].value,
-                                     *fields[2].value);
-        RememberWritten({texts.min, texts.center, texts.max});
+        }
+        if (m_thread->SetCalibrationData(m_deviceId, pedal.axis, *fields[0].value, *fields[1].value,
+                                         *fields[2].value))
+            RememberWritten({texts.min, texts.center, texts.max});
+        else
+            outcome = WriteOutcome::Refused;
     }
     UpdateKeptStatus();
+    return outcome;
 }
 
 void PedalSetTemplatePanel::SetRawField(wxTextCtrl* field, std::uint16_t value) {
@@ -153,8 +174,10 @@ void PedalSetTemplatePanel::SetRawField(wxTextCtrl* field, std::uint16_t value) 
 
 // The dead zones and the braking force are not recomputed: they follow the raw values again
 // at the next load.
+// A step past either end of the range leaves the field and the device as they are.
 void PedalSetTemplatePanel::StepRawField(wxTextCtrl* field, Direction direction) {
-    SetRawField(field, StepRaw(IntegerRead(field), direction == Direction::Up));
+    if (const auto value = StepRaw(IntegerRead(field), direction == Direction::Up))
+        SetRawField(field, *value);
 }
 
 // A bottom step sets Min, a top or force step Max; the centre is halved from the other end.
@@ -166,12 +189,14 @@ void PedalSetTemplatePanel::StepPointField(const PointField& field, Direction di
     const wxTextCtrl* otherEnd = bottom ? fields.max : fields.min;
     const int limit =
         field.end == PointEnd::Force ? kForceLimits[m_loadcellType] : kPointsFullScale;
-    const PointStep step = StepPoint(IntegerRead(pointField), direction == Direction::Up, field.end,
-                                     limit, IntegerRead(otherEnd));
-    ShowNumber(pointField, step.field);
+    const auto step = StepPoint(IntegerRead(pointField), direction == Direction::Up, field.end,
+                                limit, IntegerRead(otherEnd));
+    if (!step)
+        return; // past an end: the field and the device stay as they are
+    ShowNumber(pointField, step->field);
     // The new end goes out with the old centre first, then the centre between the two ends.
-    SetRawField(boundField, step.bound);
-    SetRawField(fields.center, step.center);
+    SetRawField(boundField, step->bound);
+    SetRawField(fields.center, step->center);
 }
 
 // A lighter load cell cannot stand for more force than its limit. The brake's Max on the device
@@ -185,9 +210,24 @@ void PedalSetTemplatePanel::OnLoadcellChanged(wxCommandEvent& event) {
         ShowNumber(m_brakeForceText, kForceLimits[type]);
 }
 
+// A mode the set refused is not shown: the box goes back to the mode the axis still has.
 void PedalSetTemplatePanel::OnRawToggled(const Pedal& pedal, bool ticked) {
-    m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
-                                 ticked ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
+    if (!m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
+                                      ticked ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED))
+        (this->*pedal.rawCheck)->SetValue(!ticked);
+}
+
+std::vector<wxWindow*> PedalSetTemplatePanel::SettingsWriters() const {
+    std::vector<wxWindow*> writers;
+    for (const Pedal& pedal : Pedals()) {
+        for (const RowMembers* row :
+             {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
+            for (wxButton* Page::*button : {row->minus, row->plus})
+                writers.push_back(this->*button);
+        writers.push_back(this->*pedal.rawCheck);
+        writers.push_back(this->*pedal.resetButton);
+    }
+    return writers;
 }
 
 // The whole range of counts, no dead zones, and the full force of the chosen load cell.

@@ -2,6 +2,7 @@
 
 #include "device/DIHandlerThread.h"
 #include "ui/CalibrationMath.h"
+#include "ui/OneQuestion.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 
@@ -63,7 +64,7 @@ void PedalSetTemplatePanel::BindHandlers() {
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            CallAfter([this] {
+            question::AskAfter(*this, [this] {
                 ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
             });
         },

@@ -18,6 +18,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DIHandlerThread;
 class wxBitmap;
@@ -48,11 +50,15 @@ public:
     int GetDeviceId() const { return m_deviceId; }
     const wxString& GetDeviceName() const { return m_deviceName; }
 
+    // How a write of the page went: every axis taken by the set; an axis left out because a
+    // field holds no number; or an axis the set refused (whatever else happened).
+    enum class WriteOutcome { Taken, Unreadable, Refused };
     // Writes the nine raw fields to the device as three axis calibrations (File > Save, and
     // every step and reset). An axis with a field that holds no number is left as the device
-    // has it, and the log says why.
-    void WriteCalibration();
-    // Whether a raw field's text changed since the page last loaded or wrote it.
+    // has it, and the log says why; so is an axis the set refused, whose fields stay unwritten.
+    WriteOutcome WriteCalibration();
+    // Whether a raw field's text differs from what the page last loaded from or wrote to the set
+    // (of one pedal: below, after the pedal table).
     bool HasUnwrittenValues() const;
 
     // Keeping the calibration on this computer (PedalSetKeeping.cpp). The keeper outlives the
@@ -65,6 +71,16 @@ public:
     // File > Save after the write: keeps what the set holds, unless it is kept already. Tells
     // the user how it went once the keeping has ended.
     void KeepCalibration();
+    // Sets of one product share what is kept (PedalSetSameModel.cpp): after a keep, every other
+    // attached set of this page's product is given the kept calibration through its own page,
+    // so that it holds it now and restores it, not an older one, after a replug; each of those
+    // pages loads again.
+    void ShareKeptCalibration();
+    // Writes `axes` (device order) to this page's set and loads the page again.
+    void TakeKeptCalibration(const CalibrationKeeper::Axes& axes);
+
+    // Whether the calibration wizard runs (a step page shows).
+    bool IsCalibrating() const;
 
     // The page's controls. They belong to the window hierarchy; the page only points at them.
     // They are public as in generated window code: the tests drive the page through them.
@@ -270,6 +286,10 @@ public:
     // The pedal on a device axis; null for an axis the set does not have.
     static const Pedal* PedalOfAxis(int axis);
 
+    // Whether one pedal's raw fields differ from what the page last loaded from or wrote to the
+    // set: typed values, or values the set refused.
+    bool HasUnwrittenValues(const Pedal& pedal) const;
+
 private:
     // A dead-zone or braking-force field: the pedal's bottom end or its top end.
     struct PointField {
@@ -313,6 +333,9 @@ private:
     void StepPointField(const PointField& field, Direction direction);
     void OnLoadcellChanged(wxCommandEvent& event);
     void OnRawToggled(const Pedal& pedal, bool ticked);
+    // The Settings controls that write to the set or change its modes: every "-" and "+", the
+    // "Raw" boxes and the resets.
+    std::vector<wxWindow*> SettingsWriters() const;
     void OnResetCalibration(const Pedal& pedal);
 
     // Keeping (PedalSetKeeping.cpp).
@@ -331,6 +354,9 @@ private:
     void FinishCalibration();
     void EndCalibration();
     void OnStartCalibration(wxCommandEvent& event);
+    // Raw mode for every axis; false, with the axes already switched put back, when the set
+    // refused one.
+    bool SwitchAxesToRaw();
     void CaptureRest(const Pedal& pedal);
     void CapturePush(const Pedal& pedal);
     void RecordPush(const Pedal& pedal);
@@ -338,6 +364,12 @@ private:
     void OnCancelCalibration(wxCommandEvent& event);
     void OnFinishCalibration(wxCommandEvent& event);
     void RestoreCalibrationModes();
+    // The pedal's axis back to its "Raw" box's mode; when the set refuses, the axis stays raw and
+    // the box is ticked to say so.
+    void RestoreCalibrationMode(const Pedal& pedal);
+    // While the wizard captures raw positions, nothing else writes or changes a mode.
+    void LockSettingsForWizard();
+    void UnlockSettings();
 
     // The wizard's captures, filled by its steps.
     Capture m_clutchCalibration;
@@ -349,6 +381,8 @@ private:
         int push = 0;
     };
     std::array<Samples, 3> m_wizardSamples;
+    // The Settings writers' enabled states when the wizard started; empty while it does not run.
+    std::vector<std::pair<wxWindow*, bool>> m_enabledBeforeWizard;
     // Poll events handled so far, and how many had been queued when the wizard switched the axes
     // to raw: only a position from a later event is a raw one.
     std::uint64_t m_pollsHandled = 0;

@@ -3,6 +3,7 @@
 // axes report raw sensor values, so the positions taken are the sensor's own.
 #include "device/DIHandlerThread.h"
 #include "ui/CalibrationMath.h"
+#include "ui/OneQuestion.h"
 #include "ui/PedalSetTemplatePanel.h"
 
 #include <wx/button.h>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,13 +60,48 @@ void PedalSetTemplatePanel::BindWizardHandlers() {
 }
 
 // The pedals are sampled as the sensors see them, not through the calibration being replaced.
+// A set that refuses raw mode on an axis gives no raw positions: the wizard does not start, and
+// the log says why.
 void PedalSetTemplatePanel::OnStartCalibration(wxCommandEvent&) {
-    for (const Pedal* pedal : DeviceOrder())
-        m_thread->SetCalibrationMode(m_deviceId, pedal->axis, CALIBRATION_MODE_RAW);
+    if (question::Pending() || IsCalibrating() || !SwitchAxesToRaw())
+        return;
     // Every poll event queued from now on carries raw positions; those already queued do not.
     m_pollsBeforeRaw = m_thread->PollEventsQueuedTo(this);
+    LockSettingsForWizard();
     // ChangeSelection: the wizard's own moves are no page change anyone listens for.
     m_calibrationPages->ChangeSelection(RestPageOf(0));
+}
+
+bool PedalSetTemplatePanel::SwitchAxesToRaw() {
+    std::vector<const Pedal*> switched;
+    for (const Pedal* pedal : DeviceOrder()) {
+        if (!m_thread->SetCalibrationMode(m_deviceId, pedal->axis, CALIBRATION_MODE_RAW)) {
+            for (const Pedal* back : switched)
+                RestoreCalibrationMode(*back);
+            return false;
+        }
+        switched.push_back(pedal);
+    }
+    return true;
+}
+
+bool PedalSetTemplatePanel::IsCalibrating() const {
+    return m_calibrationPages->GetSelection() != static_cast<int>(kStartPage);
+}
+
+void PedalSetTemplatePanel::LockSettingsForWizard() {
+    if (!m_enabledBeforeWizard.empty())
+        return;
+    for (wxWindow* writer : SettingsWriters()) {
+        m_enabledBeforeWizard.emplace_back(writer, writer->IsThisEnabled());
+        writer->Disable();
+    }
+}
+
+void PedalSetTemplatePanel::UnlockSettings() {
+    for (const auto& [writer, enabled] : m_enabledBeforeWizard)
+        writer->Enable(enabled);
+    m_enabledBeforeWizard.clear();
 }
 
 bool PedalSetTemplatePanel::HasRawPosition() const {
@@ -74,16 +111,19 @@ bool PedalSetTemplatePanel::HasRawPosition() const {
 // Without a raw position (the set does not answer, or another program holds it) a capture would
 // be the slider's old value: nothing is recorded and the user is told.
 void PedalSetTemplatePanel::TellNoPositionsYet() {
-    CallAfter([this] {
+    question::AskAfter(*this, [this] {
         wxMessageDialog message(
             wxGetTopLevelParent(this),
             wxString::Format("No pedal positions have been received from %s yet.", m_deviceName),
             "Brenvik Control Panel", wxOK);
-        message.ShowModal();
+        question::Show(message);
     });
 }
 
+// Every wizard button is ignored while a question waits or shows: its answer decides.
 void PedalSetTemplatePanel::CaptureRest(const Pedal& pedal) {
+    if (question::Pending())
+        return;
     if (!HasRawPosition()) {
         TellNoPositionsYet();
         return;
@@ -104,6 +144,8 @@ void PedalSetTemplatePanel::RecordPush(const Pedal& pedal) {
 }
 
 void PedalSetTemplatePanel::CapturePush(const Pedal& pedal) {
+    if (question::Pending())
+        return;
     if (!HasRawPosition()) {
         TellNoPositionsYet();
         return;
@@ -114,6 +156,8 @@ void PedalSetTemplatePanel::CapturePush(const Pedal& pedal) {
 
 // Nothing is forgotten: the page shown again records its pedal anew on its "Next".
 void PedalSetTemplatePanel::OnWizardBack(wxCommandEvent&) {
+    if (question::Pending())
+        return;
     const int page = m_calibrationPages->GetSelection();
     if (page > 0)
         m_calibrationPages->ChangeSelection(static_cast<std::size_t>(page - 1));
@@ -122,14 +166,22 @@ void PedalSetTemplatePanel::OnWizardBack(wxCommandEvent&) {
 // Each axis goes back to what its "Raw" box on the Settings tab shows.
 void PedalSetTemplatePanel::RestoreCalibrationModes() {
     for (const Pedal* pedal : DeviceOrder())
-        m_thread->SetCalibrationMode(
-            m_deviceId, pedal->axis,
-            (this->*pedal->rawCheck)->GetValue() ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
+        RestoreCalibrationMode(*pedal);
 }
 
-// The run ends without writing: the modes go back and the start page shows.
+void PedalSetTemplatePanel::RestoreCalibrationMode(const Pedal& pedal) {
+    wxCheckBox* box = this->*pedal.rawCheck;
+    if (!m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
+                                      box->GetValue() ? CALIBRATION_MODE_RAW
+                                                      : CALIBRATION_MODE_COOKED))
+        box->SetValue(true);
+}
+
+// The run ends, however it ends: the modes go back, the Settings controls come back as they
+// were and the start page shows.
 void PedalSetTemplatePanel::EndCalibration() {
     RestoreCalibrationModes();
+    UnlockSettings();
     m_pollsBeforeRaw = UINT64_MAX;
     m_calibrationPages->ChangeSelection(kStartPage);
 }
@@ -138,9 +190,11 @@ void PedalSetTemplatePanel::EndCalibration() {
 // before they can be written. The question opens once this handler has returned, so that the
 // accessibility layer that pressed the button can reach the dialog.
 void PedalSetTemplatePanel::OnCancelCalibration(wxCommandEvent&) {
-    CallAfter([this] {
+    if (question::Pending())
+        return;
+    question::AskAfter(*this, [this] {
         wxMessageDialog confirm(GetParent(), "Are you sure?", "Caption", wxOK | wxCANCEL);
-        if (confirm.ShowModal() == wxID_OK)
+        if (question::Show(confirm) == wxID_OK)
             EndCalibration();
     });
 }
@@ -149,6 +203,8 @@ void PedalSetTemplatePanel::OnCancelCalibration(wxCommandEvent&) {
 // barely moved, or resting so near the top that the margin wraps) would get an unusable axis:
 // the user decides whether it is written.
 void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
+    if (question::Pending())
+        return;
     if (!HasRawPosition()) {
         TellNoPositionsYet();
         return;
@@ -165,29 +221,33 @@ void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
         FinishCalibration();
         return;
     }
-    CallAfter([this, shortPedals] {
-        wxMessageDialog question(
+    question::AskAfter(*this, [this, shortPedals] {
+        wxMessageDialog dialog(
             wxGetTopLevelParent(this),
             wxString::Format("The %s did not move far enough between rest and push. Write this "
                              "calibration anyway?",
                              shortPedals),
             "Brenvik Control Panel", wxYES_NO | wxNO_DEFAULT);
-        if (question.ShowModal() == wxID_YES)
+        if (question::Show(dialog) == wxID_YES)
             FinishCalibration();
         else
             EndCalibration();
     });
 }
 
-// The device's axis order: clutch, brake, throttle.
+// The device's axis order: clutch, brake, throttle. Keeping is offered only for a calibration the
+// set took whole; an axis it refused keeps what it had, and the log says why.
 void PedalSetTemplatePanel::FinishCalibration() {
+    bool taken = true;
     for (const Pedal* pedal : DeviceOrder()) {
         const Capture& capture = this->*pedal->capture;
-        m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
-                                     capture.max);
+        taken = m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
+                                             capture.max) &&
+                taken;
     }
     EndCalibration();
     // The Settings tab shows what the device now holds, dead zones and braking force included.
     LoadCalibration();
-    OfferToKeep();
+    if (taken)
+        OfferToKeep();
 }

@@ -1,12 +1,17 @@
-// Random use of the whole window with two pedal sets, checked after every action against the one
-// rule that matters for a calibration tool: what a page writes is exactly what it shows, on its
-// own set, and an axis it cannot write is reported, never half-written.
+// Random use of the whole window with two pedal sets of one model, checked after every action
+// against the one rule that matters for a calibration tool: what a page writes is exactly what it
+// shows, on its own set, and an axis it cannot write is reported, never half-written. The sets
+// refuse writes and mode changes at random: a refused value is never counted as written, kept or
+// shown as kept; and however often the window is closed or another set chosen before a question
+// opens, at most one question is open at a time.
 //
 // Reproducible: BRENVIK_FUZZ_SEED picks the seed (a fixed one by default), BRENVIK_FUZZ_ACTIONS
 // how many actions are tried in all. A failure prints the seed of its run and the shortest list
 // of actions found that still fails.
 #include "device/DeviceSeams.h"
+#include "device/HResultName.h"
 #include "device/dinput/PedalAxes.h"
+#include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
@@ -22,6 +27,7 @@
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <array>
@@ -76,19 +82,28 @@ enum class Kind {
     Raw,      // a "Raw" box toggled
     Reset,    // "Reset calibration"
     Save,     // File > Save
-    Switch,   // a Devices item chosen, the question (if any) answered; when `hurried`, a step
-              // button of the page still on show is pressed before the switch is handled
+    Switch,   // a Devices item chosen `repeats` times, the question (if any) answered; when
+              // `hurried`, a step button of the page still on show is pressed before the switch
+              // is handled
     Poll,     // the device thread polls the selected set
     Wizard,   // a button of the wizard's current page, its question (if any) answered
+    Close,    // the window closed `repeats` times, with a Devices item chosen between when
+              // `hurried`, before any question opens; its question (if any) answered
+    KeepEnds, // the oldest keeping ends: kept, failed or dismissed by `which`
 };
 
 struct Action {
-    Kind kind;
+    Kind kind = Kind::Step;
     int which = 0;  // button, field, pedal, device position or wizard button, by kind
     int answer = 0; // to the question the action may raise
     bool hurried = false;
+    int repeats = 1;
     std::string text;
     std::array<LONG, 3> state{}; // polled positions: clutch, brake, throttle
+    // What the sets answer to this action's calibration writes and mode changes, in turn; once
+    // used up, they take them.
+    std::vector<HRESULT> writeResults;
+    std::vector<HRESULT> modeResults;
 };
 
 std::string Describe(const Action& action) {
@@ -116,8 +131,17 @@ std::string Describe(const Action& action) {
         out << "File > Save";
         break;
     case Kind::Switch:
-        out << "Devices item " << action.which << ", answer " << action.answer
+        out << "Devices item " << action.which << " chosen " << action.repeats << " times, answer "
+            << action.answer
             << (action.hurried ? ", a step pressed before the switch is handled" : "");
+        break;
+    case Kind::Close:
+        out << "close " << action.repeats << " times"
+            << (action.hurried ? " with a Devices item chosen between" : "") << ", answer "
+            << action.answer;
+        break;
+    case Kind::KeepEnds:
+        out << "keeping ends, outcome " << action.which;
         break;
     case Kind::Poll:
         out << "poll " << action.state[0] << " " << action.state[1] << " " << action.state[2];
@@ -125,6 +149,13 @@ std::string Describe(const Action& action) {
     case Kind::Wizard:
         out << "wizard button " << action.which << ", answer " << action.answer;
         break;
+    }
+    for (const auto* results : {&action.writeResults, &action.modeResults}) {
+        if (results->empty())
+            continue;
+        out << (results == &action.writeResults ? "; writes answer" : "; modes answer");
+        for (const HRESULT result : *results)
+            out << " " << HResultName(result);
     }
     return out.str();
 }
@@ -167,7 +198,7 @@ Action RandomAction(std::mt19937_64& random) {
     };
     // Weights: mostly the settings, now and then a set switch or the wizard.
     const int roll = below(100);
-    Action action{Kind::Step, 0, 0, false, {}, {}};
+    Action action;
     action.answer = below(3);
     if (roll < 30) {
         action.kind = Kind::Step;
@@ -190,10 +221,20 @@ Action RandomAction(std::mt19937_64& random) {
         action.which = below(3);
     } else if (roll < 64) {
         action.kind = Kind::Save;
-    } else if (roll < 68) {
+    } else if (roll < 68 || (roll < 70 && below(10) != 0)) {
+        // A close that goes through starts the program again, which is slow: they are rare.
         action.kind = Kind::Switch;
         action.which = below(3);
         action.hurried = below(2) == 0;
+        action.repeats = 1 + below(3);
+    } else if (roll < 70) {
+        action.kind = Kind::Close;
+        action.which = below(3);
+        action.hurried = below(2) == 0;
+        action.repeats = 1 + below(3);
+    } else if (roll < 72) {
+        action.kind = Kind::KeepEnds;
+        action.which = below(3);
     } else if (roll < 82) {
         action.kind = Kind::Poll;
         for (LONG& value : action.state)
@@ -202,6 +243,19 @@ Action RandomAction(std::mt19937_64& random) {
         action.kind = Kind::Wizard;
         action.which = below(3);
     }
+    // Now and then the set refuses: no write access, unplugged, a value it does not take.
+    const HRESULT refusals[] = {DIERR_UNPLUGGED, E_ACCESSDENIED, DIERR_INVALIDPARAM, E_FAIL};
+    auto someResults = [&]() {
+        std::vector<HRESULT> results;
+        const int count = below(7);
+        for (int i = 0; i < count; ++i)
+            results.push_back(below(3) == 0 ? refusals[below(4)] : DI_OK);
+        return results;
+    };
+    if (below(5) == 0)
+        action.writeResults = someResults();
+    if (below(5) == 0)
+        action.modeResults = someResults();
     return action;
 }
 
@@ -286,11 +340,14 @@ protected:
     ExitCode Entry() override { return nullptr; }
 };
 
-// Answers every question the way the action says, and notes what was asked.
+// Answers every question the way the action says, and notes what was asked. While a question is
+// open, what is already queued runs, as in the modal loop of a dialog that shows: a second
+// question opened from there is one too many.
 class Answers : public wxModalDialogHook {
 public:
     int answer = 0;
     std::vector<std::string> asked;
+    int openAtOnce = 0; // the most questions open at one time
 
 protected:
     int Enter(wxDialog* dialog) override {
@@ -298,6 +355,10 @@ protected:
         if (message == nullptr)
             return wxID_NONE;
         asked.push_back(message->GetMessage().utf8_string());
+        ++m_open;
+        openAtOnce = std::max(openAtOnce, m_open);
+        wxTheApp->ProcessPendingEvents();
+        --m_open;
         const long style = message->GetMessageDialogStyle();
         std::vector<int> options;
         if ((style & wxYES_NO) != 0) {
@@ -312,6 +373,9 @@ protected:
         return options[static_cast<std::size_t>(answer) % options.size()];
     }
     void Exit(wxDialog*) override {}
+
+private:
+    int m_open = 0;
 };
 
 // Every message at every level, so the oracle can read why an axis was left out.
@@ -352,8 +416,10 @@ private:
     void SetUp() {
         m_script = std::make_shared<DirectInputScript>();
         for (std::size_t set = 0; set < 2; ++set) {
-            const int controller = m_script->AddController(set == 0 ? L"PX7 A" : L"PX7 B",
-                                                           set == 0 ? kVidPid22D2 : kVidPid22D0);
+            // One model: they share what is kept.
+            const int controller =
+                m_script->AddController(set == 0 ? L"PX7 A" : L"PX7 B", kVidPid22D0);
+            m_script->SetPath(controller, set == 0 ? L"/dev/input/event5" : L"/dev/input/event6");
             const DWORD objects[] = {0x502, 0x402, 0x302};
             for (std::size_t axis = 0; axis < 3; ++axis) {
                 const auto& values = m_scenario.calibration[set][axis];
@@ -377,7 +443,12 @@ private:
         });
         m_previousLog = wxLog::SetActiveTarget(&m_log);
         m_answers.Register();
+        UseFakeKeeper(m_keeper);
+        OpenFrame();
+    }
 
+    // The program started: its window, its device thread and the pages it finds.
+    void OpenFrame() {
         m_frame = new MainFrame();
         m_frame->Show();
         m_thread->Discover();
@@ -388,6 +459,9 @@ private:
     void TearDown() {
         m_frame->Close(true);
         PumpUntil([] { return wxTopLevelWindows.empty(); });
+        // Keepings still running end with the window they were started from.
+        m_keeper->running.clear();
+        UseNoKeeper();
         m_answers.Unregister();
         wxLog::SetActiveTarget(m_previousLog);
         SetDeviceThreadFactory({});
@@ -423,15 +497,25 @@ private:
         // Typed values dealt with neither when a switch is chosen nor when its question would
         // open must be asked about.
         bool unwritten = page != nullptr && page->HasUnwrittenValues();
+        const int controller = page != nullptr ? ControllerOf(page) : -1;
+        const std::size_t requestsBefore = m_keeper->requests.size();
         m_script->ClearCalls();
+        m_script->ClearScripts();
+        m_script->Script(DiCall::SetCalibration, action.writeResults);
+        m_script->Script(DiCall::SetCalibrationMode, action.modeResults);
         m_log.messages.clear();
         m_answers.asked.clear();
+        m_answers.openAtOnce = 0;
         m_answers.answer = action.answer;
 
         switch (action.kind) {
+        // A disabled control cannot be pressed.
         case Kind::Step:
-            if (page != nullptr)
-                Press(StepButtonsOf(page)[static_cast<std::size_t>(action.which)]);
+            if (page != nullptr) {
+                wxButton* button = StepButtonsOf(page)[static_cast<std::size_t>(action.which)];
+                if (button->IsEnabled())
+                    Press(button);
+            }
             break;
         case Kind::Type:
             if (page != nullptr)
@@ -459,6 +543,8 @@ private:
             if (page != nullptr) {
                 wxCheckBox* box =
                     page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).rawCheck;
+                if (!box->IsEnabled())
+                    break;
                 box->SetValue(!box->GetValue());
                 wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
                 event.SetEventObject(box);
@@ -467,7 +553,9 @@ private:
             }
             break;
         case Kind::Reset:
-            if (page != nullptr)
+            if (page != nullptr &&
+                (page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton)
+                    ->IsEnabled())
                 Press(page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton);
             break;
         case Kind::Save:
@@ -475,11 +563,28 @@ private:
             break;
         case Kind::Switch: {
             const int id = m_thread->IdAt(static_cast<std::size_t>(action.which));
-            ChooseDeviceItem(*m_frame, id);
-            if (action.hurried && page != nullptr)
+            for (int i = 0; i < action.repeats; ++i)
+                ChooseDeviceItem(*m_frame, id);
+            if (action.hurried && page != nullptr && page->m_brakeCenterPlus->IsEnabled())
                 Press(page->m_brakeCenterPlus);
             break;
         }
+        case Kind::Close:
+            for (int i = 0; i < action.repeats; ++i) {
+                m_frame->Close(false);
+                if (action.hurried)
+                    ChooseDeviceItem(
+                        *m_frame, m_thread->IdAt(static_cast<std::size_t>((action.which + i) % 3)));
+            }
+            break;
+        case Kind::KeepEnds:
+            if (!m_keeper->running.empty()) {
+                const CalibrationKeeper::Outcome outcomes[] = {
+                    CalibrationKeeper::Outcome::Kept, CalibrationKeeper::Outcome::Failed,
+                    CalibrationKeeper::Outcome::Dismissed};
+                m_keeper->End(outcomes[action.which], action.which == 1 ? 3 : 0);
+            }
+            break;
         case Kind::Poll: {
             const auto& devices = m_thread->GetDevices();
             for (std::size_t i = 1; i < devices.size(); ++i)
@@ -497,7 +602,57 @@ private:
         }
         unwritten = unwritten && page->HasUnwrittenValues();
         Settle();
-        return Check(page, unwritten);
+        if (m_answers.openAtOnce > 1)
+            return "two questions were open at once";
+        if (wxTheApp->IsScheduledForDestruction(m_frame)) {
+            // The window went: nothing typed may have been dropped without a word, and nothing
+            // written but to the page's own set. Then the program starts again.
+            for (const DiCallRecord& call : m_script->Calls())
+                if ((call.call == DiCall::SetCalibration ||
+                     call.call == DiCall::SetCalibrationMode) &&
+                    call.controller != controller)
+                    return "closing wrote to another set than the shown page's";
+            if (unwritten && m_answers.asked.empty())
+                return "the window closed with typed values and nothing was asked";
+            PumpUntil([] { return wxTopLevelWindows.empty(); });
+            // A keeping still running ends while the program is not: the next start reads it.
+            while (!m_keeper->running.empty())
+                m_keeper->End(CalibrationKeeper::Outcome::Kept, 0);
+            OpenFrame();
+            return {};
+        }
+        std::string why = CheckKeeping(controller, requestsBefore);
+        if (why.empty() && action.kind != Kind::KeepEnds)
+            why = Check(page, unwritten);
+        return why;
+    }
+
+    // The set's calibration in the device's axis order, as the keeper takes it.
+    CalibrationKeeper::Axes Held(int controller) const {
+        CalibrationKeeper::Axes held{};
+        for (std::size_t axis = 0; axis < held.size(); ++axis) {
+            const auto values = m_script->Calibration(controller, kPedalAxisObjects.at(axis));
+            held[axis] = {values[0], values[1], values[2]};
+        }
+        return held;
+    }
+
+    // Nothing is kept that the set does not hold, and no header says "Kept on this computer"
+    // for values its set does not hold.
+    std::string CheckKeeping(int controller, std::size_t requestsBefore) const {
+        for (std::size_t i = requestsBefore; i < m_keeper->requests.size(); ++i)
+            if (controller < 0 || m_keeper->requests[i].axes != Held(controller))
+                return "a calibration the set does not hold was handed to the keeper";
+        const auto kept = m_keeper->kept.find(0x22D0);
+        for (const auto& [id, window] : m_frame->GetDevicePages()) {
+            const auto* shown = dynamic_cast<const Page*>(window);
+            if (shown == nullptr || !shown->m_keptStatusText->IsShown() ||
+                shown->m_keptStatusText->GetLabel() != "Kept on this computer")
+                continue;
+            if (kept == m_keeper->kept.end() || kept->second != Held(ControllerOf(shown)))
+                return "a header says kept for values its set does not hold";
+        }
+        return {};
     }
 
     bool Logged(const std::string& message) const {
@@ -528,15 +683,33 @@ private:
         if (wrote) {
             for (const Page::Pedal& pedal : Page::Pedals()) {
                 const DWORD object = kPedalAxisObjects.at(static_cast<std::size_t>(pedal.axis));
-                bool written = false;
+                // The axis's last write: taken, refused, or none.
+                const DiCallRecord* last = nullptr;
                 for (const DiCallRecord& write : writes)
-                    written = written || write.object == object;
+                    if (write.object == object)
+                        last = &write;
                 const std::optional<LONG> shown[] = {LongOf(page->*pedal.min.text),
                                                      LongOf(page->*pedal.center.text),
                                                      LongOf(page->*pedal.max.text)};
                 const char* names[] = {"Min", "Center", "Max"};
-                if (written) {
-                    const auto held = m_script->Calibration(controller, object);
+                const auto held = m_script->Calibration(controller, object);
+                if (last != nullptr && FAILED(last->result)) {
+                    const std::string reason = std::string("Failed calibrating the ") +
+                                               pedal.lowerName +
+                                               " axis: " + HResultName(last->result);
+                    if (!Logged(reason))
+                        return std::string("a refused ") + pedal.lowerName +
+                               " write is not logged as \"" + reason + "\"";
+                    bool differs = false;
+                    for (int i = 0; i < 3; ++i)
+                        differs =
+                            differs || !shown[i] || *shown[i] != held[static_cast<std::size_t>(i)];
+                    if (differs && !page->HasUnwrittenValues(pedal))
+                        return std::string("the refused ") + pedal.lowerName +
+                               " values are counted as written";
+                    continue;
+                }
+                if (last != nullptr) {
                     for (int i = 0; i < 3; ++i)
                         if (!shown[i] || *shown[i] != held[static_cast<std::size_t>(i)])
                             return std::string("the device holds another ") + pedal.name + " " +
@@ -564,11 +737,19 @@ private:
         const bool left = m_frame->GetShownPedalPage() != page;
         if (left && hadUnwritten && m_answers.asked.empty())
             return "the page was left with typed values and nothing was asked";
+        // The wizard captures raw positions only: while it runs, nothing writes or changes modes.
+        if (page->IsCalibrating())
+            for (const Page::Pedal& pedal : Page::Pedals())
+                if ((page->*pedal.rawCheck)->IsEnabled() ||
+                    (page->*pedal.resetButton)->IsEnabled() || (page->*pedal.min.plus)->IsEnabled())
+                    return std::string("the ") + pedal.lowerName +
+                           " settings can be changed while the wizard runs";
         return {};
     }
 
     const Scenario& m_scenario;
     std::shared_ptr<DirectInputScript> m_script;
+    std::shared_ptr<FakeKeeper::Record> m_keeper = std::make_shared<FakeKeeper::Record>();
     QuietThread* m_thread = nullptr;
     MainFrame* m_frame = nullptr;
     Answers m_answers;

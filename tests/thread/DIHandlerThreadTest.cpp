@@ -109,7 +109,7 @@ TEST_F(DeviceThreadTest, MissingJoystickConfigurationOnlySkipsTheNotification) {
 
     thread.Discover();
     thread.SelectDevice(thread.IdAt(1));
-    thread.SetCalibrationData(thread.IdAt(1), 2, 10, 20, 30);
+    EXPECT_TRUE(thread.SetCalibrationData(thread.IdAt(1), 2, 10, 20, 30));
 
     EXPECT_TRUE(
         TestLog().Contains("Critical error: Unable to create IDirectInputJoyConfig object!"));
@@ -343,8 +343,8 @@ TEST_F(DeviceThreadTest, CalibrationReachesTheAskingSetWhicheverIsSelected) {
 
     const std::optional<CalibrationData> firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
     const std::optional<CalibrationData> secondBrake = thread.GetCalibrationData(thread.IdAt(2), 1);
-    thread.SetCalibrationData(thread.IdAt(1), 0, -5, 32767, 70000);
-    thread.SetCalibrationMode(thread.IdAt(1), 2, 1);
+    EXPECT_TRUE(thread.SetCalibrationData(thread.IdAt(1), 0, -5, 32767, 70000));
+    EXPECT_TRUE(thread.SetCalibrationMode(thread.IdAt(1), 2, 1));
 
     ASSERT_TRUE(firstBrake && secondBrake);
     EXPECT_EQ(firstBrake->lMin, 10);
@@ -386,15 +386,17 @@ TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
         {"read fails",
          [](SteppedThread& t) { EXPECT_EQ(t.GetCalibrationData(t.IdAt(1), 0), std::nullopt); },
          "Failed getting calibration data", 0},
-        {"write fails", [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), 1, 1, 2, 3); },
-         "Failed calibrating the axis", 1},
-        {"mode fails", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 1, 0); },
-         "Failed setting the calibration mode", 0},
+        {"write fails",
+         [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationData(t.IdAt(1), 1, 1, 2, 3)); },
+         "Failed calibrating the brake axis: DIERR_UNPLUGGED", 1},
+        {"mode fails",
+         [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationMode(t.IdAt(1), 0, 0)); },
+         "Failed setting the calibration mode of the clutch axis: E_ACCESSDENIED", 0},
     };
     script->AddController(L"PX7", kVidPid22D2);
     script->Script(DiCall::GetCalibration, {E_FAIL});
-    script->Script(DiCall::SetCalibration, {E_FAIL});
-    script->Script(DiCall::SetCalibrationMode, {E_FAIL});
+    script->Script(DiCall::SetCalibration, {DIERR_UNPLUGGED});
+    script->Script(DiCall::SetCalibrationMode, {E_ACCESSDENIED});
     thread.Discover();
     thread.SelectDevice(thread.IdAt(1));
 
@@ -421,11 +423,13 @@ TEST_F(DeviceThreadTest, CalibrationCallsOutsideTheirRangeTouchNoDevice) {
     const Case cases[] = {
         {"read of axis 3", [](SteppedThread& t) { t.GetCalibrationData(t.IdAt(1), 3); },
          "Invalid axis index"},
-        {"write of axis -1", [](SteppedThread& t) { t.SetCalibrationData(t.IdAt(1), -1, 0, 1, 2); },
+        {"write of axis -1",
+         [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationData(t.IdAt(1), -1, 0, 1, 2)); },
          "Invalid axis index"},
-        {"mode of axis 3", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 3, 0); },
+        {"mode of axis 3",
+         [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationMode(t.IdAt(1), 3, 0)); },
          "Invalid axis index"},
-        {"mode 2", [](SteppedThread& t) { t.SetCalibrationMode(t.IdAt(1), 0, 2); },
+        {"mode 2", [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationMode(t.IdAt(1), 0, 2)); },
          "Invalid calibration mode"},
     };
     script->AddController(L"PX7", kVidPid22D2);
@@ -451,16 +455,16 @@ TEST_F(DeviceThreadTest, WritesForNoPedalSetReachNoDevice) {
 
     // The placeholder and an id no record has.
     for (const int id : {thread.IdAt(0), thread.IdAt(1) + 500}) {
-        thread.SetCalibrationData(id, 2, 0, 32767, 65535);
-        thread.SetCalibrationMode(id, 2, 1);
+        EXPECT_FALSE(thread.SetCalibrationData(id, 2, 0, 32767, 65535));
+        EXPECT_FALSE(thread.SetCalibrationMode(id, 2, 1));
     }
     // Not selected is no obstacle: the set's own record is written.
-    thread.SetCalibrationData(thread.IdAt(1), 2, 1, 2, 3);
+    EXPECT_TRUE(thread.SetCalibrationData(thread.IdAt(1), 2, 1, 2, 3));
 
-    EXPECT_EQ(TestLog().Messages(),
-              (std::vector<std::string>{
-                  "Failed calibrating the axis", "Failed setting the calibration mode",
-                  "Failed calibrating the axis", "Failed setting the calibration mode"}));
+    const std::string noSet = "Failed calibrating the throttle axis: DIERR_DEVICENOTREG";
+    const std::string noMode =
+        "Failed setting the calibration mode of the throttle axis: DIERR_DEVICENOTREG";
+    EXPECT_EQ(TestLog().Messages(), (std::vector<std::string>{noSet, noMode, noSet, noMode}));
     EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
     const auto writes = script->Calls(DiCall::SetCalibration);
     ASSERT_EQ(writes.size(), 1u);

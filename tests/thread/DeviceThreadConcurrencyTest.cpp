@@ -53,8 +53,8 @@ TEST_F(RunningThreadTest, GuiCallsWhilePollingReachTheirOwnSets) {
         const int id = IdAt(set + 1);
         thread->SelectDevice(round % 7 == 0 ? IdAt(0) : id);
         ASSERT_TRUE(thread->GetCalibrationData(id, round % 3).has_value());
-        thread->SetCalibrationData(id, round % 3, round, round + 1, round + 2);
-        thread->SetCalibrationMode(id, round % 3, round % 2);
+        EXPECT_TRUE(thread->SetCalibrationData(id, round % 3, round, round + 1, round + 2));
+        EXPECT_TRUE(thread->SetCalibrationMode(id, round % 3, round % 2));
         static_cast<void>(thread->PollEventsQueuedTo(&pages[set]));
         // A short-lived receiver, as a page that is built and destroyed.
         {

@@ -1,5 +1,5 @@
-// The page's arithmetic on its own: reading the fields, the steps with their wrap-around and
-// halving, the derived fields, and the guided calibration's captures.
+// The page's arithmetic on its own: reading the fields, the steps that stop at the ends of
+// their range and their halving, the derived fields, and the guided calibration's captures.
 #include "ui/CalibrationMath.h"
 
 #include <gtest/gtest.h>
@@ -71,16 +71,32 @@ TEST(CalibrationMath, LongReadGivesNothingWithoutA32BitNumber) {
     }
 }
 
-TEST(CalibrationMath, RawStepWrapsAtBothEnds) {
+// A step past either end is no step; one from beyond an end toward the range lands on that end.
+TEST(CalibrationMath, RawStepStopsAtBothEnds) {
     struct Case {
         int value;
         bool up;
-        std::uint16_t result;
+        std::optional<std::uint16_t> result;
     };
     const Case cases[] = {
-        {100, true, 101},     {100, false, 99},        {0, false, 65535},    {65535, true, 0},
-        {65534, true, 65535}, {-1, true, 0},           {-300, false, 65235}, {70000, true, 4465},
-        {INT_MAX, true, 0},   {INT_MIN, false, 65535},
+        {100, true, 101},
+        {100, false, 99},
+        {1, false, 0},
+        {0, false, std::nullopt},
+        {0, true, 1},
+        {65534, true, 65535},
+        {65535, true, std::nullopt},
+        {65535, false, 65534},
+        {-1, true, 0},
+        {-1, false, std::nullopt},
+        {-300, false, std::nullopt},
+        {-300, true, 0},
+        {70000, true, std::nullopt},
+        {70000, false, 65535},
+        {INT_MAX, true, std::nullopt},
+        {INT_MAX, false, 65535},
+        {INT_MIN, false, std::nullopt},
+        {INT_MIN, true, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << test.value << (test.up ? " up" : " down"));
@@ -110,12 +126,18 @@ TEST(CalibrationMath, PointStepSetsItsEndAndTheCentreBetween) {
     const Case cases[] = {
         {"bottom 10 up", 10, true, PointEnd::Bottom, 255, 65535, {11, 2827, 34181}},
         {"top 5 up", 5, true, PointEnd::Top, 255, 2570, {6, 63993, 33281}},
-        {"bottom 0 down wraps", 0, false, PointEnd::Bottom, 255, 64764, {255, 65535, 65150}},
-        {"bottom 255 up wraps", 255, true, PointEnd::Bottom, 255, 60000, {0, 0, 30000}},
-        {"top 255 up wraps", 255, true, PointEnd::Top, 255, 771, {0, 65535, 33153}},
-        {"top 0 down wraps", 0, false, PointEnd::Top, 255, 1000, {255, 0, 500}},
+        {"bottom 1 down", 1, false, PointEnd::Bottom, 255, 64764, {0, 0, 32382}},
+        {"bottom 254 up", 254, true, PointEnd::Bottom, 255, 60000, {255, 65535, 62768}},
+        {"top 254 up", 254, true, PointEnd::Top, 255, 771, {255, 0, 386}},
+        {"top 1 down", 1, false, PointEnd::Top, 255, 1000, {0, 65535, 33267}},
         {"negative loaded bottom up", -1, true, PointEnd::Bottom, 255, 65535, {0, 0, 32767}},
-        {"out-of-range typed value", 300, true, PointEnd::Bottom, 255, 65535, {45, 11565, 38550}},
+        {"typed above the top, down",
+         300,
+         false,
+         PointEnd::Bottom,
+         255,
+         65535,
+         {255, 65535, 65535}},
         // Halving drops toward zero: -257 / 2 is -128, not -129.
         {"top below min", 0, true, PointEnd::Top, 255, 65535, {1, 65278, 65407}},
         // The centre is kept to 16 bits.
@@ -124,17 +146,48 @@ TEST(CalibrationMath, PointStepSetsItsEndAndTheCentreBetween) {
         {"force 100 up, 150 kg", 100, true, PointEnd::Force, 102, 0, {101, 64842, 32421}},
         {"force 50 up, 100 kg", 50, true, PointEnd::Force, 68, 0, {51, 49113, 24556}},
         {"force 67 up to the limit", 67, true, PointEnd::Force, 68, 0, {68, 65484, 32742}},
-        {"force past the limit", 136, true, PointEnd::Force, 136, 514, {0, 0, 257}},
-        {"force 0 down", 0, false, PointEnd::Force, 136, 514, {0, 0, 257}},
-        {"force 68 up, 100 kg", 68, true, PointEnd::Force, 68, 0, {0, 0, 0}},
         {"force 136 down", 136, false, PointEnd::Force, 136, 0, {135, 64935, 32467}},
+        {"force 1 down", 1, false, PointEnd::Force, 136, 514, {0, 0, 257}},
+        {"force above a 100 kg cell, down", 100, false, PointEnd::Force, 68, 0, {68, 65484, 32742}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        const PointStep step = StepPoint(test.point, test.up, test.end, test.limit, test.other);
-        EXPECT_EQ(step.field, test.result.field);
-        EXPECT_EQ(step.bound, test.result.bound);
-        EXPECT_EQ(step.center, test.result.center);
+        const auto step = StepPoint(test.point, test.up, test.end, test.limit, test.other);
+        ASSERT_TRUE(step.has_value());
+        EXPECT_EQ(step->field, test.result.field);
+        EXPECT_EQ(step->bound, test.result.bound);
+        EXPECT_EQ(step->center, test.result.center);
+    }
+}
+
+// One click past an end must not leave a pedal that games read as pressed or dead: the field
+// and the device stay as they are.
+TEST(CalibrationMath, PointStepPastAnEndIsNoStep) {
+    struct Case {
+        const char* what;
+        int point;
+        bool up;
+        PointEnd end;
+        int limit;
+    };
+    const Case cases[] = {
+        {"bottom 0 down", 0, false, PointEnd::Bottom, 255},
+        {"bottom 255 up", 255, true, PointEnd::Bottom, 255},
+        {"top 0 down", 0, false, PointEnd::Top, 255},
+        {"top 255 up", 255, true, PointEnd::Top, 255},
+        {"negative loaded bottom down", -1, false, PointEnd::Bottom, 255},
+        {"typed above the top, up", 300, true, PointEnd::Bottom, 255},
+        {"force 136 up, 200 kg", 136, true, PointEnd::Force, 136},
+        {"force 102 up, 150 kg", 102, true, PointEnd::Force, 102},
+        {"force 68 up, 100 kg", 68, true, PointEnd::Force, 68},
+        {"force above a 100 kg cell, up", 100, true, PointEnd::Force, 68},
+        {"force 0 down", 0, false, PointEnd::Force, 136},
+        {"extremes", INT_MIN, false, PointEnd::Top, 255},
+        {"extremes up", INT_MAX, true, PointEnd::Force, 136},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(StepPoint(test.point, test.up, test.end, test.limit, 1234), std::nullopt);
     }
 }
 

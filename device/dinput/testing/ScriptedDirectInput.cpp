@@ -287,16 +287,17 @@ HRESULT DirectInputScript::Create(HINSTANCE, DWORD version, REFIID riid, LPVOID*
 
 HRESULT DirectInputScript::Record(DiCallRecord record) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_calls.push_back(record);
+    record.result = DI_OK;
     for (const int controller : {record.controller, kAnyController}) {
         const auto found = m_results.find({record.call, controller});
         if (found != m_results.end() && !found->second.empty()) {
-            const HRESULT result = found->second.front();
+            record.result = found->second.front();
             found->second.pop_front();
-            return result;
+            break;
         }
     }
-    return DI_OK;
+    m_calls.push_back(record);
+    return record.result;
 }
 
 std::size_t DirectInputScript::ControllerCount() const {

@@ -41,6 +41,7 @@ struct DiCallRecord {
     std::array<LONG, 3> values; // calibration written
     DWORD data;                 // mode written, or the cooperative-level flags
     HWND window;                // SetCooperativeLevel's window
+    HRESULT result;             // what the call answered
 };
 
 class DirectInputScript : public std::enable_shared_from_this<DirectInputScript> {
