@@ -96,6 +96,8 @@ void PedalSetTemplatePanel::BuildStepPage(const Pedal& pedal, const StepMembers&
     auto* sliderBox = new wxBoxSizer(wxVERTICAL);
     sizer->Add(sliderBox, 0, wxEXPAND | wxALL, border);
     wxSlider* slider = this->*step.slider = NewPositionSlider(page);
+    // Its value and range labels stand on the white page too.
+    slider->SetForegroundColour(kTextOnWhitePage);
     sliderBox->Add(slider, 0, wxEXPAND | wxALL, border);
 
     auto* textBox = new wxBoxSizer(wxVERTICAL);
