@@ -244,7 +244,8 @@ Action RandomAction(std::mt19937_64& random) {
         action.which = below(3);
     }
     // Now and then the set refuses: no write access, unplugged, a value it does not take.
-    const HRESULT refusals[] = {DIERR_UNPLUGGED, E_ACCESSDENIED, DIERR_INVALIDPARAM, E_FAIL};
+    const HRESULT refusals[] = {static_cast<HRESULT>(DIERR_UNPLUGGED), E_ACCESSDENIED,
+                                DIERR_INVALIDPARAM, E_FAIL};
     auto someResults = [&]() {
         std::vector<HRESULT> results;
         const int count = below(7);

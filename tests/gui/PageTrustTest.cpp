@@ -50,7 +50,7 @@ TEST_F(PedalPageTest, ARefusedAxisStaysUnwrittenAndTheLogGivesTheSetsReason) {
         HRESULT result;
         const char* name;
     };
-    const Case cases[] = {{DIERR_UNPLUGGED, "DIERR_UNPLUGGED"},
+    const Case cases[] = {{static_cast<HRESULT>(DIERR_UNPLUGGED), "DIERR_UNPLUGGED"},
                           {E_ACCESSDENIED, "E_ACCESSDENIED"},
                           {DIERR_INVALIDPARAM, "DIERR_INVALIDPARAM"},
                           {E_FAIL, "E_FAIL"}};
@@ -172,7 +172,7 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
 
 TEST_F(WizardLockTest, ASetThatRefusesRawModeDoesNotStartIt) {
     // Clutch switched, brake refused: the clutch goes back.
-    script->Script(DiCall::SetCalibrationMode, {DI_OK, DIERR_UNPLUGGED});
+    script->Script(DiCall::SetCalibrationMode, {DI_OK, static_cast<HRESULT>(DIERR_UNPLUGGED)});
 
     Press(page->m_startCalibrationButton);
 

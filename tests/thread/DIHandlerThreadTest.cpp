@@ -395,7 +395,8 @@ TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
     };
     script->AddController(L"PX7", kVidPid22D2);
     script->Script(DiCall::GetCalibration, {E_FAIL});
-    script->Script(DiCall::SetCalibration, {DIERR_UNPLUGGED});
+    // The SDK defines DIERR_UNPLUGGED as a plain number, not an HRESULT.
+    script->Script(DiCall::SetCalibration, {static_cast<HRESULT>(DIERR_UNPLUGGED)});
     script->Script(DiCall::SetCalibrationMode, {E_ACCESSDENIED});
     thread.Discover();
     thread.SelectDevice(thread.IdAt(1));
