@@ -14,6 +14,7 @@
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/GuiTest.h"
+#include "support/ShrinkFailingList.h"
 #include "support/SteppedThread.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -40,6 +41,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -768,29 +770,7 @@ std::vector<Action> Shrink(const Scenario& scenario, long failedAt) {
         trial.actions = candidate;
         return FuzzRun(trial).Run(static_cast<long>(candidate.size())).failedAt >= 0;
     };
-    std::size_t chunk = actions.size() / 2;
-    while (chunk >= 1 && std::chrono::steady_clock::now() < deadline) {
-        bool removed = false;
-        for (std::size_t start = 0; start < actions.size() && actions.size() > 1;) {
-            std::vector<Action> candidate(actions.begin(),
-                                          actions.begin() + static_cast<long>(start));
-            candidate.insert(candidate.end(),
-                             actions.begin() +
-                                 static_cast<long>(std::min(start + chunk, actions.size())),
-                             actions.end());
-            if (!candidate.empty() && fails(candidate)) {
-                actions = candidate;
-                removed = true;
-            } else {
-                start += chunk;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                break;
-        }
-        if (!removed)
-            chunk /= 2;
-    }
-    return actions;
+    return ShrinkFailingList(std::move(actions), fails, deadline);
 }
 
 TEST(PageFuzz, WritesAreWhatThePageShowsOnItsOwnSet) {

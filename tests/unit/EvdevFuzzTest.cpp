@@ -20,6 +20,7 @@
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevDevice.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
+#include "support/ShrinkFailingList.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -538,28 +540,7 @@ std::vector<Step> Shrink(const Scenario& scenario, long failedAt) {
         trial.steps = candidate;
         return FuzzRun(trial).Run(static_cast<long>(candidate.size())).failedAt >= 0;
     };
-    std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1);
-    while (chunk >= 1 && std::chrono::steady_clock::now() < deadline) {
-        bool removed = false;
-        for (std::size_t start = 0; start < steps.size() && steps.size() > 1;) {
-            std::vector<Step> candidate(steps.begin(), steps.begin() + static_cast<long>(start));
-            candidate.insert(candidate.end(),
-                             steps.begin() +
-                                 static_cast<long>(std::min(start + chunk, steps.size())),
-                             steps.end());
-            if (!candidate.empty() && fails(candidate)) {
-                steps = candidate;
-                removed = true;
-            } else {
-                start += chunk;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                break;
-        }
-        if (!removed)
-            chunk /= 2;
-    }
-    return steps;
+    return ShrinkFailingList(std::move(steps), fails, deadline);
 }
 
 TEST(EvdevFuzz, EachSetHoldsOnlyItsOwnCalibrationAndGetsItBack) {
