@@ -292,6 +292,9 @@ protected:
 // Nothing is kept unless the set took every axis, and the header never calls kept what the set
 // does not hold.
 TEST_F(TrustFrameTest, SaveKeepsNothingTheSetRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps DirectInput's calibration itself: the program keeps nothing";
+#endif
     const int controller = AddKernelSet(L"PX7", kVidPid22D0, L"/dev/input/event5");
     keeper->kept[0x22D0] = {{{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
     OpenFrame();
@@ -349,6 +352,9 @@ TEST_F(TrustFrameTest, ClosesAndChoicesBeforeTheQuestionOpensAskOnce) {
 // After a keep every attached set of the product holds the kept calibration, written through its
 // own device object, and its page shows it; a set that refuses says so and is not shown as kept.
 TEST_F(TrustFrameTest, AKeepGivesEverySetOfTheModelTheKeptCalibration) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps DirectInput's calibration itself: the program keeps nothing";
+#endif
     struct Case {
         const char* what;
         std::vector<HRESULT> otherAnswers; // the second set's writes: clutch, brake, throttle
