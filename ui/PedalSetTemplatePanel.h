@@ -71,7 +71,7 @@ public:
     // File > Save after the write: keeps what the set holds, unless it is kept already. Tells
     // the user how it went once the keeping has ended.
     void KeepCalibration();
-    // Sets of one product share what is kept (PedalSetSameModel.cpp): after a keep, every other
+    // Sets of one product share what is kept (PedalSetKeeping.cpp): after a keep, every other
     // attached set of this page's product is given the kept calibration through its own page,
     // so that it holds it now and restores it, not an older one, after a replug; each of those
     // pages loads again.
