@@ -76,11 +76,7 @@ protected:
     // A pedal set the kernel reports: it has an event node.
     int AddKernelSet(const std::wstring& name, DWORD vidPid = kVidPid22D0,
                      const std::wstring& node = L"/dev/input/event5") {
-        const int controller = script->AddController(name, vidPid);
-        for (DWORD object : {0x302u, 0x402u, 0x502u})
-            script->SetCalibration(controller, object, 0, 32767, 65535);
-        script->SetPath(controller, node);
-        return controller;
+        return ::AddKernelSet(*script, name, vidPid, node);
     }
 
     void OpenFrame() {

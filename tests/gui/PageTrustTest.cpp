@@ -237,11 +237,7 @@ protected:
     TrustFrameTest() { UseFakeKeeper(keeper); }
 
     int AddKernelSet(const std::wstring& name, DWORD vidPid, const std::wstring& node) {
-        const int controller = script->AddController(name, vidPid);
-        for (DWORD object : {kClutchObject, kBrakeObject, kThrottleObject})
-            script->SetCalibration(controller, object, 0, 32767, 65535);
-        script->SetPath(controller, node);
-        return controller;
+        return ::AddKernelSet(*script, name, vidPid, node);
     }
 
     void OpenFrame() {

@@ -2,6 +2,7 @@
 // scripted DirectInput installed behind the device code's creation seam.
 #pragma once
 
+#include "device/dinput/PedalAxes.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,17 @@ protected:
 
     std::shared_ptr<DirectInputScript> script;
 };
+
+// A pedal set the kernel reports (it has an event node, so its calibration can be kept), each
+// axis over the full range; returns its controller index.
+inline int AddKernelSet(DirectInputScript& script, const std::wstring& name, DWORD vidPid,
+                        const std::wstring& node) {
+    const int controller = script.AddController(name, vidPid);
+    for (DWORD object : kPedalAxisObjects)
+        script.SetCalibration(controller, object, 0, 32767, 65535);
+    script.SetPath(controller, node);
+    return controller;
+}
 
 // The product names and ids the tests use.
 constexpr DWORD kVidPid22D2 = 0x22D21DD2;
