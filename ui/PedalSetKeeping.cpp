@@ -85,6 +85,7 @@ bool PedalSetTemplatePanel::IsCalibrationKept() const {
 }
 
 void PedalSetTemplatePanel::UpdateKeptStatus() {
+    UpdateGamesTabKeeping();
     if (m_keptStatusText == nullptr || !CanKeepCalibration())
         return;
     m_keptStatusText->SetLabel(

@@ -71,6 +71,7 @@ void PedalSetTemplatePanel::BuildControls() {
     sizer->Add(m_pages, 1, wxEXPAND | wxALL, PageBorder());
     BuildSettingsTab();
     BuildCalibrationTab();
+    BuildGamesTab();
 }
 
 void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {

@@ -127,4 +127,5 @@ void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {
         for (wxSlider* Page::*slider : {pedal.axisSlider, pedal.rest.slider, pedal.push.slider})
             (this->*slider)->SetValue(position);
     }
+    ShowPollInGamesTab(positions);
 }

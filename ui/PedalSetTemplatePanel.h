@@ -22,6 +22,7 @@
 #include <vector>
 
 class DIHandlerThread;
+class GamesTab;
 class wxBitmap;
 class wxBitmapButton;
 class wxBoxSizer;
@@ -224,6 +225,9 @@ public:
     wxButton* m_finishCalibrationButton = nullptr;
     wxButton* m_clutchPushCancel = nullptr;
 
+    // Games tab: each pedal as games read it, and what decides whether they see the set.
+    GamesTab* m_gamesTab = nullptr;
+
     // One axis calibration as the wizard captures it, in device counts.
     struct Capture {
         std::uint16_t min = 0;
@@ -310,6 +314,10 @@ private:
     void BuildLoadcellRow(wxWindow* parent, wxSizer* group);
     static wxSlider* NewPositionSlider(wxWindow* parent);
     void BuildCalibrationTab();
+    // The Games tab (PedalSetGames.cpp).
+    void BuildGamesTab();
+    void ShowPollInGamesTab(const std::int32_t (&positions)[3]);
+    void UpdateGamesTabKeeping();
 
     // Calibration wizard's pages (PedalSetWizard.cpp).
     void BuildCalibrationPages();
@@ -395,6 +403,8 @@ private:
     wxString m_deviceName;
 
     CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
+    // The set's calibration as the Games tab last heard of it.
+    std::optional<CalibrationKeeper::Axes> m_gamesHeld;
     // The set's ids (vendor low, product high) where its calibration can be kept here.
     std::optional<std::uint32_t> m_keptVidPid;
     bool m_keeping = false; // a keeping program runs for this page, and the page waits for it

@@ -52,9 +52,11 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
     EXPECT_EQ(page->m_infoButton->GetBitmapLabel().GetSize(), wxSize(16, 16));
 
     EXPECT_EQ(page->m_pages->GetName(), "pages");
-    EXPECT_EQ(PageTexts(page->m_pages), (std::vector<std::string>{"Settings", "Calibration"}));
+    EXPECT_EQ(PageTexts(page->m_pages),
+              (std::vector<std::string>{"Settings", "Calibration", "Games"}));
     EXPECT_EQ(page->m_pages->GetPage(0), page->m_settingsPage);
     EXPECT_EQ(page->m_pages->GetPage(1), page->m_calibrationPage);
+    EXPECT_EQ(page->m_pages->GetPage(2), page->m_gamesTab);
     EXPECT_EQ(page->m_settingsPages->GetName(), "settings_pages");
     EXPECT_EQ(PageTexts(page->m_settingsPages),
               (std::vector<std::string>{"Throttle", "Brake", "Clutch"}));

@@ -82,6 +82,15 @@ public:
     void SetUdevRecord(const std::string& event, const std::string& lines);
     void Advance(std::chrono::milliseconds step) { m_now += step; }
 
+    // A process of this user, as /proc shows it: its name, its start in clock ticks after boot
+    // (field 22 of its stat), and a descriptor leading to each path of `open` (event nodes or
+    // any other file). A process of another user is left out: its descriptors cannot be listed.
+    void AddProcess(int pid, const std::string& name, unsigned long long startTicks,
+                    const std::vector<std::string>& open);
+    void EndProcess(int pid) { removeUnder("/proc/" + std::to_string(pid)); }
+    // /proc/uptime's first field.
+    void SetUptime(double seconds);
+
     // Runs once, right after the next successful Open.
     void AfterNextOpen(std::function<void()> action) { m_afterOpen = std::move(action); }
 
@@ -274,6 +283,28 @@ inline void FakeEvdevSystem::SetUdevRecord(const std::string& event, const std::
             std::to_string(device.minor)] = lines;
 }
 
+inline void FakeEvdevSystem::AddProcess(int pid, const std::string& name,
+                                        unsigned long long startTicks,
+                                        const std::vector<std::string>& open) {
+    const std::string process = "/proc/" + std::to_string(pid);
+    m_files[process + "/comm"] = name;
+    // pid (comm) state, then fields 4 to 21, then starttime.
+    std::string stat = std::to_string(pid) + " (" + name + ") S";
+    for (int field = 4; field <= 21; ++field)
+        stat += " 0";
+    m_files[process + "/stat"] = stat + " " + std::to_string(startTicks) + " 0 0";
+    int fd = 0;
+    m_files[process + "/fd/" + std::to_string(fd++)] = ""; // standard input, a terminal
+    for (const std::string& path : open)
+        m_links[process + "/fd/" + std::to_string(fd++)] = path;
+}
+
+inline void FakeEvdevSystem::SetUptime(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f %.2f", seconds, seconds);
+    m_files["/proc/uptime"] = text;
+}
+
 inline int FakeEvdevSystem::OpensOf(const std::string& event) const {
     const std::string path = "/dev/input/" + event;
     return static_cast<int>(std::count_if(
@@ -373,7 +404,7 @@ inline std::optional<std::string> FakeEvdevSystem::ReadTextFile(const std::strin
 
 inline std::optional<std::string> FakeEvdevSystem::ResolvePath(const std::string& path) {
     const std::string resolved = resolve(path);
-    if (m_files.count(resolved) == 0 && !isDirectory(resolved))
+    if (m_files.count(resolved) == 0 && !isDirectory(resolved) && m_nodes.count(resolved) == 0)
         return std::nullopt;
     return resolved;
 }

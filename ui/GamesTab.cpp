@@ -1,0 +1,413 @@
+#include "ui/GamesTab.h"
+
+#include "device/DIHandlerThread.h"
+#include "device/dinput/SimulatedPedalSet.h"
+#include "ui/Accessibility.h"
+#include "ui/PageStyle.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace {
+
+wxDEFINE_EVENT(EVT_GAMES_FACTS, wxThreadEvent);
+
+constexpr auto kFactsInterval = std::chrono::milliseconds(500);
+constexpr int kHiddenCheckMs = 500;
+constexpr int kFullScale = 65535;
+
+const char* const kPedalNames[] = {"Clutch", "Brake", "Throttle"}; // by device axis
+
+} // namespace
+
+// Reads the kernel's axes every poll interval and the system's facts twice a second, on a
+// thread of its own, while started. `lock` guards `latest`, `stop` and the system: the GUI
+// thread's own calls of the system (SecondsSinceBoot) wait for the watch's current read.
+class GamesWatch {
+public:
+    GamesWatch(std::unique_ptr<GamesSystem> system, std::string node, wxEvtHandler* target)
+        : m_system(std::move(system)), m_node(std::move(node)), m_target(target) {}
+    ~GamesWatch() { Stop(); }
+
+    GamesWatch(const GamesWatch&) = delete;
+    GamesWatch& operator=(const GamesWatch&) = delete;
+
+    void Start() {
+        if (m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = false;
+            m_lastFacts.reset();
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // Returns once the thread has ended: nothing is queued afterwards.
+    void Stop() {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    bool Running() const { return m_thread.joinable(); }
+
+    std::array<std::optional<games::KernelAxis>, 3> Latest() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_latest;
+    }
+
+    std::optional<double> SecondsSinceBoot() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_system->SecondsSinceBoot();
+    }
+
+private:
+    void run() {
+        auto nextFacts = std::chrono::steady_clock::now();
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop) {
+            m_latest = m_system->ReadAxes(m_node);
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= nextFacts) {
+                nextFacts = now + kFactsInterval;
+                games::SystemFacts facts = m_system->ReadFacts(m_node);
+                if (!m_lastFacts || *m_lastFacts != facts) {
+                    m_lastFacts = facts;
+                    auto* event = new wxThreadEvent(EVT_GAMES_FACTS);
+                    event->SetPayload(std::move(facts));
+                    wxQueueEvent(m_target, event);
+                }
+            }
+            m_wake.wait_for(guard, std::chrono::milliseconds(DIHandlerThread::kPollIntervalMs),
+                            [this] { return m_stop; });
+        }
+    }
+
+    const std::unique_ptr<GamesSystem> m_system;
+    const std::string m_node;
+    wxEvtHandler* const m_target;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::array<std::optional<games::KernelAxis>, 3> m_latest;
+    std::optional<games::SystemFacts> m_lastFacts;
+};
+
+// A value's place between two ends as a filled bar, with the dead zones at its ends shaded.
+class LevelBar : public wxWindow {
+public:
+    explicit LevelBar(wxWindow* parent)
+        : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetMinSize(FromDIP(wxSize(240, 14)));
+        Bind(wxEVT_PAINT, &LevelBar::OnPaint, this);
+    }
+    // `fraction` and the dead zones in 0..1 of the bar's length.
+    void Show(double fraction, double bottomDeadZone = 0, double topDeadZone = 0) {
+        fraction = std::clamp(fraction, 0.0, 1.0);
+        if (fraction == m_fraction && bottomDeadZone == m_bottom && topDeadZone == m_top)
+            return;
+        m_fraction = fraction;
+        m_bottom = std::clamp(bottomDeadZone, 0.0, 1.0);
+        m_top = std::clamp(topDeadZone, 0.0, 1.0);
+        Refresh(false);
+    }
+    bool AcceptsFocus() const override { return false; }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        const wxSize size = GetClientSize();
+        dc.SetPen(wxPen(wxColour(160, 160, 160)));
+        dc.SetBrush(wxBrush(wxColour(238, 238, 238)));
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        const int inner = std::max(0, size.x - 2);
+        dc.SetBrush(wxBrush(wxColour(0, 120, 215)));
+        dc.DrawRectangle(1, 1, static_cast<int>(inner * m_fraction), size.y - 2);
+        // The dead zones: counts the set reports as an end of travel.
+        dc.SetBrush(wxBrush(wxColour(90, 90, 90), wxBRUSHSTYLE_BDIAGONAL_HATCH));
+        const int bottom = static_cast<int>(inner * m_bottom);
+        const int top = static_cast<int>(inner * m_top);
+        dc.DrawRectangle(1, 1, bottom, size.y - 2);
+        dc.DrawRectangle(1 + inner - top, 1, top, size.y - 2);
+    }
+
+    double m_fraction = -1;
+    double m_bottom = 0;
+    double m_top = 0;
+};
+
+namespace {
+
+void SetText(wxStaticText* text, const wxString& value) {
+    if (text != nullptr && text->GetLabel() != value)
+        text->SetLabel(value);
+}
+
+wxString PercentText(int percent) {
+    return wxString::Format("%d %%", percent);
+}
+
+const wxColour& MarkColour(games::Mark mark) {
+    static const wxColour good(0, 128, 0), warning(160, 96, 0), problem(192, 0, 0);
+    return mark == games::Mark::Good ? good : mark == games::Mark::Warning ? warning : problem;
+}
+
+const char* MarkName(games::Mark mark) {
+    return mark == games::Mark::Good      ? "Passed"
+           : mark == games::Mark::Warning ? "Warning"
+                                          : "Problem";
+}
+
+wxString MarkSymbol(games::Mark mark) {
+    return wxString::FromUTF8(mark == games::Mark::Good      ? "\u2714"
+                              : mark == games::Mark::Warning ? "\u26a0"
+                                                             : "\u2716");
+}
+
+} // namespace
+
+GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, std::string node)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
+      m_sdlRow(system != nullptr && !node.empty()) {
+    SetName("games_page");
+    const int border = PageBorder();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    // The page's tabs are in the order throttle, brake, clutch.
+    for (int axis = 2; axis >= 0; --axis)
+        BuildPedal(sizer, kPedalNames[axis], axis);
+
+    if (m_sdlRow) {
+        auto* box = new wxStaticBox(this, wxID_ANY, "What decides whether games see the set");
+        auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
+        sizer->Add(group, 0, wxEXPAND | wxALL, border);
+        m_checksPanel = new wxPanel(this, wxID_ANY);
+        m_checksPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
+        group->Add(m_checksPanel, 0, wxEXPAND | wxALL, border);
+        m_watch = std::make_unique<GamesWatch>(std::move(system), std::move(node), this);
+        Bind(EVT_GAMES_FACTS, &GamesTab::OnFacts, this);
+        m_hiddenCheck.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateShowing(); });
+    } else {
+#ifdef _WIN32
+        const wxString said = "Games read the pedal set through DirectInput, as this program does.";
+#else
+        const wxString said = "This pedal set has no device of the kernel's: games do not see it.";
+#endif
+        auto* note = new wxStaticText(this, wxID_ANY, said);
+        note->SetForegroundColour(kTextOnWhitePage);
+        sizer->Add(note, 0, wxALL, border);
+    }
+}
+
+GamesTab::~GamesTab() {
+    // Joined before the window goes: the watch queues to it.
+    m_hiddenCheck.Stop();
+    m_watch.reset();
+}
+
+void GamesTab::BuildPedal(wxSizer* sizer, const char* name, int axis) {
+    const int border = PageBorder();
+    auto* box = new wxStaticBox(this, wxID_ANY, name);
+    auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
+    sizer->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    auto* grid = new wxFlexGridSizer(4, 0, border);
+    grid->AddGrowableCol(1, 1);
+    group->Add(grid, 0, wxEXPAND | wxALL, border);
+
+    PedalRows& rows = m_rows[static_cast<std::size_t>(axis)];
+    PedalTexts& texts = m_texts[static_cast<std::size_t>(axis)];
+    const wxString pedal(name);
+    rows.raw = BuildRow(box, grid, "Raw count", pedal + " raw");
+    rows.program =
+        BuildRow(box, grid, "This program (DirectInput)", pedal + " as this program reads it");
+    texts.raw = rows.raw.number;
+    texts.program = rows.program.number;
+    if (m_sdlRow) {
+        rows.games = BuildRow(box, grid, "Games (SDL)", pedal + " as games read it");
+        texts.games = rows.games.number;
+    }
+}
+
+GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label,
+                                 const wxString& accessibleName) {
+    Row row;
+    auto* caption = new wxStaticText(parent, wxID_ANY, label);
+    grid->Add(caption, 0, wxALIGN_CENTER_VERTICAL);
+    row.bar = new LevelBar(parent);
+    grid->Add(row.bar, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    // As wide as the widest number, so that the bars do not move as the numbers change.
+    row.number = new wxStaticText(parent, wxID_ANY, "-", wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    row.number->SetMinSize(row.number->GetTextExtent("-32768 ") + wxSize(2, 0));
+    grid->Add(row.number, 0, wxALIGN_CENTER_VERTICAL);
+    row.percent = new wxStaticText(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
+    row.percent->SetMinSize(row.percent->GetTextExtent("100 % ") + wxSize(2, 0));
+    grid->Add(row.percent, 0, wxALIGN_CENTER_VERTICAL);
+    accessibility::SetName(row.number, accessibleName);
+    accessibility::SetName(row.percent, accessibleName + " in percent of travel");
+    return row;
+}
+
+bool GamesTab::IsWatching() const {
+    return m_watch && m_watch->Running();
+}
+
+void GamesTab::UpdateShowing() {
+    if (!m_watch)
+        return;
+    if (IsShownOnScreen())
+        StartWatch();
+    else
+        StopWatch();
+}
+
+void GamesTab::StartWatch() {
+    if (m_watch->Running())
+        return;
+    m_watch->Start();
+    m_hiddenCheck.Start(kHiddenCheckMs);
+}
+
+void GamesTab::StopWatch() {
+    m_hiddenCheck.Stop();
+    m_watch->Stop();
+}
+
+void GamesTab::ShowPoll(const Poll& poll) {
+    UpdateShowing();
+    if (!IsShownOnScreen())
+        return;
+    std::array<std::optional<games::KernelAxis>, 3> kernel;
+    if (m_watch)
+        kernel = m_watch->Latest();
+    for (std::size_t axis = 0; axis < m_rows.size(); ++axis) {
+        const auto& calibration = poll.calibration[axis];
+        const std::int32_t reported = poll.reported[axis];
+        std::optional<std::int64_t> raw;
+        std::optional<std::int64_t> cooked;
+        // The kernel's count where there is one; else what the set reported, or the count its
+        // cooked value came from.
+        if (kernel[axis])
+            raw = kernel[axis]->value;
+        else if (poll.raw[axis])
+            raw = reported;
+        else if (calibration)
+            raw = games::RawFromCooked(reported, calibration->min, calibration->center,
+                                       calibration->max);
+        if (!poll.raw[axis])
+            cooked = reported;
+        else if (raw && calibration)
+            cooked = CookAxisValue(
+                static_cast<LONG>(*raw),
+                DIPROPCAL{{}, calibration->min, calibration->center, calibration->max});
+
+        PedalRows& rows = m_rows[axis];
+        if (raw) {
+            double bottom = 0;
+            double top = 0;
+            if (calibration && calibration->min <= calibration->max) {
+                bottom =
+                    static_cast<double>(std::clamp(calibration->min, 0, kFullScale)) / kFullScale;
+                top =
+                    static_cast<double>(kFullScale - std::clamp(calibration->max, 0, kFullScale)) /
+                    kFullScale;
+            }
+            rows.raw.bar->Show(static_cast<double>(*raw) / kFullScale, bottom, top);
+            SetText(rows.raw.number, wxString::Format("%lld", static_cast<long long>(*raw)));
+            SetText(rows.raw.percent, PercentText(games::PercentOfTravel(*raw, 0, kFullScale)));
+        }
+        if (cooked) {
+            rows.program.bar->Show(static_cast<double>(*cooked) / kFullScale);
+            SetText(rows.program.number, wxString::Format("%lld", static_cast<long long>(*cooked)));
+            SetText(rows.program.percent,
+                    PercentText(games::PercentOfTravel(*cooked, 0, kFullScale)));
+        }
+        if (m_sdlRow) {
+            std::optional<int> sdl;
+            if (kernel[axis])
+                sdl = games::SdlAxisValue(kernel[axis]->value, kernel[axis]->minimum,
+                                          kernel[axis]->maximum);
+            if (sdl) {
+                rows.games.bar->Show(static_cast<double>(*sdl - games::kSdlAxisMin) /
+                                     (games::kSdlAxisMax - games::kSdlAxisMin));
+                SetText(rows.games.number, wxString::Format("%d", *sdl));
+                SetText(rows.games.percent, PercentText(games::PercentOfTravel(
+                                                *sdl, games::kSdlAxisMin, games::kSdlAxisMax)));
+            } else {
+                SetText(rows.games.number, "-");
+                SetText(rows.games.percent, "");
+            }
+        }
+    }
+}
+
+void GamesTab::SetKept(games::Kept kept) {
+    if (kept == m_kept)
+        return;
+    m_kept = kept;
+    ShowChecks();
+}
+
+void GamesTab::CalibrationWritten() {
+    if (!m_watch)
+        return;
+    if (const auto now = m_watch->SecondsSinceBoot()) {
+        m_lastWrite = now;
+        ShowChecks();
+    }
+}
+
+void GamesTab::OnFacts(wxThreadEvent& event) {
+    m_facts = event.GetPayload<games::SystemFacts>();
+    m_haveFacts = true;
+    ShowChecks();
+}
+
+void GamesTab::ShowChecks() {
+    if (m_checksPanel == nullptr || !m_haveFacts)
+        return;
+    std::vector<games::Check> checks = games::EvaluateChecks(m_facts, m_kept, m_lastWrite);
+    if (checks == m_checks)
+        return;
+    m_checks = std::move(checks);
+    // The number of lines changes with the programs that have the set open: built afresh.
+    m_checksPanel->DestroyChildren();
+    m_checkTexts.clear();
+    wxSizer* sizer = m_checksPanel->GetSizer();
+    sizer->Clear();
+    const int border = PageBorder();
+    for (const games::Check& check : m_checks) {
+        auto* line = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(line, 0, wxEXPAND | wxBOTTOM, border);
+        auto* mark = new wxStaticText(m_checksPanel, wxID_ANY, MarkSymbol(check.mark));
+        mark->SetForegroundColour(MarkColour(check.mark));
+        accessibility::SetName(mark, MarkName(check.mark));
+        line->Add(mark, 0, wxRIGHT, border);
+        auto* text = new wxStaticText(m_checksPanel, wxID_ANY, wxString::FromUTF8(check.text));
+        text->SetForegroundColour(kTextOnWhitePage);
+        accessibility::SetName(text, wxString::FromUTF8(check.text));
+        line->Add(text, 1, wxEXPAND);
+        m_checkTexts.push_back(text);
+    }
+    Layout();
+}

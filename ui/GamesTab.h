@@ -1,0 +1,104 @@
+// The pedal set page's "Games" tab: each pedal as games read it, live, beside this program's
+// view, and under the bars (where games read the kernel's devices) the checks that decide
+// whether a game sees the set at all.
+//
+// Threads: the tab lives on the GUI thread. While it shows, its watch reads the kernel and the
+// system on a thread of its own (GamesSystem may read many files) and hands the GUI thread the
+// latest axes under its lock and changed facts as queued events. The watch stops when the tab
+// is hidden and is joined before the tab goes, so nothing is queued to a destroyed window.
+#pragma once
+
+#include "ui/CalibrationKeeper.h"
+#include "ui/GamesMath.h"
+#include "ui/GamesSystem.h"
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GamesWatch;
+class LevelBar;
+class wxFlexGridSizer;
+class wxStaticText;
+class wxThreadEvent;
+
+class GamesTab : public wxPanel {
+public:
+    // `system` null or `node` empty: no kernel device behind the set (Windows, the simulated
+    // set), so no SDL row and no checks.
+    GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, std::string node);
+    ~GamesTab() override;
+
+    GamesTab(const GamesTab&) = delete;
+    GamesTab& operator=(const GamesTab&) = delete;
+
+    using Calibration = CalibrationKeeper::Axis;
+    // One poll, by device axis (clutch, brake, throttle): the value the set reported, whether
+    // the axis reports raw counts, and the calibration the page holds for it.
+    struct Poll {
+        std::array<std::int32_t, 3> reported{};
+        std::array<bool, 3> raw{};
+        std::array<std::optional<Calibration>, 3> calibration;
+    };
+    // Shows a poll while the tab shows; starts or stops the watch as the tab shows or not.
+    void ShowPoll(const Poll& poll);
+    // The tab was shown or hidden (its notebook changed pages).
+    void UpdateShowing();
+    bool IsWatching() const;
+
+    // Whether the set's calibration is the one kept on this computer.
+    void SetKept(games::Kept kept);
+    // The page wrote a calibration to the set: programs that started before now read the old
+    // limits.
+    void CalibrationWritten();
+
+    bool HasSdlRow() const { return m_sdlRow; }
+    const std::vector<games::Check>& Checks() const { return m_checks; }
+
+    // The numbers shown, by device axis; they belong to the window hierarchy.
+    struct PedalTexts {
+        wxStaticText* raw = nullptr;
+        wxStaticText* program = nullptr;
+        wxStaticText* games = nullptr; // null without the SDL row
+    };
+    std::array<PedalTexts, 3> m_texts{};
+    // One text per check, in the order of Checks().
+    std::vector<wxStaticText*> m_checkTexts;
+
+private:
+    struct Row {
+        LevelBar* bar = nullptr;
+        wxStaticText* number = nullptr;
+        wxStaticText* percent = nullptr;
+    };
+    struct PedalRows {
+        Row raw;
+        Row program;
+        Row games;
+    };
+
+    void BuildPedal(wxSizer* sizer, const char* name, int axis);
+    Row BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& label,
+                 const wxString& accessibleName);
+    void OnFacts(wxThreadEvent& event);
+    void ShowChecks();
+    void StartWatch();
+    void StopWatch();
+
+    const bool m_sdlRow;
+    std::array<PedalRows, 3> m_rows{};
+    wxPanel* m_checksPanel = nullptr;
+    std::unique_ptr<GamesWatch> m_watch;
+    wxTimer m_hiddenCheck; // stops the watch once the tab no longer shows
+    games::SystemFacts m_facts;
+    bool m_haveFacts = false;
+    games::Kept m_kept = games::Kept::NotKept;
+    std::optional<double> m_lastWrite; // seconds after boot
+    std::vector<games::Check> m_checks;
+};

@@ -1,0 +1,72 @@
+// The pedal set page's Games tab: built after the Calibration tab, fed by the page's polls and
+// told when the set's calibration changed.
+#include "ui/GamesTab.h"
+#include "ui/PedalSetDetails.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+
+namespace {
+
+std::uint16_t VendorOf(std::uint32_t vidPid) {
+    return static_cast<std::uint16_t>(vidPid & 0xFFFFu);
+}
+std::uint16_t ProductOf(std::uint32_t vidPid) {
+    return static_cast<std::uint16_t>(vidPid >> 16);
+}
+
+} // namespace
+
+void PedalSetTemplatePanel::BuildGamesTab() {
+    // Only a set the kernel reports is read by games through SDL.
+    const std::string node = GatherPedalSetDetails(*m_thread, m_deviceId).node;
+    std::unique_ptr<GamesSystem> system = node.empty() ? nullptr : CreateGamesSystem();
+    m_gamesTab = new GamesTab(m_pages, std::move(system), node);
+    m_pages->AddPage(m_gamesTab, "Games", false);
+    // The tab reads the system only while it shows.
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == m_pages && m_gamesTab != nullptr)
+            m_gamesTab->UpdateShowing();
+    });
+}
+
+void PedalSetTemplatePanel::ShowPollInGamesTab(const std::int32_t (&positions)[3]) {
+    if (m_gamesTab == nullptr)
+        return;
+    GamesTab::Poll poll;
+    for (const Pedal& pedal : Pedals()) {
+        const auto axis = static_cast<std::size_t>(pedal.axis);
+        poll.reported[axis] = positions[pedal.axis];
+        // The wizard switches every axis to raw counts while it captures.
+        poll.raw[axis] = (this->*pedal.rawCheck)->GetValue() || IsCalibrating();
+        poll.calibration[axis] = WrittenCalibration(pedal);
+    }
+    m_gamesTab->ShowPoll(poll);
+}
+
+void PedalSetTemplatePanel::UpdateGamesTabKeeping() {
+    if (m_gamesTab == nullptr)
+        return;
+    // A calibration other than the one last seen was written, by this page or another: the
+    // programs that opened the set before read the old limits.
+    CalibrationKeeper::Axes held{};
+    bool complete = true;
+    for (const Pedal* pedal : DeviceOrder()) {
+        const auto written = WrittenCalibration(*pedal);
+        complete = complete && written.has_value();
+        if (written)
+            held[static_cast<std::size_t>(pedal->axis)] = *written;
+    }
+    if (complete) {
+        if (m_gamesHeld && *m_gamesHeld != held)
+            m_gamesTab->CalibrationWritten();
+        m_gamesHeld = held;
+    }
+
+    games::Kept kept = games::Kept::NotKept;
+    if (CanKeepCalibration() && m_keeper->Kept(VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid)))
+        kept = IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
+    m_gamesTab->SetKept(kept);
+}
