@@ -1,6 +1,7 @@
 #include "ui/GamesMath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -11,16 +12,6 @@ namespace {
 constexpr std::int64_t kCookedCenter = 32767;
 constexpr std::int64_t kCookedMax = 65535;
 constexpr std::int64_t kSdlSpan = kSdlAxisMax - kSdlAxisMin; // 65535
-
-// Rounds down, whatever the signs (C++ division truncates toward zero).
-std::int64_t FloorDivide(std::int64_t numerator, std::int64_t denominator) {
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    const std::int64_t quotient = numerator / denominator;
-    return (numerator % denominator != 0 && numerator < 0) ? quotient - 1 : quotient;
-}
 
 // Offset within a segment `width` counts wide for `cooked` of `span`: the inverse of the
 // device layer's rounding to nearest, never past the segment's last count.
@@ -111,13 +102,16 @@ Check KeptCheck(Kept kept) {
 } // namespace
 
 std::optional<int> SdlAxisValue(std::int64_t value, std::int64_t min, std::int64_t max) {
-    const std::int64_t width = max - min;
-    if (width == 0)
+    if (min == max)
         return std::nullopt;
-    // floor(n / width + 1/2) = floor((2n + width) / (2 width)), exactly.
-    const std::int64_t numerator = (value - min) * kSdlSpan + kSdlAxisMin * width;
-    const std::int64_t rounded = FloorDivide(2 * numerator + width, 2 * width);
-    return static_cast<int>(std::clamp<std::int64_t>(rounded, kSdlAxisMin, kSdlAxisMax));
+    // In single precision, step by step as SDL does: its scale is rounded to a float, so a value
+    // that lies exactly half-way in real numbers may read one lower (24050 of 0..48100 reads -1).
+    const float scale = static_cast<float>(kSdlSpan) / static_cast<float>(max - min);
+    const float scaled = static_cast<float>(value - min) * scale;
+    const float shifted = scaled + static_cast<float>(kSdlAxisMin);
+    const double rounded = std::floor(static_cast<double>(shifted + 0.5f));
+    return static_cast<int>(
+        std::clamp(rounded, static_cast<double>(kSdlAxisMin), static_cast<double>(kSdlAxisMax)));
 }
 
 int PercentOfTravel(std::int64_t value, std::int64_t low, std::int64_t high) {

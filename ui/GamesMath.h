@@ -19,7 +19,8 @@ constexpr int kSdlAxisMax = 32767;
 
 // SDL's axis value for the kernel's `value` between the limits `min` and `max`:
 // floor((value - min) * 65535 / (max - min) - 32768 + 0.5), held within -32768..32767 (so a
-// value beyond a limit reads as that limit, with reversed limits as well). Nothing for
+// value beyond a limit reads as that limit, with reversed limits as well), computed in single
+// precision as SDL computes it, so that it is the value a game reads to the count. Nothing for
 // min == max: the kernel's limits of a pedal axis never meet, and the set refuses such a
 // calibration before it reaches the kernel.
 std::optional<int> SdlAxisValue(std::int64_t value, std::int64_t min, std::int64_t max);

@@ -42,8 +42,14 @@ TEST(SdlAxisValue, MapsLinearlyBetweenTheLimitsRoundingHalfUp) {
         // (500 * 65535 / -2000) = -16383.75, then -49151.25: held at the end.
         {"reversed, beyond min", 3500, 3000, 1000, -32768},
         {"reversed, beyond max", 500, 3000, 1000, 32767},
-        // 37430 * 65535 / 62965 = 38958.16; -32768 + 38958.16 + 0.5 = 6190.66.
+        // 37430 * 65535 / 62965 = 38957.75; -32768 + 38957.75 + 0.5 = 6190.25.
         {"limits of a calibrated throttle", 40000, 2570, 65535, 6190},
+        // 29500 * 65535 / 59000 = 32767.5 exactly, in single precision as well: 0.
+        {"half-way, exact in floats", 30500, 1000, 60000, 0},
+        // Half-way in real numbers (24050 * 65535 / 48100 = 32767.5), but 65535 / 48100 as a
+        // float is 1.36247396..., a little low: the product is 32767.498 and the value -1.
+        // SDL reads -1 here on a real kernel.
+        {"half-way, lower in floats", 24050, 0, 48100, -1},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -213,8 +219,9 @@ TEST(GameChecks, TheFirstFaultOfTheSystemDecidesEachLine) {
         EXPECT_EQ(checks[test.line], (Check{test.mark, test.text}));
         // The other lines stay good.
         for (std::size_t line = 0; line < checks.size(); ++line) {
-            if (line != test.line)
+            if (line != test.line) {
                 EXPECT_EQ(checks[line].mark, Mark::Good) << checks[line].text;
+            }
         }
     }
 }
