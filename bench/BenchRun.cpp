@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
     const Measured treeRest = RunSteady({floor, "tree", "--rest"}, settings, true);
     const Measured moving = RunSteady({panel, "moving"}, settings, true);
     const Measured rest = RunSteady({panel, "rest"}, settings, true);
+    const Measured games = RunSteady({panel, "games"}, settings, true);
     const Measured latency =
         RunLatency({panel, "latency", std::to_string(settings.latencyChanges)});
 
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
     Row("CPU %, pedals moving", moving.cpuPercent, "widget tree, moving", treeMoving.cpuPercent);
     Row("CPU %, pedals moving", moving.cpuPercent, "nine sliders, moving",
         slidersMoving.cpuPercent);
+    Row("CPU %, Games tab showing, pedals moving", games.cpuPercent, "widget tree, moving",
+        treeMoving.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "widget tree, unchanged", treeRest.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "nine sliders, unchanged",
         slidersRest.cpuPercent);

@@ -2,6 +2,8 @@
 // polled by the real device thread, shown on the real pedal set page.
 //   bench_panel moving             pedals that never stop; runs until ended
 //   bench_panel rest               pedals left alone; runs until ended
+//   bench_panel games              pedals that never stop, with the page's Games tab showing;
+//                                  runs until ended
 //   bench_panel latency <changes>  every pedal moves at known instants, one change every 70 to
 //                                  130 ms; prints how long each change took to reach the
 //                                  throttle's slider (GetValue returns it) and its next paint,
@@ -16,6 +18,7 @@
 #include "ui/PedalSetTemplatePanel.h"
 
 #include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
 
@@ -97,8 +100,8 @@ public:
           m_painted(changes) {}
 
     bool OnInit() override {
-        if (m_mode != "moving" && m_mode != "rest" && m_mode != "latency") {
-            std::fprintf(stderr, "bench_panel: moving, rest or latency <changes>\n");
+        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "latency") {
+            std::fprintf(stderr, "bench_panel: moving, rest, games or latency <changes>\n");
             return false;
         }
         // No error boxes: a bench must not stop on a modal dialog.
@@ -107,6 +110,11 @@ public:
         for (DWORD object : kPedalAxisObjects)
             m_script->SetCalibration(controller, object, 1000, 32000, 64000);
         m_script->SetAxesFunction(controller, AxesFunction());
+        // The Games tab reads the system about the set's node while it shows. /dev/null has no
+        // axes, but every process has it open: the scan of the programs that have the node open
+        // is as long as it can be.
+        if (m_mode == "games")
+            m_script->SetPath(controller, L"/dev/null");
         SetDirectInputCreateFunction(
             [script = m_script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
                 return script->Create(i, v, r, o, u);
@@ -121,6 +129,10 @@ public:
             const PedalSetTemplatePanel* page = frame->GetShownPedalPage();
             return page != nullptr && page->IsShownOnScreen();
         });
+        if (m_mode == "games") {
+            m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { ShowGamesTab(frame); });
+            m_timer.Start(10);
+        }
         if (m_mode == "latency") {
             m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { WatchLatency(frame); });
             m_timer.Start(10);
@@ -129,8 +141,16 @@ public:
     }
 
 private:
+    void ShowGamesTab(MainFrame* frame) {
+        PedalSetTemplatePanel* page = frame->GetShownPedalPage();
+        if (page == nullptr || !page->IsShownOnScreen())
+            return;
+        m_timer.Stop();
+        page->m_pages->SetSelection(2);
+    }
+
     DirectInputScript::AxesFunction AxesFunction() {
-        if (m_mode == "moving")
+        if (m_mode == "moving" || m_mode == "games")
             return [] {
                 const bench::Positions positions = bench::MovingPositions(Clock::now());
                 return std::array<LONG, 3>{positions[0], positions[1], positions[2]};
