@@ -2,8 +2,16 @@
 // simulated pedal set that scripts/screenshots asks for), walks its pages the way a click
 // would and saves what the window shows after each step. Needs an X display without a
 // compositor (a private Xvfb), where a window's pixels can be read back.
-//   screenshot_tour <folder>
+//   screenshot_tour <folder>          the simulated set's pages (BRENVIK_SIM_PEDALS=1)
+//   screenshot_tour <folder> --games  the Games tab of a set the kernel reports, over a model
+//                                     of the kernel: udev has marked it, a game has it open
 #include "app/MyApp.h"
+#include "device/DeviceSeams.h"
+#include "device/dinput/PedalAxes.h"
+#include "device/dinput/SimulatedPedalSet.h"
+#include "device/dinput/testing/ScriptedDirectInput.h"
+#include "ui/GamesSystem.h"
+#include "unit/FakeEvdevSystem.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -58,6 +66,45 @@ void ShowSettingsTab(MainFrame& frame, std::size_t tab) {
     page.m_settingsPages->ChangeSelection(tab);
 }
 
+// A calibrated set at /dev/input/event5 and the kernel's view of it, each pedal part-way down.
+void UseKernelSet() {
+    struct Axis {
+        DWORD object;
+        unsigned code;
+        LONG min, center, max, raw;
+    };
+    static const Axis axes[] = {{0x302, 0x03, 1200, 33500, 64000, 9000},
+                                {0x402, 0x04, 900, 26000, 48100, 30500},
+                                {0x502, 0x05, 2570, 34052, 65535, 40000}};
+    auto script = std::make_shared<DirectInputScript>();
+    const int controller = script->AddController(L"Brenvik PX7 Pedals", 0x22D01DD2);
+    script->SetPath(controller, L"/dev/input/event5");
+    std::array<LONG, 3> cooked{};
+    auto kernel = std::make_shared<FakeEvdevSystem>();
+    kernel->SetUdevRunning(true);
+    kernel->Plug(FakeController{});
+    kernel->SetUdevRecord("event5", "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1");
+    kernel->SetUptime(1800.0);
+    kernel->AddProcess(4242, "supertuxkart", 120000, {"/dev/input/event5"});
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Axis& axis = axes[i];
+        script->SetCalibration(controller, axis.object, axis.min, axis.center, axis.max);
+        cooked[i] = CookAxisValue(axis.raw, DIPROPCAL{{}, axis.min, axis.center, axis.max});
+        kernel->NodeOf("event5").axes[axis.code] = AbsInfo{axis.raw, axis.min, axis.max, 0, 0, 0};
+    }
+    script->SetAxesFunction(controller, [cooked] { return cooked; });
+    SetDirectInputCreateFunction(
+        [script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
+            return script->Create(i, v, r, o, u);
+        });
+    // Only the Games tab's watch reads the model, one call at a time.
+    SetGamesSystemFactory([kernel] { return CreateEvdevGamesSystem(kernel, 1, 100); });
+}
+
+std::vector<View> GamesViews() {
+    return {{"games.png", [](MainFrame& frame) { ShownPage(frame).m_pages->SetSelection(2); }}};
+}
+
 std::vector<View> Views() {
     std::vector<View> views;
     const auto& pedals = PedalSetTemplatePanel::Pedals();
@@ -102,15 +149,18 @@ bool SaveWindow(wxWindow& window, const std::string& path) {
 class TourApp : public MyApp {
 public:
     bool OnInit() override {
-        if (argc != 2) {
-            std::fprintf(stderr, "usage: screenshot_tour <folder>\n");
+        const bool games = argc == 3 && argv[2] == "--games";
+        if (argc != 2 && !games) {
+            std::fprintf(stderr, "usage: screenshot_tour <folder> [--games]\n");
             return false;
         }
         m_folder = argv[1].utf8_string();
+        if (games)
+            UseKernelSet();
         // MyApp::OnInit is the program's own start: no command line is parsed there.
         if (!MyApp::OnInit())
             return false;
-        m_views = Views();
+        m_views = games ? GamesViews() : Views();
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
         // The first poll cycles fill the page, and the pedals get moving.
         m_timer.StartOnce(kSettleMs);
