@@ -105,9 +105,10 @@ private:
             if (!AllDigits(entry) || entry == std::to_string(m_ownPid))
                 continue;
             const std::string process = "/proc/" + entry;
+            const std::string descriptors = process + "/fd";
             bool holds = false;
-            for (const std::string& fd : m_system->ListDirectory(process + "/fd"))
-                if (m_system->ResolvePath(process + "/fd/" + fd) == target) {
+            for (const std::string& fd : m_system->ListDirectory(descriptors))
+                if (m_system->ResolvePath(descriptors + "/" + fd) == target) {
                     holds = true;
                     break;
                 }

@@ -11,7 +11,6 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -31,8 +30,10 @@ const char* const kPedalNames[] = {"Clutch", "Brake", "Throttle"}; // by device 
 } // namespace
 
 // Reads the kernel's axes every poll interval and the system's facts twice a second, on a
-// thread of its own, while started. `lock` guards `latest`, `stop` and the system: the GUI
-// thread's own calls of the system (SecondsSinceBoot) wait for the watch's current read.
+// thread of its own, while started. `m_lock` guards `m_latest`, `m_stop` and `m_lastFacts` and
+// is held only briefly, so the GUI thread's read of the latest axes never waits for a scan of
+// /proc. `m_systemLock` serialises the calls of the system: the GUI thread's own call
+// (SecondsSinceBoot, once per calibration written) waits at most for one read of the watch.
 class GamesWatch {
 public:
     GamesWatch(std::unique_ptr<GamesSystem> system, std::string node, wxEvtHandler* target)
@@ -73,29 +74,37 @@ public:
     }
 
     std::optional<double> SecondsSinceBoot() {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::mutex> guard(m_systemLock);
         return m_system->SecondsSinceBoot();
     }
 
 private:
     void run() {
         auto nextFacts = std::chrono::steady_clock::now();
-        std::unique_lock<std::mutex> guard(m_lock);
-        while (!m_stop) {
-            m_latest = m_system->ReadAxes(m_node);
+        for (;;) {
+            std::array<std::optional<games::KernelAxis>, 3> axes;
+            {
+                std::lock_guard<std::mutex> system(m_systemLock);
+                axes = m_system->ReadAxes(m_node);
+            }
+            std::optional<games::SystemFacts> facts;
             const auto now = std::chrono::steady_clock::now();
             if (now >= nextFacts) {
                 nextFacts = now + kFactsInterval;
-                games::SystemFacts facts = m_system->ReadFacts(m_node);
-                if (!m_lastFacts || *m_lastFacts != facts) {
-                    m_lastFacts = facts;
-                    auto* event = new wxThreadEvent(EVT_GAMES_FACTS);
-                    event->SetPayload(std::move(facts));
-                    wxQueueEvent(m_target, event);
-                }
+                std::lock_guard<std::mutex> system(m_systemLock);
+                facts = m_system->ReadFacts(m_node);
             }
-            m_wake.wait_for(guard, std::chrono::milliseconds(DIHandlerThread::kPollIntervalMs),
-                            [this] { return m_stop; });
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_latest = axes;
+            if (facts && (!m_lastFacts || *m_lastFacts != *facts)) {
+                m_lastFacts = facts;
+                auto* event = new wxThreadEvent(EVT_GAMES_FACTS);
+                event->SetPayload(*facts);
+                wxQueueEvent(m_target, event);
+            }
+            if (m_wake.wait_for(guard, std::chrono::milliseconds(DIHandlerThread::kPollIntervalMs),
+                                [this] { return m_stop; }))
+                return;
         }
     }
 
@@ -103,6 +112,7 @@ private:
     const std::string m_node;
     wxEvtHandler* const m_target;
     std::thread m_thread;
+    std::mutex m_systemLock;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;

@@ -3,6 +3,7 @@
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
 #include "support/PedalPageFixture.h"
+#include "ui/GamesTab.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/notebook.h>

@@ -514,6 +514,23 @@ std::string nodeOfObject(IDirectInputDevice8W& device) {
                                                                          : std::string();
 }
 
+// The device object, among the game controllers `platform` lists, of the set at `node`; null
+// when none is.
+ComPtr<IDirectInputDevice8W> objectOfNode(IDirectInput8W& platform, const std::string& node) {
+    Listed listed;
+    platform.EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
+    ComPtr<IDirectInputDevice8W> object;
+    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
+        IDirectInputDevice8W* device = nullptr;
+        if (FAILED(platform.CreateDevice(instance.guidInstance, &device, nullptr)))
+            continue;
+        ComPtr<IDirectInputDevice8W> owned(device);
+        if (nodeOfObject(*device) == node)
+            object = std::move(owned);
+    }
+    return object;
+}
+
 HRESULT calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG center, LONG high) {
     DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
     calibration.lMin = low;
@@ -664,17 +681,7 @@ void runNoneSelected() {
     ComPtr<IDirectInput8W> platform(static_cast<IDirectInput8W*>(created));
     if (!platform)
         return;
-    Listed listed;
-    platform->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &listed, DIEDFL_ATTACHEDONLY);
-    ComPtr<IDirectInputDevice8W> object;
-    for (const DIDEVICEINSTANCEW& instance : listed.instances) {
-        IDirectInputDevice8W* device = nullptr;
-        if (FAILED(platform->CreateDevice(instance.guidInstance, &device, nullptr)))
-            continue;
-        ComPtr<IDirectInputDevice8W> owned(device);
-        if (nodeOfObject(*device) == *node)
-            object = std::move(owned);
-    }
+    ComPtr<IDirectInputDevice8W> object = objectOfNode(*platform.Get(), *node);
     if (!check(static_cast<bool>(object), "none selected: the set's device object"))
         return;
     object->SetDataFormat(&c_dfDIJoystick);
@@ -861,17 +868,7 @@ void runWhatGamesSee(bool udev) {
     ComPtr<IDirectInput8W> platform(static_cast<IDirectInput8W*>(created));
     if (!check(static_cast<bool>(platform), tag + "DirectInput8Create"))
         return;
-    Listed instances;
-    platform->EnumDevices(DI8DEVCLASS_GAMECTRL, Listed::Add, &instances, DIEDFL_ATTACHEDONLY);
-    ComPtr<IDirectInputDevice8W> object;
-    for (const DIDEVICEINSTANCEW& instance : instances.instances) {
-        IDirectInputDevice8W* device = nullptr;
-        if (FAILED(platform->CreateDevice(instance.guidInstance, &device, nullptr)))
-            continue;
-        ComPtr<IDirectInputDevice8W> owned(device);
-        if (nodeOfObject(*device) == node)
-            object = std::move(owned);
-    }
+    ComPtr<IDirectInputDevice8W> object = objectOfNode(*platform.Get(), node);
     if (!check(static_cast<bool>(object), tag + "the set's device object"))
         return;
     object->SetDataFormat(&c_dfDIJoystick);
