@@ -107,11 +107,15 @@ private:
             const std::string process = "/proc/" + entry;
             const std::string descriptors = process + "/fd";
             bool holds = false;
-            for (const std::string& fd : m_system->ListDirectory(descriptors))
-                if (m_system->ResolvePath(descriptors + "/" + fd) == target) {
+            for (const std::string& fd : m_system->ListDirectory(descriptors)) {
+                std::string descriptor = descriptors;
+                descriptor += '/';
+                descriptor += fd;
+                if (m_system->ResolvePath(descriptor) == target) {
                     holds = true;
                     break;
                 }
+            }
             if (!holds)
                 continue;
             games::OpenProgram program;

@@ -158,6 +158,11 @@ constexpr int kOwnPid = 777;
 
 // A pedal set at event5 of the model kernel, which udev has marked a game controller.
 class GamesTabTest : public PedalPageTest {
+public:
+    ~GamesTabTest() override { SetGamesSystemFactory(nullptr); }
+    GamesTabTest(const GamesTabTest&) = delete;
+    GamesTabTest& operator=(const GamesTabTest&) = delete;
+
 protected:
     GamesTabTest() {
         kernel->Change([](FakeEvdevSystem& k) {
@@ -172,11 +177,6 @@ protected:
         SetGamesSystemFactory([shared] { return CreateEvdevGamesSystem(shared, kOwnPid, 100); });
         controller = AddKernelSet(*script, L"PX7", kVidPid22D0, L"/dev/input/event5");
     }
-    ~GamesTabTest() override { SetGamesSystemFactory(nullptr); }
-
-    GamesTabTest(const GamesTabTest&) = delete;
-    GamesTabTest& operator=(const GamesTabTest&) = delete;
-
     void SetAxis(unsigned code, AbsInfo info) {
         kernel->Change([&](FakeEvdevSystem& k) { k.NodeOf("event5").axes[code] = info; });
     }
@@ -250,15 +250,15 @@ TEST_F(GamesTabTest, ChecksFollowTheSystem) {
     GamesTab* tab = page->m_gamesTab;
     ShowGamesTab(page);
     ASSERT_TRUE(PumpUntil([&] { return tab->m_checkTexts.size() == 5; }));
-    EXPECT_EQ(CheckTexts(tab),
-              (std::vector<std::string>{
-                  "udev marks the pedal set as a game controller, so SDL lists it.",
-                  "You can read and calibrate the pedal set.",
-                  "The kernel filters the throttle (fuzz or flat above 0): it holds back small "
-                  "moves before games see them.",
-                  "The calibration is not kept on this computer; the pedal set loses it when it "
-                  "is plugged in again.",
-                  "No other program has the pedal set open."}));
+    const std::string filtered = "The kernel filters the throttle (fuzz or flat above 0): it "
+                                 "holds back small moves before games see them.";
+    const std::string notKept = "The calibration is not kept on this computer; the pedal set "
+                                "loses it when it is plugged in again.";
+    EXPECT_EQ(
+        CheckTexts(tab),
+        (std::vector<std::string>{"udev marks the pedal set as a game controller, so SDL lists it.",
+                                  "You can read and calibrate the pedal set.", filtered, notKept,
+                                  "No other program has the pedal set open."}));
     EXPECT_EQ(AccessibleNameOf(tab->m_checkTexts[1]), "You can read and calibrate the pedal set.");
 
     SetAxis(0x05, AbsInfo{0, 0, 65535, 0, 0, 0});

@@ -914,10 +914,10 @@ void runWhatGamesSee(bool udev) {
             bool listedHolder = false;
             for (const games::Check& line : afterWrite)
                 listedHolder = listedHolder || line.text == expected;
-            check(listedHolder, tag +
-                                    "the open-programs check lists the program that had the "
-                                    "set open: " +
-                                    expected);
+            std::string what = tag;
+            what += "the open-programs check lists the program that had the set open: ";
+            what += expected;
+            check(listedHolder, what);
         }
         int matched = 0;
         for (const auto& position : positions) {

@@ -11,10 +11,10 @@
 #include "device/dinput/SimulatedPedalSet.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
 #include "ui/GamesSystem.h"
-#include "unit/FakeEvdevSystem.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "unit/FakeEvdevSystem.h"
 
 #include <gtk/gtk.h>
 
@@ -93,10 +93,9 @@ void UseKernelSet() {
         kernel->NodeOf("event5").axes[axis.code] = AbsInfo{axis.raw, axis.min, axis.max, 0, 0, 0};
     }
     script->SetAxesFunction(controller, [cooked] { return cooked; });
-    SetDirectInputCreateFunction(
-        [script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
-            return script->Create(i, v, r, o, u);
-        });
+    SetDirectInputCreateFunction([script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
+        return script->Create(i, v, r, o, u);
+    });
     // Only the Games tab's watch reads the model, one call at a time.
     SetGamesSystemFactory([kernel] { return CreateEvdevGamesSystem(kernel, 1, 100); });
 }
