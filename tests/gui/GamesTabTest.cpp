@@ -32,11 +32,11 @@ void ShowGamesTab(Page* page) {
     wxTheApp->ProcessPendingEvents();
 }
 
+// Accessible names are the window system's: GTK's here.
+#ifndef _WIN32
 TEST_F(PedalPageTest, TheGamesTabNamesEveryNumberForAssistiveTools) {
     AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
-
-#ifndef _WIN32
     const char* const pedals[] = {"Clutch", "Brake", "Throttle"};
     for (std::size_t axis = 0; axis < 3; ++axis) {
         const GamesTab::PedalTexts& texts = page->m_gamesTab->m_texts[axis];
@@ -44,8 +44,8 @@ TEST_F(PedalPageTest, TheGamesTabNamesEveryNumberForAssistiveTools) {
         EXPECT_EQ(AccessibleNameOf(texts.raw), pedal + " raw");
         EXPECT_EQ(AccessibleNameOf(texts.program), pedal + " as this program reads it");
     }
-#endif
 }
+#endif
 
 // A set without a device of the kernel's (the simulated set, and every set on Windows, where
 // games read DirectInput): no SDL row, no checks, and nothing read from the system.
