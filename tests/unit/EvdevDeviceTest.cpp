@@ -4,7 +4,7 @@
 #include "FakeEvdevSystem.h"
 #include "device/dinput/SimulatedDirectInput.h"
 #include "device/dinput/SimulatedPedalSet.h"
-#include "device/dinput/linux/ChainedDirectInput.h"
+#include "device/dinput/ChainedDirectInput.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 

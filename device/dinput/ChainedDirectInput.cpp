@@ -1,4 +1,4 @@
-#include "device/dinput/linux/ChainedDirectInput.h"
+#include "device/dinput/ChainedDirectInput.h"
 
 #include <utility>
 
