@@ -41,7 +41,8 @@ HRESULT ChainedDirectInput::QueryInterface(REFIID riid, void** object) {
     for (const ComPtr<IDirectInput8W>& part : m_parts)
         if (SUCCEEDED(part->QueryInterface(riid, object)))
             return S_OK;
-    return E_NOINTERFACE;
+    // Without a part's own, the quiet one of our DirectInput objects.
+    return QueryOwnDirectInput(this, riid, object, true);
 }
 
 HRESULT ChainedDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,

@@ -57,7 +57,8 @@ Chain chainOf(HRESULT systemCreates, bool systemConfig, HRESULT simulatedCreates
 } // namespace
 
 // The joystick configuration is the first part's that has one: the system's on Windows, where
-// games learn of a new calibration through it; on Linux only the simulation offers one.
+// games learn of a new calibration through it; on Linux only the simulation offers one, and a
+// chain without it has a quiet one of its own, as every DirectInput of ours does.
 TEST(ChainedDirectInput, JoystickConfigurationComesFromTheFirstPartOfferingIt) {
     const struct Case {
         const char* what;
@@ -68,7 +69,7 @@ TEST(ChainedDirectInput, JoystickConfigurationComesFromTheFirstPartOfferingIt) {
     } cases[] = {
         {"the system's", true, true, S_OK, 0},
         {"the simulation's when the system has none", false, true, S_OK, 1},
-        {"none when no part has one", false, false, E_NOINTERFACE, 1},
+        {"a quiet one of its own when no part has one", false, false, S_OK, 1},
     };
     for (const Case& c : cases) {
         Chain chain =
@@ -80,14 +81,25 @@ TEST(ChainedDirectInput, JoystickConfigurationComesFromTheFirstPartOfferingIt) {
         EXPECT_EQ(chain.simulated->queries, c.simulatedQueries) << c.what;
         if (SUCCEEDED(c.expected)) {
             // Released with the chain's other parts.
+            ASSERT_NE(config, nullptr) << c.what;
             ComPtr<IDirectInputJoyConfig8> owned(static_cast<IDirectInputJoyConfig8*>(config));
-            EXPECT_NE(config, nullptr) << c.what;
+            EXPECT_EQ(owned->SendNotify(), DI_OK) << c.what;
         } else {
             EXPECT_EQ(config, nullptr) << c.what;
         }
     }
 
     Chain chain = chainOf(DI_OK, true, DI_OK, true);
+    const GUID unknown{
+        0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x01}};
+    void* nothing = reinterpret_cast<void*>(1);
+    EXPECT_EQ(chain.chained->QueryInterface(unknown, &nothing), E_NOINTERFACE);
+    EXPECT_EQ(nothing, nullptr);
+    EXPECT_EQ(chain.system->queries, 1);
+    EXPECT_EQ(chain.simulated->queries, 1);
+    chain.system->queries = 0;
+    chain.simulated->queries = 0;
+
     void* self = nullptr;
     ASSERT_EQ(chain.chained->QueryInterface(IID_IDirectInput8W, &self), S_OK);
     ComPtr<IDirectInput8W> owned(static_cast<IDirectInput8W*>(self));
