@@ -1,10 +1,16 @@
 #include "app/MyApp.h"
 
+#include "device/DIHandlerThread.h"
+#include "device/DeviceSeams.h"
+#include "ui/CalibrationKeeper.h"
 #include "ui/MainFrame.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
+
+#include <utility>
 
 bool MyApp::OnInit() {
     // The base class's OnInit would parse the command line; the program takes no options.
@@ -16,7 +22,12 @@ bool MyApp::OnInit() {
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();
-    m_frame = new MainFrame();
+    RouteDeviceLayerLogToErrorLog();
+    MainFrameDependencies dependencies;
+    dependencies.makeDeviceThread = MakeDeviceThread;
+    dependencies.keeper = CreateSystemCalibrationKeeper();
+    dependencies.openBrowser = [](const wxString& url) { return wxLaunchDefaultBrowser(url); };
+    m_frame = new MainFrame(std::move(dependencies));
     m_frame->Show();
     return true;
 }

@@ -24,9 +24,7 @@ public:
     long long total = 0;
 
 private:
-    void OnPolled(wxThreadEvent& event) {
-        total += event.GetPayload<DIHandlerThread::DIDevicePolledPayload>().lRz;
-    }
+    void OnPolled(DevicePolledEvent& event) { total += event.Positions().lRz; }
 };
 
 void PollCycleAndDelivery(benchmark::State& state) {

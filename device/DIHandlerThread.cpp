@@ -1,4 +1,5 @@
 #include "device/DIHandlerThread.h"
+#include "device/PedalSet.h"
 
 #include "device/DeviceSeams.h"
 #include "device/HResultName.h"
@@ -11,14 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-
-wxDEFINE_EVENT(EVT_DI_INITIALIZED, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_DEVICES_ENUMERATED, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_DEVICE_SELECTED, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_DEVICE_SETUP, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_DEVICE_CLOSED, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_DEVICE_POLLED, wxThreadEvent);
-wxDEFINE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
 
 namespace {
 
@@ -33,8 +26,7 @@ bool validAxis(int axis) {
 
 // The pedal on each axis, in running text.
 const char* pedalOfAxis(int axis) {
-    static const char* const pedals[kPedalAxisCount] = {"clutch", "brake", "throttle"};
-    return pedals[axis];
+    return pedal_set::kAxes[static_cast<std::size_t>(axis)].lowerName;
 }
 
 DWORD axisObject(int axis) {
@@ -56,8 +48,7 @@ DIPROPCAL calibrationProperty(int axis) {
 }
 
 bool isPedalSet(DWORD vidPid) {
-    return std::find(std::begin(kPedalSetVidPids), std::end(kPedalSetVidPids), vidPid) !=
-           std::end(kPedalSetVidPids);
+    return pedal_set::IsPedalSetVidPid(vidPid);
 }
 
 // `wide` in the narrow code page, or nothing when the conversion fails.
@@ -294,14 +285,15 @@ bool DIHandlerThread::pollOnce() {
     Receiver* receiver = receiverFor(record.id);
     if (receiver == nullptr)
         return false;
-    auto* event = new wxThreadEvent(EVT_DI_DEVICE_POLLED);
-    event->SetPayload(DIDevicePolledPayload{record.id, state.lRx, state.lRy, state.lRz});
+    auto* event =
+        new DevicePolledEvent(PolledPositions{record.id, state.lRx, state.lRy, state.lRz});
     ++receiver->polls;
     wxQueueEvent(receiver->handler, event);
     return true;
 }
 
-std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId, int axis) {
+std::optional<pedal_set::AxisCalibration> DIHandlerThread::GetCalibrationData(int deviceId,
+                                                                              int axis) {
     assertGuiThread();
     if (!validAxis(axis)) {
         wxLogError("Invalid axis index");
@@ -319,7 +311,7 @@ std::optional<CalibrationData> DIHandlerThread::GetCalibrationData(int deviceId,
         wxLogError("Failed getting calibration data");
         return std::nullopt;
     }
-    return CalibrationData{property.lMin, property.lCenter, property.lMax};
+    return pedal_set::AxisCalibration{property.lMin, property.lCenter, property.lMax};
 }
 
 bool DIHandlerThread::SetCalibrationMode(int deviceId, int axis, int mode) {

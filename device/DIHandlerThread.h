@@ -1,5 +1,6 @@
 // The device thread: owns DirectInput, finds the pedal sets, polls the selected one and reads
-// and writes axis calibration. It reaches the GUI only through queued wxThreadEvents.
+// and writes axis calibration. It reaches the GUI only through the queued events of
+// device/DeviceEvents.h.
 //
 // Thread contract:
 // - The device thread runs Entry: DirectInput set-up, enumeration, then one poll cycle every
@@ -12,6 +13,9 @@
 // - Events are queued while `lock` is held and never after Stop has set `stopRequested`.
 #pragma once
 
+#include "device/DeviceEvents.h"
+#include "device/DeviceRecord.h"
+#include "device/PedalSet.h"
 #include "device/dinput/DirectInput.h"
 
 #include <wx/event.h>
@@ -24,46 +28,11 @@
 #include <string>
 #include <vector>
 
-// Queued to the main frame (the first handler) unless noted.
-wxDECLARE_EVENT(EVT_DI_INITIALIZED, wxThreadEvent);
-wxDECLARE_EVENT(EVT_DI_DEVICES_ENUMERATED, wxThreadEvent); // payload: std::vector<device>
-wxDECLARE_EVENT(EVT_DI_DEVICE_SELECTED, wxThreadEvent);    // payload: int, the id asked for
-wxDECLARE_EVENT(EVT_DI_DEVICE_SETUP, wxThreadEvent);
-wxDECLARE_EVENT(EVT_DI_DEVICE_CLOSED, wxThreadEvent);
-wxDECLARE_EVENT(EVT_DI_DEVICE_POLLED, wxThreadEvent); // to the polled set's page
-wxDECLARE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
-
-// One axis calibration as the device keeps it (DIPROPCAL's values).
-struct CalibrationData {
-    LONG lMin;
-    LONG lCenter;
-    LONG lMax;
-};
-
-enum DeviceKind : int { DEVICE_KIND_NONE = 0, DEVICE_KIND_PEDAL_SET = 1 };
-
-// How an axis reports its position: through its calibration, or as the sensor's own counts.
-enum CalibrationMode : int { CALIBRATION_MODE_COOKED = 0, CALIBRATION_MODE_RAW = 1 };
-
-// Vendor and product ids of the pedal sets, as DIPROP_VIDPID reports them.
-constexpr DWORD kPedalSetVidPids[] = {0x22D21DD2, 0x22D01DD2};
-
 class DIHandlerThread : public wxThread {
 public:
-    struct device {
-        int id;           // window id reserved for the record: menu item id and page key
-        std::string name; // product name in the narrow code page; "None" for the placeholder
-        IDirectInputDevice8W* diDevice; // null for the placeholder
-        DWORD vidPid; // vendor id in the low 16 bits, product id in the high 16 bits
-        int kind;     // DeviceKind
-    };
-
-    struct DIDevicePolledPayload {
-        std::int32_t id;
-        std::int32_t lRx; // clutch
-        std::int32_t lRy; // brake
-        std::int32_t lRz; // throttle
-    };
+    // The thread's names for the records it hands out.
+    using device = DeviceRecord;
+    using DIDevicePolledPayload = PolledPositions;
 
     // Records beyond this many (the placeholder included) get no id and are left out.
     static constexpr int kMaxDevices = 64;
@@ -96,7 +65,7 @@ public:
 
     // Calibration of one axis (0 clutch, 1 brake, 2 throttle) of the record `deviceId`; nothing
     // when the device could not be read.
-    std::optional<CalibrationData> GetCalibrationData(int deviceId, int axis);
+    std::optional<pedal_set::AxisCalibration> GetCalibrationData(int deviceId, int axis);
     // Writes go to the record `deviceId`, whichever record is selected: a page writes to its own
     // set even while another one is being selected. mode: 0 cooked, 1 raw.
     // Each returns whether the set took it; a refusal leaves the axis as the set had it and is

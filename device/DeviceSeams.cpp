@@ -15,7 +15,6 @@ namespace {
 std::mutex seamLock;
 DirectInputCreateFunction createOverride;
 ThreadStartFunction startOverride;
-DeviceThreadFactory threadFactory;
 } // namespace
 
 void SetDirectInputCreateFunction(DirectInputCreateFunction create) {
@@ -25,11 +24,6 @@ void SetDirectInputCreateFunction(DirectInputCreateFunction create) {
 
 HRESULT CreateDirectInput(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
                           LPUNKNOWN outer) {
-#ifndef _WIN32
-    // Our own DirectInput reports what no HRESULT carries (a set the user may not open)
-    // through its log, which goes to the program's error log like the thread's own messages.
-    SetDeviceLayerLog([](const std::string& message) { wxLogError("%s", message); });
-#endif
     DirectInputCreateFunction create;
     {
         std::lock_guard<std::mutex> guard(seamLock);
@@ -54,16 +48,13 @@ wxThreadError StartThread(wxThread& thread) {
     return start ? start(thread) : thread.Run();
 }
 
-void SetDeviceThreadFactory(DeviceThreadFactory factory) {
-    std::lock_guard<std::mutex> guard(seamLock);
-    threadFactory = std::move(factory);
+std::unique_ptr<DIHandlerThread> MakeDeviceThread(wxEvtHandler* handler, HWND window) {
+    return std::make_unique<DIHandlerThread>(handler, window);
 }
 
-std::unique_ptr<DIHandlerThread> CreateDeviceThread(wxEvtHandler* handler, HWND window) {
-    DeviceThreadFactory factory;
-    {
-        std::lock_guard<std::mutex> guard(seamLock);
-        factory = threadFactory;
-    }
-    return factory ? factory(handler, window) : std::make_unique<DIHandlerThread>(handler, window);
+void RouteDeviceLayerLogToErrorLog() {
+#ifndef _WIN32
+    // Our own DirectInput has no toolkit; Windows' reports nothing of the kind.
+    SetDeviceLayerLog([](const std::string& message) { wxLogError("%s", message); });
+#endif
 }

@@ -1,6 +1,6 @@
 // Process-wide seams of the device code: where DirectInput comes from and how the device
 // thread is started. The program uses the defaults; tests replace them before the main frame
-// is built.
+// is built. The frame's own dependencies (the device thread among them) are handed to it.
 #pragma once
 
 #include "device/dinput/DirectInput.h"
@@ -27,9 +27,14 @@ using ThreadStartFunction = std::function<wxThreadError(wxThread& thread)>;
 void SetThreadStartFunction(ThreadStartFunction start);
 wxThreadError StartThread(wxThread& thread);
 
-// Makes the main frame's device thread when set (tests hand in one whose steps they drive). An
-// empty function restores the plain DIHandlerThread.
+// Makes a device thread that queues its events to `handler` (tests hand in one whose steps they
+// drive).
 using DeviceThreadFactory =
     std::function<std::unique_ptr<DIHandlerThread>(wxEvtHandler* handler, HWND window)>;
-void SetDeviceThreadFactory(DeviceThreadFactory factory);
-std::unique_ptr<DIHandlerThread> CreateDeviceThread(wxEvtHandler* handler, HWND window);
+// The plain DIHandlerThread.
+std::unique_ptr<DIHandlerThread> MakeDeviceThread(wxEvtHandler* handler, HWND window);
+
+// Sends what the DirectInput layer reports without an HRESULT (a set the user may not open) to
+// the program's error log, like the thread's own messages. The program sets this up once at
+// its start; without it the layer writes to standard error.
+void RouteDeviceLayerLogToErrorLog();

@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 namespace keep {
+
+using pedal_set::kAxes;
+using pedal_set::kVendor;
 namespace {
 
 bool IsDigit(char c) {
@@ -52,12 +55,6 @@ std::optional<std::uint16_t> ParseId(const std::string& text) {
 std::string Hex4(std::uint16_t id, bool upper) {
     char text[5];
     std::snprintf(text, sizeof text, upper ? "%04X" : "%04x", static_cast<unsigned>(id));
-    return text;
-}
-
-std::string AxisHex(unsigned code) {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", code & 0xffu);
     return text;
 }
 
@@ -135,11 +132,6 @@ KeepPaths KeepPaths::Installed() {
                      "/usr/bin/udevadm", "/etc/udev/hwdb.bin"};
 }
 
-bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product) {
-    return vendor == kVendor &&
-           std::find(kProducts.begin(), kProducts.end(), product) != kProducts.end();
-}
-
 std::optional<std::int32_t> ParseDecimal(const std::string& text) {
     std::string::size_type position = 0;
     const bool negative = !text.empty() && text[0] == '-';
@@ -166,19 +158,19 @@ std::optional<std::int32_t> ParseDecimal(const std::string& text) {
 
 std::optional<KeepRequest> ParseArguments(const std::vector<std::string>& arguments,
                                           std::string& refusal) {
-    if (arguments.size() != 2 + kAxisCodes.size()) {
+    if (arguments.size() != 2 + kAxes.size()) {
         refusal = "expected VENDOR PRODUCT and three MIN:CENTER:MAX";
         return std::nullopt;
     }
     const auto vendor = ParseId(arguments[0]);
     const auto product = ParseId(arguments[1]);
-    if (!vendor || !product || !IsKnownProduct(*vendor, *product)) {
+    if (!vendor || !product || !pedal_set::IsKnownProduct(*vendor, *product)) {
         refusal = "not a Brenvik pedal set: " + arguments[0] + " " + arguments[1];
         return std::nullopt;
     }
     KeepRequest request;
     request.product = *product;
-    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
         const auto calibration = ParseTriple(arguments[2 + axis]);
         if (!calibration) {
             refusal = "not MIN:CENTER:MAX in 32-bit decimal numbers: " + arguments[2 + axis];
@@ -206,14 +198,6 @@ std::string KeptFileName(std::uint16_t product) {
     return "71-brenvik-kept-calibration-" + Hex4(product, false) + ".hwdb";
 }
 
-std::string CenterProperty(unsigned axisCode) {
-    return "BRENVIK_CENTER_" + AxisHex(axisCode);
-}
-
-std::string LimitsProperty(unsigned axisCode) {
-    return "EVDEV_ABS_" + AxisHex(axisCode);
-}
-
 std::string KeptFileText(const KeepRequest& request) {
     std::ostringstream text;
     text << "# The calibration of the Brenvik pedal sets " << Hex4(kVendor, false) << ":"
@@ -221,13 +205,13 @@ std::string KeptFileText(const KeepRequest& request) {
          << "# Written by brenvik-keep-calibration; Brenvik Control Panel's File > Save replaces "
             "it.\n"
          << KeptMatch(request.product) << "*\n";
-    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
         const AxisCalibration& calibration = request.axes[axis];
-        text << " " << LimitsProperty(kAxisCodes[axis]) << "=" << calibration.min << ":"
+        text << " " << kAxes[axis].limitsProperty << "=" << calibration.min << ":"
              << calibration.max << "::0:0\n";
     }
-    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis)
-        text << " " << CenterProperty(kAxisCodes[axis]) << "=" << request.axes[axis].center << "\n";
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis)
+        text << " " << kAxes[axis].centerProperty << "=" << request.axes[axis].center << "\n";
     return text.str();
 }
 
@@ -259,15 +243,15 @@ std::optional<SetCalibration> ParseKeptFile(const std::string& text) {
             continue;
         const std::string key = line.substr(1, equals - 1);
         const std::string value = line.substr(equals + 1);
-        for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
-            if (key == LimitsProperty(kAxisCodes[axis]))
+        for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
+            if (key == kAxes[axis].limitsProperty)
                 limits[axis] = ParseLimits(value);
-            else if (key == CenterProperty(kAxisCodes[axis]))
+            else if (key == kAxes[axis].centerProperty)
                 centers[axis] = ParseDecimal(value);
         }
     }
     SetCalibration axes{};
-    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
         if (!limits[axis] || !centers[axis])
             return std::nullopt;
         axes[axis] = AxisCalibration{limits[axis]->first, *centers[axis], limits[axis]->second};
@@ -277,9 +261,9 @@ std::optional<SetCalibration> ParseKeptFile(const std::string& text) {
 
 std::optional<SetCalibration> KeptInDatabase(const PropertyLookup& property) {
     SetCalibration axes{};
-    for (std::size_t axis = 0; axis < kAxisCodes.size(); ++axis) {
-        const auto limits = property(LimitsProperty(kAxisCodes[axis]));
-        const auto center = property(CenterProperty(kAxisCodes[axis]));
+    for (std::size_t axis = 0; axis < kAxes.size(); ++axis) {
+        const auto limits = property(kAxes[axis].limitsProperty);
+        const auto center = property(kAxes[axis].centerProperty);
         if (!limits || !center)
             return std::nullopt;
         // The package's own entry sets only fuzz and flat (":::0:0"): no limits, nothing kept.

@@ -7,6 +7,8 @@
 // three axes and decimal numbers within 32 bits, and paths come only from KeepPaths.
 #pragma once
 
+#include "device/PedalSet.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -17,25 +19,8 @@
 
 namespace keep {
 
-// The pedal sets' USB ids.
-constexpr std::uint16_t kVendor = 0x1DD2;
-constexpr std::array<std::uint16_t, 2> kProducts{0x22D0, 0x22D2};
-
-// The kernel's codes of the three pedal axes, in DirectInput's axis order: clutch (Rx, axis 0),
-// brake (Ry, axis 1), throttle (Rz, axis 2).
-constexpr std::array<unsigned, 3> kAxisCodes{0x03, 0x04, 0x05};
-
-struct AxisCalibration {
-    std::int32_t min = 0;
-    std::int32_t center = 0;
-    std::int32_t max = 0;
-
-    bool operator==(const AxisCalibration& other) const {
-        return min == other.min && center == other.center && max == other.max;
-    }
-    bool operator!=(const AxisCalibration& other) const { return !(*this == other); }
-};
-using SetCalibration = std::array<AxisCalibration, 3>;
+using pedal_set::AxisCalibration;
+using pedal_set::SetCalibration;
 
 struct KeepRequest {
     std::uint16_t product = 0;
@@ -56,15 +41,12 @@ struct KeepPaths {
     static KeepPaths Installed();
 };
 
-// Whether the id is one of the pedal sets'.
-bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product);
-
 // A decimal number as the keeping program takes it: an optional "-", then "0" or digits without
 // a leading zero, within 32 bits.
 std::optional<std::int32_t> ParseDecimal(const std::string& text);
 
 // The program's arguments (without its own name): VENDOR PRODUCT MIN:CENTER:MAX x3, ids as four
-// hexadecimal digits, the axes in the order of kAxisCodes. The reason for a refusal goes to
+// hexadecimal digits, the axes in axis order (pedal_set::kAxes). The reason for a refusal goes to
 // `refusal`.
 std::optional<KeepRequest> ParseArguments(const std::vector<std::string>& arguments,
                                           std::string& refusal);
@@ -79,10 +61,6 @@ std::string KeptFileText(const KeepRequest& request);
 // Reads a kept file back; nothing unless it holds all three axes.
 std::optional<SetCalibration> ParseKeptFile(const std::string& text);
 
-// The property that holds an axis's centre in the database and in udev's record of the node.
-std::string CenterProperty(unsigned axisCode);
-// The limits property of an axis as udev records it ("EVDEV_ABS_03").
-std::string LimitsProperty(unsigned axisCode);
 // The minimum and maximum of an EVDEV_ABS value ("min:max::fuzz:flat"), when both are given.
 std::optional<std::pair<std::int32_t, std::int32_t>> ParseLimits(const std::string& value);
 

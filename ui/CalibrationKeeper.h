@@ -4,6 +4,8 @@
 // and has no keeper.
 #pragma once
 
+#include "device/PedalSet.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -14,20 +16,6 @@
 
 class CalibrationKeeper {
 public:
-    // One axis's calibration in device counts.
-    struct Axis {
-        std::int32_t min = 0;
-        std::int32_t center = 0;
-        std::int32_t max = 0;
-
-        bool operator==(const Axis& other) const {
-            return min == other.min && center == other.center && max == other.max;
-        }
-        bool operator!=(const Axis& other) const { return !(*this == other); }
-    };
-    // The set's three axes in the device's axis order: clutch, brake, throttle.
-    using Axes = std::array<Axis, 3>;
-
     enum class Outcome {
         Kept,
         KeptNotApplied, // kept, but the sets plugged in now take it only at their next plug
@@ -42,10 +30,12 @@ public:
 
     // What is kept for the product now, as udev applies it at the next plug; nothing when
     // nothing is.
-    virtual std::optional<Axes> Kept(std::uint16_t vendor, std::uint16_t product) = 0;
+    virtual std::optional<pedal_set::SetCalibration> Kept(std::uint16_t vendor,
+                                                          std::uint16_t product) = 0;
     // Starts keeping and returns at once; `done` runs on the GUI thread when it has ended, with
     // the keeping program's exit status. The window stays live meanwhile.
-    virtual void Keep(std::uint16_t vendor, std::uint16_t product, const Axes& axes, Done done) = 0;
+    virtual void Keep(std::uint16_t vendor, std::uint16_t product,
+                      const pedal_set::SetCalibration& axes, Done done) = 0;
 };
 
 // The system's keeper: null where the system keeps calibrations itself (Windows).
@@ -58,9 +48,3 @@ std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::stri
 // and lets File > Save keep again. Tests shorten it; a zero duration restores the minute.
 std::chrono::milliseconds KeepingWaitLimit();
 void SetKeepingWaitLimit(std::chrono::milliseconds limit);
-
-// Makes the main frame's keeper when set (tests hand in one that runs nothing). An empty
-// function restores the system's keeper.
-using CalibrationKeeperFactory = std::function<std::unique_ptr<CalibrationKeeper>()>;
-void SetCalibrationKeeperFactory(CalibrationKeeperFactory factory);
-std::unique_ptr<CalibrationKeeper> CreateCalibrationKeeper();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/AxisRange.h"
+#include "device/PedalSet.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,9 @@
 namespace calibration {
 
 // Calibration axis of each pedal on the device (its Rx, Ry and Rz axes).
-constexpr int kClutchAxis = 0;
-constexpr int kBrakeAxis = 1;
-constexpr int kThrottleAxis = 2;
+using pedal_set::kBrakeAxis;
+using pedal_set::kClutchAxis;
+using pedal_set::kThrottleAxis;
 
 constexpr int kFullScale = axis_range::kMax;
 constexpr int kFullScaleCenter = axis_range::kCenter; // centre of an axis reset to its whole range

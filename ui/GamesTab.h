@@ -8,7 +8,7 @@
 // is hidden and is joined before the tab goes, so nothing is queued to a destroyed window.
 #pragma once
 
-#include "ui/CalibrationKeeper.h"
+#include "device/PedalSet.h"
 #include "ui/GamesMath.h"
 #include "ui/GamesSystem.h"
 
@@ -38,7 +38,7 @@ public:
     GamesTab(const GamesTab&) = delete;
     GamesTab& operator=(const GamesTab&) = delete;
 
-    using Calibration = CalibrationKeeper::Axis;
+    using Calibration = pedal_set::AxisCalibration;
     // One poll, by device axis (clutch, brake, throttle): the value the set reported, whether
     // the axis reports raw counts, and the calibration the page holds for it.
     struct Poll {

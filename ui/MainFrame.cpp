@@ -25,14 +25,14 @@ HWND nativeHandle(wxWindow* window) {
 }
 } // namespace
 
-MainFrame::MainFrame()
+MainFrame::MainFrame(MainFrameDependencies dependencies)
     : wxFrame(nullptr, wxID_ANY, brenvik::kWindowTitle, wxDefaultPosition, wxSize(700, 500), kStyle,
-              "frame") {
+              "frame"),
+      m_keeper(std::move(dependencies.keeper)) {
     SetIcons(AppIcons());
-    m_keeper = CreateCalibrationKeeper();
-    StartDIHandlerThread();
+    StartDIHandlerThread(dependencies.makeDeviceThread);
 
-    m_menuBar = new MainMenuBar(this, m_thread.get());
+    m_menuBar = new MainMenuBar(this, m_thread.get(), std::move(dependencies.openBrowser));
     SetMenuBar(m_menuBar);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -47,7 +47,7 @@ MainFrame::MainFrame()
     Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
     Bind(EVT_DI_DEVICE_SELECTED, &MainFrame::OnDeviceSelected, this);
     Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
-    Bind(EVT_DI_DEVICE_POLLED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_DEVICE_POLLED, [](DevicePolledEvent&) {});
     Bind(EVT_DI_DEVICE_CLOSED, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     UpdateSaveItem();
@@ -64,8 +64,8 @@ MainFrame::~MainFrame() {
     m_thread.reset();
 }
 
-void MainFrame::StartDIHandlerThread() {
-    m_thread = CreateDeviceThread(this, nativeHandle(this));
+void MainFrame::StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread) {
+    m_thread = makeDeviceThread(this, nativeHandle(this));
     if (m_thread->Start() != wxTHREAD_NO_ERROR) {
         m_thread.reset();
         wxLogError(_("Can't create the thread!"));

@@ -2,6 +2,10 @@
 // the menu bar, and the device thread that feeds both.
 #pragma once
 
+#include "device/DeviceSeams.h"
+#include "ui/CalibrationKeeper.h"
+#include "ui/MainMenuBar.h"
+
 #include <wx/frame.h>
 
 #include <functional>
@@ -9,13 +13,22 @@
 #include <utility>
 #include <vector>
 
-class CalibrationKeeper;
 class DIHandlerThread;
-class MainMenuBar;
 class PedalSetTemplatePanel;
 class wxCloseEvent;
 class wxSimplebook;
 class wxThreadEvent;
+
+// What the frame works with, handed in whole: the program (MyApp) gives the real ones, tests
+// their fakes. Nothing of it is configured anywhere else.
+struct MainFrameDependencies {
+    // Makes the device thread that feeds the frame.
+    DeviceThreadFactory makeDeviceThread;
+    // Keeps calibrations on this computer; null where the system keeps them itself (Windows).
+    std::unique_ptr<CalibrationKeeper> keeper;
+    // Help > Support's browser.
+    BrowserLauncher openBrowser;
+};
 
 class MainFrame : public wxFrame {
 public:
@@ -24,7 +37,7 @@ public:
     // window manager's frame. The layout may need more (a larger font, a scaled screen).
     inline static const wxSize kDesignClientSize{700, 475};
 
-    MainFrame();
+    explicit MainFrame(MainFrameDependencies dependencies);
     ~MainFrame() override;
 
     MainFrame(const MainFrame&) = delete;
@@ -50,7 +63,7 @@ public:
     void SettleTypedValues(std::function<void()> proceed, std::function<void()> stay);
 
 private:
-    void StartDIHandlerThread();
+    void StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread);
     void RebuildPages();
     void FitClientToLayout();
 

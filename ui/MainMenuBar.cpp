@@ -20,11 +20,6 @@
 namespace {
 constexpr int kAboutIconSize = 64;
 
-std::function<bool(const wxString&)>& browserLauncher() {
-    static std::function<bool(const wxString&)> launcher;
-    return launcher;
-}
-
 wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
     auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL);
     menu->Append(item);
@@ -32,8 +27,8 @@ wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
 }
 } // namespace
 
-MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread)
-    : wxMenuBar(long{0}), m_frame(frame), m_thread(thread) {
+MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread, BrowserLauncher openBrowser)
+    : wxMenuBar(long{0}), m_frame(frame), m_thread(thread), m_openBrowser(std::move(openBrowser)) {
     m_fileMenu = new wxMenu(long{0});
     Append(m_fileMenu, "&File");
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
@@ -97,10 +92,6 @@ wxString MainMenuBar::SupportUrl() {
     return BRENVIK_SUPPORT_URL;
 }
 
-void MainMenuBar::SetBrowserLauncher(std::function<bool(const wxString&)> launcher) {
-    browserLauncher() = std::move(launcher);
-}
-
 void MainMenuBar::EnableSave(bool enable) {
     m_saveItem->Enable(enable);
 }
@@ -152,7 +143,7 @@ void MainMenuBar::OnSupport(wxCommandEvent&) {
     bool opened = false;
     {
         wxLogNull quiet;
-        opened = browserLauncher() ? browserLauncher()(url) : wxLaunchDefaultBrowser(url);
+        opened = m_openBrowser && m_openBrowser(url);
     }
     if (!opened)
         wxLogError("%s", NoBrowserMessage(url));

@@ -11,9 +11,12 @@
 class DIHandlerThread;
 class MainFrame;
 
+// Opens an address in the user's browser; false when none could be started.
+using BrowserLauncher = std::function<bool(const wxString& url)>;
+
 class MainMenuBar : public wxMenuBar {
 public:
-    MainMenuBar(MainFrame* frame, DIHandlerThread* thread);
+    MainMenuBar(MainFrame* frame, DIHandlerThread* thread, BrowserLauncher openBrowser);
     ~MainMenuBar() override = default;
 
     MainMenuBar(const MainMenuBar&) = delete;
@@ -27,8 +30,6 @@ public:
     static wxString SupportUrl();
     // What the user is told when no browser could be started for `url`.
     static wxString NoBrowserMessage(const wxString& url);
-    // Tests replace the browser; an empty function restores the default browser.
-    static void SetBrowserLauncher(std::function<bool(const wxString&)> launcher);
 
     // File > Save acts on a pedal set page only.
     void EnableSave(bool enable);
@@ -55,5 +56,6 @@ private:
     wxMenuItem* m_supportItem = nullptr;
     int m_chosenId = wxID_NONE; // the Devices item checked last
     MainFrame* m_frame;
-    DIHandlerThread* m_thread; // null when the thread could not be started
+    DIHandlerThread* m_thread;     // null when the thread could not be started
+    BrowserLauncher m_openBrowser; // empty: no browser
 };

@@ -51,7 +51,7 @@ void PedalSetTemplatePanel::UpdateGamesTabKeeping() {
         return;
     // A calibration other than the one last seen was written, by this page or another: the
     // programs that opened the set before read the old limits.
-    CalibrationKeeper::Axes held{};
+    pedal_set::SetCalibration held{};
     bool complete = true;
     for (const Pedal* pedal : DeviceOrder()) {
         const auto written = WrittenCalibration(*pedal);

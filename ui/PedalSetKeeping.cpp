@@ -53,7 +53,7 @@ void PedalSetTemplatePanel::UseKeeper(CalibrationKeeper* keeper) {
     UpdateKeptStatus();
 }
 
-std::optional<CalibrationKeeper::Axis>
+std::optional<pedal_set::AxisCalibration>
 PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
     std::array<std::int32_t, 3> values{};
     const wxTextCtrl* fields[] = {this->*pedal.min.text, this->*pedal.center.text,
@@ -67,7 +67,7 @@ PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
             return std::nullopt;
         values[i] = *value;
     }
-    return CalibrationKeeper::Axis{values[0], values[1], values[2]};
+    return pedal_set::AxisCalibration{values[0], values[1], values[2]};
 }
 
 bool PedalSetTemplatePanel::IsCalibrationKept() const {
@@ -105,7 +105,7 @@ void PedalSetTemplatePanel::UpdateKeptStatusOfModel() {
 void PedalSetTemplatePanel::KeepCalibration() {
     if (!CanKeepCalibration() || m_keeping || IsCalibrationKept())
         return;
-    CalibrationKeeper::Axes axes{};
+    pedal_set::SetCalibration axes{};
     for (const Pedal* pedal : DeviceOrder()) {
         const auto written = WrittenCalibration(*pedal);
         if (!written)
@@ -250,9 +250,9 @@ void PedalSetTemplatePanel::ShareKeptCalibration() {
 
 // An axis the set refuses keeps what it had, and the log says why; the page then shows what the
 // set holds, and its header tells whether that is what is kept.
-void PedalSetTemplatePanel::TakeKeptCalibration(const CalibrationKeeper::Axes& axes) {
+void PedalSetTemplatePanel::TakeKeptCalibration(const pedal_set::SetCalibration& axes) {
     for (const Pedal* pedal : DeviceOrder()) {
-        const CalibrationKeeper::Axis& axis = axes[static_cast<std::size_t>(pedal->axis)];
+        const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
         static_cast<void>(
             m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
     }

@@ -66,7 +66,7 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
 void PedalSetTemplatePanel::LoadCalibration() {
     for (const Pedal& pedal : Pedals()) {
         const Fields fields = FieldsOf(*this, pedal);
-        const std::optional<CalibrationData> data =
+        const std::optional<pedal_set::AxisCalibration> data =
             m_thread->GetCalibrationData(m_deviceId, pedal.axis);
         if (!data) {
             // Nothing rather than values the device does not hold: an axis with an empty field
@@ -77,9 +77,9 @@ void PedalSetTemplatePanel::LoadCalibration() {
                 field->ChangeValue(wxEmptyString);
             continue;
         }
-        ShowNumber(fields.min, data->lMin);
-        ShowNumber(fields.center, data->lCenter);
-        ShowNumber(fields.max, data->lMax);
+        ShowNumber(fields.min, data->min);
+        ShowNumber(fields.center, data->center);
+        ShowNumber(fields.max, data->max);
         // The braking force is counted in the 200 kg cell's steps whatever type is chosen: the
         // device does not know which load cell is fitted.
         ShowNumber(fields.bottom, BottomPoints(IntegerRead(fields.min)));

@@ -17,19 +17,6 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
-
-// wxThreadEvent keeps its payload in a protected wxAny and asserts when asked for a type it does
-// not hold; asking the wxAny first lets an unexpected event pass untouched.
-bool HoldsPollPayload(const wxThreadEvent& event) {
-    struct PayloadAccess : wxThreadEvent {
-        static const wxAny& Of(const wxThreadEvent& e) { return e.*(&PayloadAccess::m_payload); }
-    };
-    return PayloadAccess::Of(event).CheckType<DIHandlerThread::DIDevicePolledPayload>();
-}
-
-} // namespace
-
 PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
                                              int deviceId)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
@@ -111,12 +98,10 @@ void PedalSetTemplatePanel::BindHandlers() {
     BindWizardHandlers();
 }
 
-void PedalSetTemplatePanel::OnDevicePolled(wxThreadEvent& event) {
+void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     // Others further along may want the positions as well.
     event.Skip();
-    if (!HoldsPollPayload(event))
-        return;
-    const auto payload = event.GetPayload<DIHandlerThread::DIDevicePolledPayload>();
+    const PolledPositions& payload = event.Positions();
     ++m_pollsHandled;
     // By device axis: Rx, Ry, Rz.
     const std::int32_t positions[] = {payload.lRx, payload.lRy, payload.lRz};

@@ -22,6 +22,7 @@
 #include <vector>
 
 class DIHandlerThread;
+class DevicePolledEvent;
 class GamesTab;
 class wxBitmap;
 class wxBitmapButton;
@@ -78,7 +79,7 @@ public:
     // pages loads again.
     void ShareKeptCalibration();
     // Writes `axes` (device order) to this page's set and loads the page again.
-    void TakeKeptCalibration(const CalibrationKeeper::Axes& axes);
+    void TakeKeptCalibration(const pedal_set::SetCalibration& axes);
 
     // Whether the calibration wizard runs (a step page shows).
     bool IsCalibrating() const;
@@ -228,13 +229,6 @@ public:
     // Games tab: each pedal as games read it, and what decides whether they see the set.
     GamesTab* m_gamesTab = nullptr;
 
-    // One axis calibration as the wizard captures it, in device counts.
-    struct Capture {
-        std::uint16_t min = 0;
-        std::uint16_t center = 0;
-        std::uint16_t max = 0;
-    };
-
     // ---- The pedal table ----------------------------------------------------------------
     // Which members make up each pedal's controls and which device axis it is. The layout, the
     // bindings, the live display, the settings and the wizard all walk this one table: a control
@@ -278,7 +272,7 @@ public:
         const char* picture; // the wizard's drawing of the pedal
         StepMembers rest;
         StepMembers push;
-        Capture Page::*capture;
+        pedal_set::AxisCalibration Page::*capture; // what the wizard captured
     };
 
     // Throttle, brake, clutch: the order of the tabs and the wizard's pages, and the order in
@@ -329,7 +323,7 @@ private:
     void BindWizardHandlers();
 
     // Live display.
-    void OnDevicePolled(wxThreadEvent& event);
+    void OnDevicePolled(DevicePolledEvent& event);
 
     // Settings on the device (PedalSetSettings.cpp).
     void ChooseInitialTab();
@@ -348,7 +342,7 @@ private:
 
     // Keeping (PedalSetKeeping.cpp).
     // The pedal's calibration as last loaded from or written to the set.
-    std::optional<CalibrationKeeper::Axis> WrittenCalibration(const Pedal& pedal) const;
+    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const;
     void UpdateKeptStatus();
     void OfferToKeep();
     void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
@@ -380,9 +374,10 @@ private:
     void UnlockSettings();
 
     // The wizard's captures, filled by its steps.
-    Capture m_clutchCalibration;
-    Capture m_brakeCalibration;
-    Capture m_throttleCalibration;
+    // The wizard's captures.
+    pedal_set::AxisCalibration m_clutchCalibration;
+    pedal_set::AxisCalibration m_brakeCalibration;
+    pedal_set::AxisCalibration m_throttleCalibration;
     // The slider positions the captures were made from, by axis: rest, then full press.
     struct Samples {
         int rest = 0;
@@ -404,7 +399,7 @@ private:
 
     CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
     // The set's calibration as the Games tab last heard of it.
-    std::optional<CalibrationKeeper::Axes> m_gamesHeld;
+    std::optional<pedal_set::SetCalibration> m_gamesHeld;
     // The set's ids (vendor low, product high) where its calibration can be kept here.
     std::optional<std::uint32_t> m_keptVidPid;
     bool m_keeping = false; // a keeping program runs for this page, and the page waits for it

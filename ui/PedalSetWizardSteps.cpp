@@ -138,9 +138,11 @@ void PedalSetTemplatePanel::CaptureRest(const Pedal& pedal) {
 void PedalSetTemplatePanel::RecordPush(const Pedal& pedal) {
     const int sample = (this->*pedal.push.slider)->GetValue();
     m_wizardSamples.at(static_cast<std::size_t>(pedal.axis)).push = sample;
-    Capture& capture = this->*pedal.capture;
-    capture.max = calibration::CapturePush(sample);
-    capture.center = calibration::CenterOf(capture.min, capture.max);
+    pedal_set::AxisCalibration& capture = this->*pedal.capture;
+    const std::uint16_t max = calibration::CapturePush(sample);
+    // The rest capture holds a count of 0..65535 (CaptureRest).
+    capture.center = calibration::CenterOf(static_cast<std::uint16_t>(capture.min), max);
+    capture.max = max;
 }
 
 void PedalSetTemplatePanel::CapturePush(const Pedal& pedal) {
@@ -240,7 +242,7 @@ void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
 void PedalSetTemplatePanel::FinishCalibration() {
     bool taken = true;
     for (const Pedal* pedal : DeviceOrder()) {
-        const Capture& capture = this->*pedal->capture;
+        const pedal_set::AxisCalibration& capture = this->*pedal->capture;
         taken = m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
                                              capture.max) &&
                 taken;

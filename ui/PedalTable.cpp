@@ -6,8 +6,8 @@ using calibration::PointEnd;
 
 const std::array<Page::Pedal, 3>& Page::Pedals() {
     static const std::array<Pedal, 3> pedals{{
-        {"Throttle",
-         "throttle",
+        {pedal_set::kAxes[calibration::kThrottleAxis].name,
+         pedal_set::kAxes[calibration::kThrottleAxis].lowerName,
          calibration::kThrottleAxis,
          &Page::m_throttlePage,
          {&Page::m_throttleBottomLabel, &Page::m_throttleBottomMinus, &Page::m_throttleBottomText,
@@ -32,8 +32,8 @@ const std::array<Page::Pedal, 3>& Page::Pedals() {
           &Page::m_throttlePushImage, &Page::m_throttlePushSlider, &Page::m_throttlePushText,
           &Page::m_throttlePushBack, &Page::m_throttlePushNext, &Page::m_throttlePushCancel},
          &Page::m_throttleCalibration},
-        {"Brake",
-         "brake",
+        {pedal_set::kAxes[calibration::kBrakeAxis].name,
+         pedal_set::kAxes[calibration::kBrakeAxis].lowerName,
          calibration::kBrakeAxis,
          &Page::m_brakePage,
          {&Page::m_brakeBottomLabel, &Page::m_brakeBottomMinus, &Page::m_brakeBottomText,
@@ -58,8 +58,8 @@ const std::array<Page::Pedal, 3>& Page::Pedals() {
           &Page::m_brakePushImage, &Page::m_brakePushSlider, &Page::m_brakePushText,
           &Page::m_brakePushBack, &Page::m_brakePushNext, &Page::m_brakePushCancel},
          &Page::m_brakeCalibration},
-        {"Clutch",
-         "clutch",
+        {pedal_set::kAxes[calibration::kClutchAxis].name,
+         pedal_set::kAxes[calibration::kClutchAxis].lowerName,
          calibration::kClutchAxis,
          &Page::m_clutchPage,
          {&Page::m_clutchBottomLabel, &Page::m_clutchBottomMinus, &Page::m_clutchBottomText,

@@ -1,20 +1,29 @@
 // The pedal set's three axes as DirectInput objects, by axis index: Rx (clutch), Ry (brake) and
-// Rz (throttle). Calibration properties address an axis by these ids.
+// Rz (throttle), as device/PedalSet.h lists them. Calibration properties address an axis by
+// these ids.
 #pragma once
 
+#include "device/AxisRange.h"
+#include "device/PedalSet.h"
 #include "device/dinput/DirectInput.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-constexpr int kPedalAxisCount = 3;
+constexpr int kPedalAxisCount = pedal_set::kAxisCount;
 
-constexpr std::array<DWORD, kPedalAxisCount> kPedalAxisObjects{{
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(3), // 0x302, Rx
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(4), // 0x402, Ry
-    DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(5), // 0x502, Rz
-}};
+constexpr DWORD PedalAxisObject(int axis) {
+    return DIDFT_ABSAXIS |
+           DIDFT_MAKEINSTANCE(pedal_set::kAxes[static_cast<std::size_t>(axis)].instance);
+}
+constexpr std::array<DWORD, kPedalAxisCount> kPedalAxisObjects{
+    {PedalAxisObject(0), PedalAxisObject(1), PedalAxisObject(2)}}; // 0x302, 0x402, 0x502
+
+static_assert(pedal_set::kAxes[0].stateOffset == offsetof(DIJOYSTATE, lRx) &&
+                  pedal_set::kAxes[1].stateOffset == offsetof(DIJOYSTATE, lRy) &&
+                  pedal_set::kAxes[2].stateOffset == offsetof(DIJOYSTATE, lRz),
+              "the pedal axes are DIJOYSTATE's Rx, Ry and Rz");
 
 // The axis (0 Rx, 1 Ry, 2 Rz) that a property header addresses: by object id, or by its offset
 // in DIJOYSTATE once the joystick format lays out the state; -1 for anything else.
@@ -27,10 +36,11 @@ inline int PedalAxisAddressed(const DIPROPHEADER& header, bool formatSet) {
                    : static_cast<int>(found - kPedalAxisObjects.begin());
     }
     if (header.dwHow == DIPH_BYOFFSET && formatSet) {
-        constexpr std::array<std::size_t, kPedalAxisCount> offsets{
-            offsetof(DIJOYSTATE, lRx), offsetof(DIJOYSTATE, lRy), offsetof(DIJOYSTATE, lRz)};
-        const auto found = std::find(offsets.begin(), offsets.end(), header.dwObj);
-        return found == offsets.end() ? -1 : static_cast<int>(found - offsets.begin());
+        const auto found = std::find_if(
+            pedal_set::kAxes.begin(), pedal_set::kAxes.end(),
+            [&](const pedal_set::AxisFacts& axis) { return axis.stateOffset == header.dwObj; });
+        return found == pedal_set::kAxes.end() ? -1
+                                               : static_cast<int>(found - pedal_set::kAxes.begin());
     }
     return -1;
 }
@@ -64,3 +74,16 @@ HRESULT SetPedalAxisMode(LPCDIPROPHEADER header, bool formatSet, ModeOf&& modeOf
     modeOf(axis) = mode;
     return DI_OK;
 }
+
+// The cooked axis range.
+constexpr LONG kCookedAxisMax = axis_range::kMax;
+constexpr LONG kCookedAxisCenter = axis_range::kCenter;
+
+// Maps a sensor value onto the cooked axis range: lMin..lCenter onto 0..32767 and
+// lCenter..lMax onto 32767..65535, clamped outside lMin..lMax.
+// - A calibration with lMin above lMax reverses the axis; lMin still reads 0, lMax 65535.
+// - A centre outside lMin..lMax is taken as the nearer end of that range.
+// - A zero-width segment is a step at its edge: exactly at lMin the axis reads 0 and exactly at
+//   lMax 65535, and just inside the range the other segment takes over. When lMin == lMax the
+//   axis reads 0 below, 65535 above and 32767 exactly at that value.
+LONG CookAxisValue(LONG sensor, const DIPROPCAL& calibration);

@@ -11,10 +11,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr DWORD kVendorId = 0x1DD2;
-// The two pedal products; sets alternate between them.
-constexpr DWORD kProductIds[] = {0x22D2, 0x22D0};
-
 // One pedal's press cycle: rest, press, hold at full, release, then again. `offset` places the
 // pedal inside its cycle when the set is plugged in.
 struct PressCycle {
@@ -100,20 +96,10 @@ LONG sensorAt(SimulatedPedal pedal, milliseconds sinceStart, int setIndex) {
            jitter(tick, static_cast<int>(index), setIndex);
 }
 
-// `offset` of `width` scaled onto 0..span, rounded to nearest; 0 <= offset < width.
-std::int64_t scale(std::int64_t offset, std::int64_t width, std::int64_t span) {
-    return (offset * span + width / 2) / width;
-}
-
 void copyName(const std::wstring& name, WCHAR (&target)[MAX_PATH]) {
     const std::size_t length = std::min(name.size(), static_cast<std::size_t>(MAX_PATH - 1));
     std::copy_n(name.begin(), length, target);
     target[length] = L'\0';
-}
-
-bool sameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b) {
-    return a.dwSize == b.dwSize && a.dwObjSize == b.dwObjSize && a.dwFlags == b.dwFlags &&
-           a.dwDataSize == b.dwDataSize && a.dwNumObjs == b.dwNumObjs && a.rgodf == b.rgodf;
 }
 
 } // namespace
@@ -130,33 +116,6 @@ LONG SensorValues::operator[](SimulatedPedal pedal) const {
     return throttle;
 }
 
-LONG CookAxisValue(LONG sensor, const DIPROPCAL& calibration) {
-    std::int64_t value = sensor;
-    std::int64_t low = calibration.lMin;
-    std::int64_t center = calibration.lCenter;
-    std::int64_t high = calibration.lMax;
-    if (low > high) {
-        // A reversed calibration: mirror everything so that lMin is still the low end.
-        value = -value;
-        low = -low;
-        center = -center;
-        high = -high;
-    }
-    center = std::clamp(center, low, high);
-
-    if (low == high)
-        return value < low ? 0 : value > high ? kCookedAxisMax : kCookedAxisCenter;
-    if (value <= low)
-        return 0;
-    if (value >= high)
-        return kCookedAxisMax;
-    // low < value < high, so whichever segment holds the value has a width.
-    if (value < center)
-        return static_cast<LONG>(scale(value - low, center - low, kCookedAxisCenter));
-    return kCookedAxisCenter + static_cast<LONG>(scale(value - center, high - center,
-                                                       kCookedAxisMax - kCookedAxisCenter));
-}
-
 SensorValues SensorAt(milliseconds sinceStart, int setIndex) {
     return {sensorAt(SimulatedPedal::Clutch, sinceStart, setIndex),
             sensorAt(SimulatedPedal::Brake, sinceStart, setIndex),
@@ -164,8 +123,11 @@ SensorValues SensorAt(milliseconds sinceStart, int setIndex) {
 }
 
 DWORD PedalSetVidPid(int setIndex) {
-    const DWORD productId = kProductIds[setIndex % 2 == 0 ? 0 : 1];
-    return (productId << 16) | kVendorId;
+    // Sets alternate between the products.
+    const auto products = static_cast<int>(pedal_set::kProducts.size());
+    const int product = ((setIndex % products) + products) % products;
+    return pedal_set::VidPid(pedal_set::kVendor,
+                             pedal_set::kProducts[static_cast<std::size_t>(product)]);
 }
 
 std::wstring PedalSetProductName(int setIndex) {
@@ -179,8 +141,8 @@ SimulatedPedalSet::SimulatedPedalSet(int setIndex, SteadyClockFunction clock)
     : m_setIndex(setIndex),
       m_clock(clock ? std::move(clock) : SteadyClockFunction(std::chrono::steady_clock::now)),
       m_pluggedIn(m_clock()) {
-    for (std::size_t pedal = 0; pedal < m_axes.size(); ++pedal) {
-        DIPROPCAL& calibration = m_axes[pedal].calibration;
+    for (std::size_t pedal = 0; pedal < m_calibrations.size(); ++pedal) {
+        DIPROPCAL& calibration = m_calibrations[pedal];
         calibration.diph = {sizeof(DIPROPCAL), sizeof(DIPROPHEADER), kPedalAxisObjects[pedal],
                             DIPH_BYID};
         if (setIndex == 0) {
@@ -194,7 +156,6 @@ SimulatedPedalSet::SimulatedPedalSet(int setIndex, SteadyClockFunction clock)
             calibration.lCenter = kCookedAxisCenter;
             calibration.lMax = kCookedAxisMax;
         }
-        m_axes[pedal].mode = DIPROPCALIBRATIONMODE_COOKED;
     }
 }
 
@@ -214,59 +175,17 @@ DIDEVICEINSTANCEW SimulatedPedalSet::DeviceInstance() const {
     return instance;
 }
 
-HRESULT SimulatedPedalSet::GetProperty(REFGUID property, LPDIPROPHEADER header) {
-    ++m_calls;
-    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (SameProperty(property, DIPROP_VIDPID)) {
-        if (header->dwSize != sizeof(DIPROPDWORD) || header->dwHow != DIPH_DEVICE ||
-            header->dwObj != 0)
-            return DIERR_INVALIDPARAM;
-        reinterpret_cast<DIPROPDWORD*>(header)->dwData = PedalSetVidPid(m_setIndex);
-        return DI_OK;
-    }
-    if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = PedalAxisAddressed(*header, m_formatSet);
-        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        const DIPROPCAL& stored = m_axes[static_cast<std::size_t>(axis)].calibration;
-        auto* answer = reinterpret_cast<DIPROPCAL*>(header);
-        answer->lMin = stored.lMin;
-        answer->lCenter = stored.lCenter;
-        answer->lMax = stored.lMax;
-        return DI_OK;
-    }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
-        return GetPedalAxisMode(header, m_formatSet, [this](int axis) {
-            return m_axes[static_cast<std::size_t>(axis)].mode;
-        });
-    return DIERR_UNSUPPORTED;
+HRESULT SimulatedPedalSet::readCalibration(int axis, DIPROPCAL& calibration) {
+    calibration = m_calibrations[static_cast<std::size_t>(axis)];
+    return DI_OK;
 }
 
-HRESULT SimulatedPedalSet::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
-    ++m_calls;
-    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = PedalAxisAddressed(*header, m_formatSet);
-        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
-        DIPROPCAL& stored = m_axes[static_cast<std::size_t>(axis)].calibration;
-        stored.lMin = given->lMin;
-        stored.lCenter = given->lCenter;
-        stored.lMax = given->lMax;
-        return DI_OK;
-    }
-    // Addressed to the device, the mode applies to every axis.
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
-        return SetPedalAxisMode(header, m_formatSet, [this](int axis) -> DWORD& {
-            return m_axes[static_cast<std::size_t>(axis)].mode;
-        });
-    // The VID/PID is read-only; nothing else is settable on this set.
-    return DIERR_UNSUPPORTED;
+HRESULT SimulatedPedalSet::writeCalibration(int axis, const DIPROPCAL& calibration) {
+    DIPROPCAL& stored = m_calibrations[static_cast<std::size_t>(axis)];
+    stored.lMin = calibration.lMin;
+    stored.lCenter = calibration.lCenter;
+    stored.lMax = calibration.lMax;
+    return DI_OK;
 }
 
 void SimulatedPedalSet::SetPluggedIn(bool pluggedIn) {
@@ -297,58 +216,13 @@ HRESULT SimulatedPedalSet::Unacquire() {
     return DI_OK;
 }
 
-HRESULT SimulatedPedalSet::GetDeviceState(DWORD size, LPVOID data) {
-    ++m_calls;
-    if (data == nullptr || size != sizeof(DIJOYSTATE))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
+HRESULT SimulatedPedalSet::readSensors(Readings& readings) {
     if (!m_acquired)
         return DIERR_NOTACQUIRED;
-
     const auto sinceStart = std::chrono::duration_cast<milliseconds>(m_clock() - m_pluggedIn);
     const SensorValues sensors = SensorAt(sinceStart, m_setIndex);
-    const auto reading = [&](SimulatedPedal pedal) {
-        const AxisSettings& axis = m_axes[static_cast<std::size_t>(pedal)];
-        return axis.mode == DIPROPCALIBRATIONMODE_RAW
-                   ? sensors[pedal]
-                   : CookAxisValue(sensors[pedal], axis.calibration);
-    };
-
-    DIJOYSTATE state{};
-    // The set has no X/Y/Z axes or hats: they read centred, as on any joystick without them.
-    state.lX = kCookedAxisCenter;
-    state.lY = kCookedAxisCenter;
-    state.lZ = kCookedAxisCenter;
-    for (DWORD& pov : state.rgdwPOV)
-        pov = 0xFFFFFFFFu;
-    state.lRx = reading(SimulatedPedal::Clutch);
-    state.lRy = reading(SimulatedPedal::Brake);
-    state.lRz = reading(SimulatedPedal::Throttle);
-    std::memcpy(data, &state, sizeof(state));
-    return DI_OK;
-}
-
-HRESULT SimulatedPedalSet::SetDataFormat(LPCDIDATAFORMAT format) {
-    ++m_calls;
-    if (format == nullptr || !sameFormat(*format, c_dfDIJoystick))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_formatSet = true;
-    return DI_OK;
-}
-
-HRESULT SimulatedPedalSet::SetCooperativeLevel(HWND window, DWORD flags) {
-    ++m_calls;
-    constexpr DWORD known =
-        DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
-    const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
-    const bool foreground = (flags & DISCL_FOREGROUND) != 0;
-    if ((flags & ~known) != 0 || exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
-        foreground == ((flags & DISCL_BACKGROUND) != 0))
-        return DIERR_INVALIDPARAM;
-    // Exclusive and foreground access are tied to a window; shared background access is not.
-    if (window == nullptr && (exclusive || foreground))
-        return DIERR_INVALIDPARAM;
+    for (std::size_t pedal = 0; pedal < readings.size(); ++pedal)
+        readings[pedal] = {sensors[static_cast<SimulatedPedal>(pedal)], m_calibrations[pedal]};
     return DI_OK;
 }
 

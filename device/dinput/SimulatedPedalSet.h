@@ -3,10 +3,9 @@
 // person rehearse a calibration, on a machine with no pedals attached.
 #pragma once
 
-#include "device/AxisRange.h"
 #include "device/dinput/DirectInput.h"
-#include "device/dinput/DirectInputBases.h"
 #include "device/dinput/PedalAxes.h"
+#include "device/dinput/PedalSetDevice.h"
 
 #include <array>
 #include <atomic>
@@ -42,19 +41,6 @@ constexpr std::array<SensorTravel, kSimulatedPedalCount> kSensorTravel{{
 // The little noise every reading carries, at most this many counts either way.
 constexpr LONG kSensorJitter = 3;
 
-// The cooked axis range.
-constexpr LONG kCookedAxisMax = axis_range::kMax;
-constexpr LONG kCookedAxisCenter = axis_range::kCenter;
-
-// Maps a sensor value onto the cooked axis range: lMin..lCenter onto 0..32767 and
-// lCenter..lMax onto 32767..65535, clamped outside lMin..lMax.
-// - A calibration with lMin above lMax reverses the axis; lMin still reads 0, lMax 65535.
-// - A centre outside lMin..lMax is taken as the nearer end of that range.
-// - A zero-width segment is a step at its edge: exactly at lMin the axis reads 0 and exactly at
-//   lMax 65535, and just inside the range the other segment takes over. When lMin == lMax the
-//   axis reads 0 below, 65535 above and 32767 exactly at that value.
-LONG CookAxisValue(LONG sensor, const DIPROPCAL& calibration);
-
 // The sensor readings of set `setIndex` (0 for the first) `sinceStart` after it was plugged in.
 // Each pedal rests for a few seconds, is pressed over a second or two, is held fully down for a
 // few seconds and released again, on its own period so that the pedals move out of step.
@@ -66,7 +52,7 @@ std::wstring PedalSetProductName(int setIndex);
 
 using SteadyClockFunction = std::function<std::chrono::steady_clock::time_point()>;
 
-class SimulatedPedalSet : public DirectInputDeviceBase {
+class SimulatedPedalSet : public PedalSetDevice {
 public:
     explicit SimulatedPedalSet(int setIndex,
                                SteadyClockFunction clock = std::chrono::steady_clock::now);
@@ -81,28 +67,23 @@ public:
     // What DirectInput enumeration reports for this set.
     DIDEVICEINSTANCEW DeviceInstance() const;
 
-    HRESULT STDMETHODCALLTYPE GetProperty(REFGUID property, LPDIPROPHEADER header) override;
-    HRESULT STDMETHODCALLTYPE SetProperty(REFGUID property, LPCDIPROPHEADER header) override;
     HRESULT STDMETHODCALLTYPE Acquire() override;
     HRESULT STDMETHODCALLTYPE Unacquire() override;
-    HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD size, LPVOID data) override;
-    HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT format) override;
-    HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT STDMETHODCALLTYPE Poll() override;
 
 private:
-    struct AxisSettings {
-        DIPROPCAL calibration;
-        DWORD mode;
-    };
+    void noteCall() override { ++m_calls; }
+    DWORD vidPid() const override { return PedalSetVidPid(m_setIndex); }
+    HRESULT readCalibration(int axis, DIPROPCAL& calibration) override;
+    HRESULT writeCalibration(int axis, const DIPROPCAL& calibration) override;
+    HRESULT readSensors(Readings& readings) override;
 
     const int m_setIndex;
     const SteadyClockFunction m_clock;
     const std::chrono::steady_clock::time_point m_pluggedIn;
 
-    std::mutex m_lock;
-    std::array<AxisSettings, kSimulatedPedalCount> m_axes{};
-    bool m_formatSet = false;
+    // Guarded by m_lock.
+    std::array<DIPROPCAL, kSimulatedPedalCount> m_calibrations{};
     bool m_acquired = false;
     bool m_unplugged = false;
     std::atomic<long> m_calls{0};

@@ -4,6 +4,7 @@
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -33,7 +34,7 @@ const wxString kKept = "Kept on this computer";
 const wxString kNotKept = wxString::FromUTF8("Not kept on this computer \u2013 File > Save");
 
 // The calibration every scripted set starts with, in the device's axis order.
-const CalibrationKeeper::Axes kScriptedStart{
+const pedal_set::SetCalibration kScriptedStart{
     {{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
 
 // Every message logged while it lives, notes included: the shared test log keeps only warnings
@@ -64,14 +65,13 @@ class KeepingTest : public ScriptedDirectInputTest {
 public:
     ~KeepingTest() override {
         DestroyFrame(frame);
-        UseNoKeeper();
         SetKeepingWaitLimit(std::chrono::milliseconds(0));
     }
     KeepingTest(const KeepingTest&) = delete;
     KeepingTest& operator=(const KeepingTest&) = delete;
 
 protected:
-    KeepingTest() { UseFakeKeeper(keeper); }
+    KeepingTest() = default;
 
     // A pedal set the kernel reports: it has an event node.
     int AddKernelSet(const std::wstring& name, DWORD vidPid = kVidPid22D0,
@@ -80,7 +80,7 @@ protected:
     }
 
     void OpenFrame() {
-        frame = new MainFrame();
+        frame = new MainFrame(TestFrameDependencies(makeKeeper));
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
         ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
@@ -110,6 +110,8 @@ protected:
     }
 
     std::shared_ptr<FakeKeeper::Record> keeper = std::make_shared<FakeKeeper::Record>();
+    // The keeper of each frame OpenFrame opens.
+    KeeperMaker makeKeeper = FakeKeepers(keeper);
     MainFrame* frame = nullptr;
 };
 
@@ -142,7 +144,7 @@ TEST_F(KeepingTest, TheHeaderSaysWhetherTheSetsCalibrationIsKept) {
 }
 
 TEST_F(KeepingTest, WithoutAKeeperTheStatusIsNotShown) {
-    UseNoKeeper(); // as on Windows, where the system keeps the calibration
+    makeKeeper = {}; // as on Windows, where the system keeps the calibration
     AddKernelSet(L"PX7");
     OpenFrame();
 
@@ -166,7 +168,7 @@ TEST_F(KeepingTest, SaveKeepsWhatTheSetHoldsAndSaysSoOnceKept) {
     const FakeKeeper::Request& request = keeper->requests[0];
     EXPECT_EQ(request.vendor, 0x1DD2);
     EXPECT_EQ(request.product, 0x22D0);
-    const CalibrationKeeper::Axes expected{
+    const pedal_set::SetCalibration expected{
         {{0, -5, 65535}, {0, 32767, 65535}, {1234, 32767, 65535}}};
     EXPECT_EQ(request.axes, expected) << "clutch, brake, throttle: what was just written";
     EXPECT_EQ(script->Calls(DiCall::SetCalibration).size(), 3u) << "written before it is kept";
@@ -322,7 +324,7 @@ public:
     fs::path Files() const { return m_root / "etc/udev/hwdb.d"; }
     std::string Compiled() const { return (m_root / "etc/udev/hwdb.bin").string(); }
 
-    void Keep(std::uint16_t product, const keep::SetCalibration& axes) const {
+    void Keep(std::uint16_t product, const pedal_set::SetCalibration& axes) const {
         std::ofstream(Files() / keep::KeptFileName(product))
             << keep::KeptFileText(keep::KeepRequest{product, axes});
     }
@@ -339,8 +341,10 @@ private:
 // What the header says comes from the compiled database, where udev finds it at the next plug:
 // a kept file that no database holds yet is not kept.
 TEST_F(KeepingTest, TheStatusIsWhatTheCompiledDatabaseHolds) {
-    const keep::SetCalibration start{{{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
-    const keep::SetCalibration other{{{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
+    const pedal_set::SetCalibration start{
+        {{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 65535}}};
+    const pedal_set::SetCalibration other{
+        {{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
     struct Case {
         const char* what;
         bool compiledAfterTheFiles;
@@ -364,7 +368,7 @@ TEST_F(KeepingTest, TheStatusIsWhatTheCompiledDatabaseHolds) {
             ASSERT_TRUE(database.Compile());
         }
         const std::string path = database.Compiled();
-        SetCalibrationKeeperFactory([path] { return CreateSystemCalibrationKeeper(path); });
+        makeKeeper = [path] { return CreateSystemCalibrationKeeper(path); };
         OpenFrame();
         EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), test.status22D0);
         EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), test.status22D2);

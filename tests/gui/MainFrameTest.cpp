@@ -4,6 +4,7 @@
 #include "device/DeviceSeams.h"
 #include "support/AnswerQuestion.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
@@ -31,7 +32,7 @@ public:
 protected:
     // Opens the frame and waits until the device list has been turned into pages.
     void OpenFrame() {
-        frame = new MainFrame();
+        frame = new MainFrame(TestFrameDependencies({}, browser));
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
         PumpFor(20);
@@ -67,6 +68,7 @@ protected:
     }
 
     MainFrame* frame = nullptr;
+    BrowserLauncher browser; // Help > Support's browser in the frames OpenFrame opens
 };
 
 TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
@@ -199,7 +201,7 @@ TEST_F(FrameTest, ProductNamesRoundTripThroughTheLocale) {
 
 TEST_F(FrameTest, ThreadThatCannotStartLeavesAUsableWindow) {
     SetThreadStartFunction([](wxThread&) { return wxTHREAD_NO_RESOURCE; });
-    frame = new MainFrame();
+    frame = new MainFrame(TestFrameDependencies());
     frame->Show();
     PumpFor(100);
 
@@ -381,16 +383,15 @@ TEST_F(FrameTest, ForcedCloseAsksNothing) {
 }
 
 TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
-    OpenFrame();
     std::vector<wxString> opened;
-    MainMenuBar::SetBrowserLauncher([&](const wxString& url) {
+    browser = [&](const wxString& url) {
         opened.push_back(url);
         return true;
-    });
+    };
+    OpenFrame();
 
     const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
     MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
-    MainMenuBar::SetBrowserLauncher({});
 
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], BRENVIK_SUPPORT_URL);
@@ -399,16 +400,15 @@ TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
 
 // Without a browser the user learns where the page is, not the system's error number.
 TEST_F(FrameTest, SupportWithoutABrowserNamesTheAddress) {
-    OpenFrame();
-    MainMenuBar::SetBrowserLauncher([](const wxString&) {
+    browser = [](const wxString&) {
         wxLogSysError(11, "launching the browser");
         return false;
-    });
+    };
+    OpenFrame();
 
     TestLog().Clear();
     const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
     MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
-    MainMenuBar::SetBrowserLauncher({});
 
     EXPECT_TRUE(TestLog().Contains(std::string("No web browser could be started. "
                                                "The support page is ") +

@@ -13,6 +13,7 @@
 #include "device/dinput/PedalAxes.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "support/ShrinkFailingList.h"
 #include "support/SteppedThread.h"
@@ -440,20 +441,20 @@ private:
                                                          LPUNKNOWN outer) {
             return script->Create(instance, version, riid, out, outer);
         });
-        SetDeviceThreadFactory([this](wxEvtHandler* handler, HWND window) {
-            auto thread = std::make_unique<QuietThread>(handler, window);
-            m_thread = thread.get();
-            return std::unique_ptr<DIHandlerThread>(std::move(thread));
-        });
         m_previousLog = wxLog::SetActiveTarget(&m_log);
         m_answers.Register();
-        UseFakeKeeper(m_keeper);
         OpenFrame();
     }
 
     // The program started: its window, its device thread and the pages it finds.
     void OpenFrame() {
-        m_frame = new MainFrame();
+        MainFrameDependencies dependencies = TestFrameDependencies(FakeKeepers(m_keeper));
+        dependencies.makeDeviceThread = [this](wxEvtHandler* handler, HWND window) {
+            auto thread = std::make_unique<QuietThread>(handler, window);
+            m_thread = thread.get();
+            return std::unique_ptr<DIHandlerThread>(std::move(thread));
+        };
+        m_frame = new MainFrame(std::move(dependencies));
         m_frame->Show();
         m_thread->Discover();
         Settle();
@@ -465,10 +466,8 @@ private:
         PumpUntil([] { return wxTopLevelWindows.empty(); });
         // Keepings still running end with the window they were started from.
         m_keeper->running.clear();
-        UseNoKeeper();
         m_answers.Unregister();
         wxLog::SetActiveTarget(m_previousLog);
-        SetDeviceThreadFactory({});
         SetDirectInputCreateFunction({});
     }
 
@@ -632,8 +631,8 @@ private:
     }
 
     // The set's calibration in the device's axis order, as the keeper takes it.
-    CalibrationKeeper::Axes Held(int controller) const {
-        CalibrationKeeper::Axes held{};
+    pedal_set::SetCalibration Held(int controller) const {
+        pedal_set::SetCalibration held{};
         for (std::size_t axis = 0; axis < held.size(); ++axis) {
             const auto values = m_script->Calibration(controller, kPedalAxisObjects.at(axis));
             held[axis] = {values[0], values[1], values[2]};

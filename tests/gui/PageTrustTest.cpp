@@ -6,6 +6,7 @@
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/PedalPageFixture.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -226,22 +227,19 @@ const wxString kKept = "Kept on this computer";
 
 class TrustFrameTest : public ScriptedDirectInputTest {
 public:
-    ~TrustFrameTest() override {
-        DestroyFrame(frame);
-        UseNoKeeper();
-    }
+    ~TrustFrameTest() override { DestroyFrame(frame); }
     TrustFrameTest(const TrustFrameTest&) = delete;
     TrustFrameTest& operator=(const TrustFrameTest&) = delete;
 
 protected:
-    TrustFrameTest() { UseFakeKeeper(keeper); }
+    TrustFrameTest() = default;
 
     int AddKernelSet(const std::wstring& name, DWORD vidPid, const std::wstring& node) {
         return ::AddKernelSet(*script, name, vidPid, node);
     }
 
     void OpenFrame() {
-        frame = new MainFrame();
+        frame = new MainFrame(TestFrameDependencies(FakeKeepers(keeper)));
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
     }

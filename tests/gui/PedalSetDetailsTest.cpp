@@ -8,8 +8,8 @@
 #include "support/SteppedThread.h"
 
 #ifndef _WIN32
+#include "device/dinput/ChainedDirectInput.h"
 #include "device/dinput/SimulatedPedalSet.h"
-#include "device/dinput/linux/ChainedDirectInput.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 #include "unit/FakeEvdevSystem.h"
 #endif

@@ -478,17 +478,9 @@ TEST_F(PedalPageTest, PollHandlerPassesTheEventOn) {
         for (const wxSlider* slider : pedal.sliders)
             EXPECT_EQ(slider->GetValue(), 25957) << pedal.pedal << " before the first poll";
 
-    wxThreadEvent polled(EVT_DI_DEVICE_POLLED);
-    polled.SetPayload(DIHandlerThread::DIDevicePolledPayload{thread.IdAt(1) + 1000, 7, 8, 9});
+    DevicePolledEvent polled(PolledPositions{thread.IdAt(1) + 1000, 7, 8, 9});
     EXPECT_FALSE(page->ProcessWindowEvent(polled)) << "skipped";
     const int expected[] = {7, 8, 9}; // lRx clutch, lRy brake, lRz throttle
-    for (std::size_t i = 0; i < pedals.size(); ++i)
-        for (const wxSlider* slider : pedals[i].sliders)
-            EXPECT_EQ(slider->GetValue(), expected[i]) << pedals[i].pedal;
-
-    wxThreadEvent other(EVT_DI_DEVICE_POLLED);
-    other.SetPayload(42);
-    EXPECT_FALSE(page->ProcessWindowEvent(other));
     for (std::size_t i = 0; i < pedals.size(); ++i)
         for (const wxSlider* slider : pedals[i].sliders)
             EXPECT_EQ(slider->GetValue(), expected[i]) << pedals[i].pedal;

@@ -301,7 +301,7 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         {"answered No", false, wxID_NO, 0},
         {"kept already", true, 0, 0},
     };
-    const CalibrationKeeper::Axes written{
+    const pedal_set::SetCalibration written{
         {{514, 32767, 65021}, {771, 29245, 57720}, {5140, 34438, 63736}}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);

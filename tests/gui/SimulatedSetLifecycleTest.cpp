@@ -4,6 +4,7 @@
 #include "device/DeviceSeams.h"
 #include "device/dinput/SimulatedDirectInput.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -41,7 +42,7 @@ public:
 
 protected:
     void OpenFrame() {
-        frame = new MainFrame();
+        frame = new MainFrame(TestFrameDependencies());
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return frame->GetDevicePages().size() == 3; }));
     }

@@ -2,6 +2,7 @@
 // needs, which the pages must not do at any moment, the first layout included.
 #include "device/DeviceSeams.h"
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "support/PedalPageFixture.h"
 #include "support/ToolkitMessages.h"
@@ -49,7 +50,7 @@ TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
     }
     ClearToolkitMessages();
 
-    frame = new MainFrame();
+    frame = new MainFrame(TestFrameDependencies());
     frame->Show();
     ASSERT_TRUE(PumpUntil([this] {
         return frame->GetDevicePages().size() == 3 &&

@@ -3,6 +3,7 @@
 // theme. CTest runs these again under a window manager at scale 1 and 2, with a large system
 // font, and in a dark theme (tests/CMakeLists.txt).
 #include "support/FrameActions.h"
+#include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "support/PedalPageFixture.h"
 #include "support/ToolkitMessages.h"
@@ -38,7 +39,7 @@ protected:
     void OpenFrame() {
         script->AddController(L"PX7 Pedals", kVidPid22D2);
         ClearToolkitMessages();
-        frame = new MainFrame();
+        frame = new MainFrame(TestFrameDependencies());
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return Shown() != nullptr; }));
         Settle();

@@ -7,7 +7,7 @@
 #include "UhidDevice.h"
 #include "device/dinput/ComObject.h"
 #include "device/dinput/DirectInput.h"
-#include "device/dinput/SimulatedPedalSet.h"
+#include "device/dinput/PedalAxes.h"
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 #include "device/dinput/linux/EvdevSystem.h"

@@ -11,18 +11,21 @@
 
 struct RecordedEvent {
     wxEventType type;
-    int selectedId;                                // EVT_DI_DEVICE_SELECTED
-    std::size_t deviceCount;                       // EVT_DI_DEVICES_ENUMERATED
-    DIHandlerThread::DIDevicePolledPayload polled; // EVT_DI_DEVICE_POLLED
+    int selectedId;          // EVT_DI_DEVICE_SELECTED
+    std::size_t deviceCount; // EVT_DI_DEVICES_ENUMERATED
+    PolledPositions polled;  // EVT_DI_DEVICE_POLLED
 };
 
 class EventRecorder : public wxEvtHandler {
 public:
     EventRecorder() {
-        for (const auto& type : {EVT_DI_INITIALIZED, EVT_DI_DEVICES_ENUMERATED,
-                                 EVT_DI_DEVICE_SELECTED, EVT_DI_DEVICE_SETUP, EVT_DI_DEVICE_CLOSED,
-                                 EVT_DI_DEVICE_POLLED, EVT_DI_AXIS_CALIBRATED})
+        for (const auto& type :
+             {EVT_DI_INITIALIZED, EVT_DI_DEVICES_ENUMERATED, EVT_DI_DEVICE_SELECTED,
+              EVT_DI_DEVICE_SETUP, EVT_DI_DEVICE_CLOSED, EVT_DI_AXIS_CALIBRATED})
             Bind(type, &EventRecorder::OnEvent, this);
+        Bind(EVT_DI_DEVICE_POLLED, [this](DevicePolledEvent& event) {
+            m_events.push_back({event.GetEventType(), 0, 0, event.Positions()});
+        });
     }
 
     // Handles what has been queued so far and returns everything received.
@@ -49,9 +52,7 @@ private:
         if (event.GetEventType() == EVT_DI_DEVICE_SELECTED)
             recorded.selectedId = event.GetPayload<int>();
         else if (event.GetEventType() == EVT_DI_DEVICES_ENUMERATED)
-            recorded.deviceCount = event.GetPayload<std::vector<DIHandlerThread::device>>().size();
-        else if (event.GetEventType() == EVT_DI_DEVICE_POLLED)
-            recorded.polled = event.GetPayload<DIHandlerThread::DIDevicePolledPayload>();
+            recorded.deviceCount = event.GetPayload<std::vector<DeviceRecord>>().size();
         m_events.push_back(recorded);
     }
 

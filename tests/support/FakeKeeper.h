@@ -18,12 +18,12 @@ public:
     struct Request {
         std::uint16_t vendor;
         std::uint16_t product;
-        Axes axes;
+        pedal_set::SetCalibration axes;
     };
 
     // What the tests see and steer; shared with the keeper the frame owns.
     struct Record {
-        std::map<std::uint16_t, Axes> kept; // by product
+        std::map<std::uint16_t, pedal_set::SetCalibration> kept; // by product
         std::vector<Request> requests;
         std::vector<std::pair<std::uint16_t, Done>> running; // by product
 
@@ -44,14 +44,15 @@ public:
 
     explicit FakeKeeper(std::shared_ptr<Record> record) : m_record(std::move(record)) {}
 
-    std::optional<Axes> Kept(std::uint16_t, std::uint16_t product) override {
+    std::optional<pedal_set::SetCalibration> Kept(std::uint16_t, std::uint16_t product) override {
         const auto found = m_record->kept.find(product);
         if (found == m_record->kept.end())
             return std::nullopt;
         return found->second;
     }
 
-    void Keep(std::uint16_t vendor, std::uint16_t product, const Axes& axes, Done done) override {
+    void Keep(std::uint16_t vendor, std::uint16_t product, const pedal_set::SetCalibration& axes,
+              Done done) override {
         m_record->requests.push_back({vendor, product, axes});
         m_record->running.emplace_back(product, std::move(done));
     }
@@ -60,15 +61,10 @@ private:
     std::shared_ptr<Record> m_record;
 };
 
-// The test programs never run the system's keeper (pkexec): frames get none unless a test
-// hands in a fake one.
-inline void UseNoKeeper() {
-    SetCalibrationKeeperFactory([] { return std::unique_ptr<CalibrationKeeper>(); });
-}
-
-// Frames made from now on get a fake keeper over `record`.
-inline void UseFakeKeeper(const std::shared_ptr<FakeKeeper::Record>& record) {
-    SetCalibrationKeeperFactory([record]() -> std::unique_ptr<CalibrationKeeper> {
+// Makes a fake keeper over `record` for each frame opened.
+inline std::function<std::unique_ptr<CalibrationKeeper>()>
+FakeKeepers(const std::shared_ptr<FakeKeeper::Record>& record) {
+    return [record]() -> std::unique_ptr<CalibrationKeeper> {
         return std::make_unique<FakeKeeper>(record);
-    });
+    };
 }

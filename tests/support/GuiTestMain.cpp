@@ -1,6 +1,7 @@
 // Runs the GUI tests inside a real toolkit application without its main loop: tests pump
 // events themselves.
 #include "app/MyApp.h"
+#include "device/DeviceSeams.h"
 #include "support/FakeKeeper.h"
 #include "support/GuiTest.h"
 #ifdef __WXGTK__
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     }
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailTestOnToolkitAssert);
-    UseNoKeeper();
+    // As the program does at its start.
+    RouteDeviceLayerLogToErrorLog();
     TestLog();
     UnexpectedDialogs unexpectedDialogs;
     unexpectedDialogs.Register();

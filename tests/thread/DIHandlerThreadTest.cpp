@@ -341,16 +341,18 @@ TEST_F(DeviceThreadTest, CalibrationReachesTheAskingSetWhicheverIsSelected) {
     thread.SelectDevice(thread.IdAt(2));
     script->ClearCalls();
 
-    const std::optional<CalibrationData> firstBrake = thread.GetCalibrationData(thread.IdAt(1), 1);
-    const std::optional<CalibrationData> secondBrake = thread.GetCalibrationData(thread.IdAt(2), 1);
+    const std::optional<pedal_set::AxisCalibration> firstBrake =
+        thread.GetCalibrationData(thread.IdAt(1), 1);
+    const std::optional<pedal_set::AxisCalibration> secondBrake =
+        thread.GetCalibrationData(thread.IdAt(2), 1);
     EXPECT_TRUE(thread.SetCalibrationData(thread.IdAt(1), 0, -5, 32767, 70000));
     EXPECT_TRUE(thread.SetCalibrationMode(thread.IdAt(1), 2, 1));
 
     ASSERT_TRUE(firstBrake && secondBrake);
-    EXPECT_EQ(firstBrake->lMin, 10);
-    EXPECT_EQ(firstBrake->lCenter, 20);
-    EXPECT_EQ(firstBrake->lMax, 30);
-    EXPECT_EQ(secondBrake->lMin, 40);
+    EXPECT_EQ(firstBrake->min, 10);
+    EXPECT_EQ(firstBrake->center, 20);
+    EXPECT_EQ(firstBrake->max, 30);
+    EXPECT_EQ(secondBrake->min, 40);
     const auto reads = script->Calls(DiCall::GetCalibration);
     ASSERT_EQ(reads.size(), 2u);
     EXPECT_EQ(reads[0].controller, first);

@@ -2,9 +2,9 @@
 // access, unplug and replug, over a model of the kernel (FakeEvdevSystem).
 #include "device/dinput/linux/EvdevDevice.h"
 #include "FakeEvdevSystem.h"
+#include "device/dinput/ChainedDirectInput.h"
+#include "device/dinput/PedalAxes.h"
 #include "device/dinput/SimulatedDirectInput.h"
-#include "device/dinput/SimulatedPedalSet.h"
-#include "device/dinput/linux/ChainedDirectInput.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 

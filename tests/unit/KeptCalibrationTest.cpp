@@ -174,12 +174,12 @@ TEST(KeptCalibrationTest, TakesBothProductsAnyCaseAndTheWhole32BitRange) {
         {"1DD2", "22D2", "-2147483648:0:2147483647", "0:-5:1", "65535:1:0"}, refusal);
     ASSERT_TRUE(request) << refusal;
     EXPECT_EQ(request->product, 0x22D2);
-    EXPECT_EQ(request->axes[0], (keep::AxisCalibration{-2147483647 - 1, 0, 2147483647}));
-    EXPECT_EQ(request->axes[1], (keep::AxisCalibration{0, -5, 1}));
-    EXPECT_EQ(request->axes[2], (keep::AxisCalibration{65535, 1, 0}));
+    EXPECT_EQ(request->axes[0], (pedal_set::AxisCalibration{-2147483647 - 1, 0, 2147483647}));
+    EXPECT_EQ(request->axes[1], (pedal_set::AxisCalibration{0, -5, 1}));
+    EXPECT_EQ(request->axes[2], (pedal_set::AxisCalibration{65535, 1, 0}));
 
     // What the control panel passes is what the program takes.
-    const keep::SetCalibration axes{{{514, 32767, 65021}, {-300, 0, 65535}, {1, 2, 3}}};
+    const pedal_set::SetCalibration axes{{{514, 32767, 65021}, {-300, 0, 65535}, {1, 2, 3}}};
     const auto again = keep::ParseArguments(keep::FormatArguments(0x22D0, axes), refusal);
     ASSERT_TRUE(again) << refusal;
     EXPECT_EQ(again->product, 0x22D0);
@@ -213,8 +213,8 @@ TEST(KeptCalibrationTest, WritesTheProductsDatabaseFileWithLimitsAndCentres) {
 
     const auto kept = keep::ParseKeptFile(ReadAll(file));
     ASSERT_TRUE(kept);
-    EXPECT_EQ(*kept,
-              (keep::SetCalibration{{{100, 32000, 65000}, {-300, 0, 65535}, {514, 32767, 65021}}}));
+    EXPECT_EQ(*kept, (pedal_set::SetCalibration{
+                         {{100, 32000, 65000}, {-300, 0, 65535}, {514, 32767, 65021}}}));
 }
 
 TEST(KeptCalibrationTest, ReplacesTheOldFileAndLeavesTheOtherProductsAlone) {
@@ -234,9 +234,9 @@ TEST(KeptCalibrationTest, ReplacesTheOldFileAndLeavesTheOtherProductsAlone) {
     EXPECT_EQ(files, (std::vector<std::string>{"71-brenvik-kept-calibration-22d0.hwdb",
                                                "71-brenvik-kept-calibration-22d2.hwdb"}));
     EXPECT_EQ(keep::ParseKeptFile(ReadAll(folder.Hwdb() / files[0])),
-              (keep::SetCalibration{{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}}));
+              (pedal_set::SetCalibration{{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}}));
     EXPECT_EQ(keep::ParseKeptFile(ReadAll(folder.Hwdb() / files[1])),
-              (keep::SetCalibration{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+              (pedal_set::SetCalibration{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
 }
 
 TEST(KeptCalibrationTest, UpdatesTheDatabaseThenTriggersEveryPluggedSetOfTheProduct) {
@@ -444,8 +444,9 @@ TEST(KeptCalibrationTest, ReadsWhatTheDatabaseHoldsForTheProduct) {
         const auto found = held.find(key);
         return found == held.end() ? std::nullopt : std::optional<std::string>(found->second);
     };
-    EXPECT_EQ(keep::KeptInDatabase(lookup),
-              (keep::SetCalibration{{{100, 32000, 65000}, {-300, 0, 65535}, {514, 32767, 65021}}}));
+    EXPECT_EQ(
+        keep::KeptInDatabase(lookup),
+        (pedal_set::SetCalibration{{{100, 32000, 65000}, {-300, 0, 65535}, {514, 32767, 65021}}}));
     EXPECT_EQ(keep::KeptMatch(0x22D2), "evdev:input:b0003v1DD2p22D2");
 
     // The package's own entry alone: fuzz and flat, no limits.

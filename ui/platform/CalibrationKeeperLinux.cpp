@@ -112,8 +112,9 @@ public:
     // An empty path: the database udev uses.
     explicit PkexecKeeper(std::string database) : m_database(std::move(database)) {}
 
-    std::optional<Axes> Kept(std::uint16_t vendor, std::uint16_t product) override {
-        if (!keep::IsKnownProduct(vendor, product))
+    std::optional<pedal_set::SetCalibration> Kept(std::uint16_t vendor,
+                                                  std::uint16_t product) override {
+        if (!pedal_set::IsKnownProduct(vendor, product))
             return std::nullopt;
         const HardwareDatabase database(m_database);
         if (!database.IsOpen())
@@ -123,23 +124,18 @@ public:
             [&database, &match](const std::string& key) { return database.Get(match, key); });
         if (!kept)
             return std::nullopt;
-        Axes axes{};
-        for (std::size_t axis = 0; axis < axes.size(); ++axis)
-            axes[axis] = {(*kept)[axis].min, (*kept)[axis].center, (*kept)[axis].max};
-        return axes;
+        return kept;
     }
 
-    void Keep(std::uint16_t vendor, std::uint16_t product, const Axes& axes, Done done) override {
-        if (!keep::IsKnownProduct(vendor, product) || ::access(kPkexec, X_OK) != 0) {
+    void Keep(std::uint16_t vendor, std::uint16_t product, const pedal_set::SetCalibration& axes,
+              Done done) override {
+        if (!pedal_set::IsKnownProduct(vendor, product) || ::access(kPkexec, X_OK) != 0) {
             wxTheApp->CallAfter(
                 [done] { done(Outcome::NoPermission, kPkexecNotAuthorised, std::string()); });
             return;
         }
-        keep::SetCalibration calibration{};
-        for (std::size_t axis = 0; axis < axes.size(); ++axis)
-            calibration[axis] = {axes[axis].min, axes[axis].center, axes[axis].max};
         std::vector<std::string> arguments{kPkexec, BRENVIK_KEEP_HELPER_PATH};
-        const std::vector<std::string> given = keep::FormatArguments(product, calibration);
+        const std::vector<std::string> given = keep::FormatArguments(product, axes);
         arguments.insert(arguments.end(), given.begin(), given.end());
         std::vector<const char*> argv;
         argv.reserve(arguments.size() + 1);

@@ -1,7 +1,7 @@
 #include "device/dinput/linux/DirectInputApi.h"
 
+#include "device/dinput/ChainedDirectInput.h"
 #include "device/dinput/SimulatedDirectInput.h"
-#include "device/dinput/linux/ChainedDirectInput.h"
 #include "device/dinput/linux/EvdevDirectInput.h"
 
 #include <chrono>

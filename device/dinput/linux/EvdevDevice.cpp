@@ -1,6 +1,5 @@
 #include "device/dinput/linux/EvdevDevice.h"
 
-#include "device/dinput/SimulatedPedalSet.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "keep/KeptCalibration.h"
 
@@ -11,9 +10,10 @@
 
 namespace {
 
-// The kernel's axes behind the pedal axes Rx, Ry and Rz, in axis order.
-constexpr std::array<unsigned, EvdevDevice::kAxisCount> kAxisCodes{evdev::kAbsRx, evdev::kAbsRy,
-                                                                   evdev::kAbsRz};
+// The kernel's axis behind a pedal axis.
+unsigned kernelCode(std::size_t axis) {
+    return pedal_set::kAxes[axis].kernelCode;
+}
 
 std::string udevDatabaseEntry(const DeviceNumber& device) {
     return "/run/udev/data/c" + std::to_string(device.major) + ":" + std::to_string(device.minor);
@@ -21,11 +21,6 @@ std::string udevDatabaseEntry(const DeviceNumber& device) {
 
 bool nodeGone(int negativeErrno) {
     return negativeErrno == -ENODEV || negativeErrno == -ENOENT || negativeErrno == -ENXIO;
-}
-
-bool sameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b) {
-    return a.dwSize == b.dwSize && a.dwObjSize == b.dwObjSize && a.dwFlags == b.dwFlags &&
-           a.dwDataSize == b.dwDataSize && a.dwNumObjs == b.dwNumObjs && a.rgodf == b.rgodf;
 }
 
 } // namespace
@@ -83,7 +78,7 @@ HRESULT EvdevDevice::openNode(bool readWrite, EvdevFile& file) {
 HRESULT EvdevDevice::readAxes(const EvdevFile& file) {
     std::array<AbsInfo, kAxisCount> read{};
     for (std::size_t axis = 0; axis < kAxisCount; ++axis) {
-        const int result = m_system->GetAbs(file.Get(), kAxisCodes[axis], read[axis]);
+        const int result = m_system->GetAbs(file.Get(), kernelCode(axis), read[axis]);
         if (result < 0)
             return nodeGone(result) ? lost() : HResultFromErrno(result);
     }
@@ -111,8 +106,10 @@ void EvdevDevice::loadKept() {
     if (!record)
         return;
     for (std::size_t index = 0; index < kAxisCount; ++index) {
-        const std::string limitsKey = "E:" + keep::LimitsProperty(keep::kAxisCodes[index]) + "=";
-        const std::string centerKey = "E:" + keep::CenterProperty(keep::kAxisCodes[index]) + "=";
+        const std::string limitsKey =
+            "E:" + std::string(pedal_set::kAxes[index].limitsProperty) + "=";
+        const std::string centerKey =
+            "E:" + std::string(pedal_set::kAxes[index].centerProperty) + "=";
         DIPROPCAL found{};
         bool haveLimits = false;
         bool haveCenter = false;
@@ -167,115 +164,81 @@ void EvdevDevice::reportNoAccess() {
                         "add yourself to the input group.");
 }
 
-HRESULT EvdevDevice::GetProperty(REFGUID property, LPDIPROPHEADER header) {
-    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    const bool wholeDevice = header->dwHow == DIPH_DEVICE && header->dwObj == 0;
-    if (SameProperty(property, DIPROP_VIDPID)) {
-        if (header->dwSize != sizeof(DIPROPDWORD) || !wholeDevice)
-            return DIERR_INVALIDPARAM;
-        reinterpret_cast<DIPROPDWORD*>(header)->dwData =
-            static_cast<DWORD>(m_controller.vendor) |
-            (static_cast<DWORD>(m_controller.product) << 16);
-        return DI_OK;
-    }
-    if (SameProperty(property, DIPROP_GUIDANDPATH)) {
-        if (header->dwSize != sizeof(DIPROPGUIDANDPATH) || !wholeDevice)
-            return DIERR_INVALIDPARAM;
-        auto* answer = reinterpret_cast<DIPROPGUIDANDPATH*>(header);
-        answer->guidClass = GUID{};
-        // Node paths are plain ASCII ("/dev/input/event5").
-        const std::string& node = m_controller.node;
-        const std::size_t length = std::min(node.size(), static_cast<std::size_t>(MAX_PATH - 1));
-        std::transform(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(length),
-                       answer->wszPath,
-                       [](char c) { return static_cast<WCHAR>(static_cast<unsigned char>(c)); });
-        answer->wszPath[length] = L'\0';
-        return DI_OK;
-    }
-    if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = PedalAxisAddressed(*header, m_formatSet);
-        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        Axis& state = m_axes[static_cast<std::size_t>(axis)];
-        m_controllers->Service();
-        // The kernel's limits now: another program may have written them meanwhile.
-        EvdevFile temporary;
-        HRESULT result = m_acquired ? DI_OK : openNode(false, temporary);
-        if (result == E_ACCESSDENIED)
-            reportNoAccess();
-        if (FAILED(result))
-            return result;
-        const EvdevFile& file = m_acquired ? m_file : temporary;
-        AbsInfo info{};
-        const int read =
-            m_system->GetAbs(file.Get(), kAxisCodes[static_cast<std::size_t>(axis)], info);
-        if (read < 0)
-            return nodeGone(read) ? lost() : HResultFromErrno(read);
-        state.latest = info;
-        if (!m_acquired)
-            loadKept();
-        const DIPROPCAL calibration = calibrationOf(state);
-        auto* answer = reinterpret_cast<DIPROPCAL*>(header);
-        answer->lMin = calibration.lMin;
-        answer->lCenter = calibration.lCenter;
-        answer->lMax = calibration.lMax;
-        return DI_OK;
-    }
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
-        return GetPedalAxisMode(header, m_formatSet, [this](int axis) {
-            return m_axes[static_cast<std::size_t>(axis)].mode;
-        });
-    return DIERR_UNSUPPORTED;
+DWORD EvdevDevice::vidPid() const {
+    return static_cast<DWORD>(m_controller.vendor) |
+           (static_cast<DWORD>(m_controller.product) << 16);
 }
 
-HRESULT EvdevDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header) {
-    if (header == nullptr || header->dwHeaderSize != sizeof(DIPROPHEADER))
+HRESULT EvdevDevice::getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) {
+    if (!SameProperty(property, DIPROP_GUIDANDPATH))
+        return DIERR_UNSUPPORTED;
+    if (header->dwSize != sizeof(DIPROPGUIDANDPATH) || !wholeDevice)
         return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (SameProperty(property, DIPROP_CALIBRATION)) {
-        const int axis = PedalAxisAddressed(*header, m_formatSet);
-        if (header->dwSize != sizeof(DIPROPCAL) || axis < 0)
-            return DIERR_INVALIDPARAM;
-        const auto* given = reinterpret_cast<const DIPROPCAL*>(header);
-        // Games scale by the limits' span; an empty one would have them divide by zero.
-        if (given->lMin == given->lMax)
-            return DIERR_INVALIDPARAM;
-        m_controllers->Service();
-        const HRESULT located = locate();
-        if (FAILED(located))
-            return located;
-        // Written through the list, which opens the node for writing even though the kernel does
-        // not ask for it: a user who may only read the node gets a refusal rather than a write
-        // that seems to work.
-        AbsInfo info{};
-        const int result = m_controllers->WriteLimits(m_index, m_controller.sysPath,
-                                                      kAxisCodes[static_cast<std::size_t>(axis)],
-                                                      given->lMin, given->lMax, info);
-        if (result < 0) {
-            if (nodeGone(result))
-                return lost();
-            const HRESULT refused = HResultFromErrno(result);
-            // The HRESULT keeps what the user can act on; for anything else, the kernel's words.
-            if (refused == E_FAIL)
-                LogDeviceLayerError("The kernel refused the calibration of " + m_controller.node +
-                                    ": " + ErrnoText(result) + ".");
-            return refused;
-        }
-        m_axes[static_cast<std::size_t>(axis)].latest = info;
-        DIPROPCAL& written = m_axes[static_cast<std::size_t>(axis)].written.emplace();
-        written.lMin = given->lMin;
-        written.lCenter = given->lCenter;
-        written.lMax = given->lMax;
-        return DI_OK;
+    auto* answer = reinterpret_cast<DIPROPGUIDANDPATH*>(header);
+    answer->guidClass = GUID{};
+    // Node paths are plain ASCII ("/dev/input/event5").
+    const std::string& node = m_controller.node;
+    const std::size_t length = std::min(node.size(), static_cast<std::size_t>(MAX_PATH - 1));
+    std::transform(node.begin(), node.begin() + static_cast<std::ptrdiff_t>(length),
+                   answer->wszPath,
+                   [](char c) { return static_cast<WCHAR>(static_cast<unsigned char>(c)); });
+    answer->wszPath[length] = L'\0';
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::readCalibration(int axis, DIPROPCAL& calibration) {
+    Axis& state = m_axes[static_cast<std::size_t>(axis)];
+    m_controllers->Service();
+    // The kernel's limits now: another program may have written them meanwhile.
+    EvdevFile temporary;
+    HRESULT result = m_acquired ? DI_OK : openNode(false, temporary);
+    if (result == E_ACCESSDENIED)
+        reportNoAccess();
+    if (FAILED(result))
+        return result;
+    const EvdevFile& file = m_acquired ? m_file : temporary;
+    AbsInfo info{};
+    const int read = m_system->GetAbs(file.Get(), kernelCode(static_cast<std::size_t>(axis)), info);
+    if (read < 0)
+        return nodeGone(read) ? lost() : HResultFromErrno(read);
+    state.latest = info;
+    if (!m_acquired)
+        loadKept();
+    calibration = calibrationOf(state);
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::writeCalibration(int axis, const DIPROPCAL& given) {
+    // Games scale by the limits' span; an empty one would have them divide by zero.
+    if (given.lMin == given.lMax)
+        return DIERR_INVALIDPARAM;
+    m_controllers->Service();
+    const HRESULT located = locate();
+    if (FAILED(located))
+        return located;
+    // Written through the list, which opens the node for writing even though the kernel does
+    // not ask for it: a user who may only read the node gets a refusal rather than a write
+    // that seems to work.
+    AbsInfo info{};
+    const int result = m_controllers->WriteLimits(m_index, m_controller.sysPath,
+                                                  kernelCode(static_cast<std::size_t>(axis)),
+                                                  given.lMin, given.lMax, info);
+    if (result < 0) {
+        if (nodeGone(result))
+            return lost();
+        const HRESULT refused = HResultFromErrno(result);
+        // The HRESULT keeps what the user can act on; for anything else, the kernel's words.
+        if (refused == E_FAIL)
+            LogDeviceLayerError("The kernel refused the calibration of " + m_controller.node +
+                                ": " + ErrnoText(result) + ".");
+        return refused;
     }
-    // Addressed to the device, the mode applies to every axis.
-    if (SameProperty(property, DIPROP_CALIBRATIONMODE))
-        return SetPedalAxisMode(header, m_formatSet, [this](int axis) -> DWORD& {
-            return m_axes[static_cast<std::size_t>(axis)].mode;
-        });
-    return DIERR_UNSUPPORTED;
+    m_axes[static_cast<std::size_t>(axis)].latest = info;
+    DIPROPCAL& written = m_axes[static_cast<std::size_t>(axis)].written.emplace();
+    written.lMin = given.lMin;
+    written.lCenter = given.lCenter;
+    written.lMax = given.lMax;
+    return DI_OK;
 }
 
 HRESULT EvdevDevice::Acquire() {
@@ -312,52 +275,12 @@ HRESULT EvdevDevice::Unacquire() {
     return DI_OK;
 }
 
-HRESULT EvdevDevice::GetDeviceState(DWORD size, LPVOID data) {
-    if (data == nullptr || size != sizeof(DIJOYSTATE))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
+HRESULT EvdevDevice::readSensors(Readings& readings) {
     if (!m_acquired)
         return m_missing ? DIERR_UNPLUGGED : DIERR_NOTACQUIRED;
-
-    const auto reading = [this](std::size_t position) {
-        const Axis& axis = m_axes[position];
-        return axis.mode == DIPROPCALIBRATIONMODE_RAW
-                   ? static_cast<LONG>(axis.latest.value)
-                   : CookAxisValue(axis.latest.value, calibrationOf(axis));
-    };
-    DIJOYSTATE state{};
-    // The set has no X/Y/Z axes or hats: they read centred.
-    state.lX = kCookedAxisCenter;
-    state.lY = kCookedAxisCenter;
-    state.lZ = kCookedAxisCenter;
-    for (DWORD& pov : state.rgdwPOV)
-        pov = 0xFFFFFFFFu;
-    state.lRx = reading(0);
-    state.lRy = reading(1);
-    state.lRz = reading(2);
-    std::memcpy(data, &state, sizeof(state));
-    return DI_OK;
-}
-
-HRESULT EvdevDevice::SetDataFormat(LPCDIDATAFORMAT format) {
-    if (format == nullptr || !sameFormat(*format, c_dfDIJoystick))
-        return DIERR_INVALIDPARAM;
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_formatSet = true;
-    return DI_OK;
-}
-
-HRESULT EvdevDevice::SetCooperativeLevel(HWND window, DWORD flags) {
-    constexpr DWORD known =
-        DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
-    const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
-    const bool foreground = (flags & DISCL_FOREGROUND) != 0;
-    if ((flags & ~known) != 0 || exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
-        foreground == ((flags & DISCL_BACKGROUND) != 0))
-        return DIERR_INVALIDPARAM;
-    // Every reader of an event node shares it; nothing here is tied to a window.
-    if (window == nullptr && (exclusive || foreground))
-        return DIERR_INVALIDPARAM;
+    for (std::size_t axis = 0; axis < readings.size(); ++axis)
+        readings[axis] = {static_cast<LONG>(m_axes[axis].latest.value),
+                          calibrationOf(m_axes[axis])};
     return DI_OK;
 }
 

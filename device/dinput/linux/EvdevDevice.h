@@ -10,11 +10,13 @@
 // wrote to its calibration back after a replug, whether or not its object is in use; each call
 // here gives the list its turn, as does the list's own thread over the real kernel.
 //
-// Every method takes the object's lock and may then take the list's; the list never calls back.
+// Every method takes the object's lock (the base's) and may then take the list's; the list never
+// calls back.
 #pragma once
 
+#include "device/PedalSet.h"
 #include "device/dinput/DirectInput.h"
-#include "device/dinput/DirectInputBases.h"
+#include "device/dinput/PedalSetDevice.h"
 #include "device/dinput/linux/EvdevControllers.h"
 
 #include <array>
@@ -24,29 +26,30 @@
 #include <optional>
 #include <string>
 
-class EvdevDevice : public DirectInputDeviceBase {
+class EvdevDevice : public PedalSetDevice {
 public:
-    static constexpr int kAxisCount = 3;
+    static constexpr int kAxisCount = pedal_set::kAxisCount;
     static constexpr std::chrono::seconds kUdevPatience = EvdevControllerList::kUdevPatience;
 
     EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index);
 
-    HRESULT STDMETHODCALLTYPE GetProperty(REFGUID property, LPDIPROPHEADER header) override;
-    HRESULT STDMETHODCALLTYPE SetProperty(REFGUID property, LPCDIPROPHEADER header) override;
     HRESULT STDMETHODCALLTYPE Acquire() override;
     HRESULT STDMETHODCALLTYPE Unacquire() override;
-    HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD size, LPVOID data) override;
-    HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT format) override;
-    HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND window, DWORD flags) override;
     HRESULT STDMETHODCALLTYPE Poll() override;
 
 private:
     struct Axis {
         AbsInfo latest{};                 // the kernel's axis at the last read
         std::optional<DIPROPCAL> written; // the calibration this object wrote
-        DWORD mode = DIPROPCALIBRATIONMODE_COOKED;
-        std::optional<DIPROPCAL> kept; // kept on this computer, as udev applied it
+        std::optional<DIPROPCAL> kept;    // kept on this computer, as udev applied it
     };
+
+    DWORD vidPid() const override;
+    HRESULT readCalibration(int axis, DIPROPCAL& calibration) override;
+    HRESULT writeCalibration(int axis, const DIPROPCAL& calibration) override;
+    HRESULT readSensors(Readings& readings) override;
+    // DIPROP_GUIDANDPATH: the set's event node.
+    HRESULT getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) override;
 
     // Where the set is now: follows it to a new node, DIERR_UNPLUGGED while it is missing or
     // udev has not finished with its new node.
@@ -67,11 +70,10 @@ private:
     const std::shared_ptr<EvdevSystem> m_system;
     const int m_index;
 
-    std::mutex m_lock;
+    // Guarded by m_lock.
     EvdevController m_controller; // the node in use, or last used
     EvdevFile m_file;             // open while acquired
     std::array<Axis, kAxisCount> m_axes{};
-    bool m_formatSet = false;
     bool m_acquired = false;
     bool m_missing = false;
     bool m_noAccessReported = false;

@@ -1,4 +1,4 @@
-#include "device/dinput/linux/ChainedDirectInput.h"
+#include "device/dinput/ChainedDirectInput.h"
 
 #include <utility>
 
@@ -26,6 +26,22 @@ ChainedDirectInput::ChainedDirectInput(std::vector<ComPtr<IDirectInput8W>> parts
     : m_parts(std::move(parts)) {}
 
 HRESULT ChainedDirectInput::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    bool self = riid == IID_IDirectInput8W;
+#ifdef _WIN32
+    self = self || riid == IID_IUnknown; // the object's identity is the chain's
+#endif
+    if (self) {
+        AddRef();
+        *object = static_cast<IDirectInput8W*>(this);
+        return S_OK;
+    }
+    for (const ComPtr<IDirectInput8W>& part : m_parts)
+        if (SUCCEEDED(part->QueryInterface(riid, object)))
+            return S_OK;
+    // Without a part's own, the quiet one of our DirectInput objects.
     return QueryOwnDirectInput(this, riid, object, true);
 }
 

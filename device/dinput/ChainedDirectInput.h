@@ -1,6 +1,9 @@
 // One DirectInput made of several: enumeration lists each part's controllers in turn, and a
-// device is created by the part that knows its instance. On Linux the kernel's controllers come
-// first and the simulated pedal sets after them.
+// device is created by the part that knows its instance. Any other interface (the joystick
+// configuration) is the first part's that offers it; a chain whose parts have no joystick
+// configuration offers a quiet one of its own. The system's controllers come first and the
+// simulated pedal sets after them: on Linux our own evdev source, on Windows the system's
+// DirectInput.
 #pragma once
 
 #include "device/dinput/ComObject.h"
