@@ -73,9 +73,12 @@ public:
 
     int SetIndex() const { return m_setIndex; }
 
-    // Pulls the set's plug or puts it back. While it is out, acquiring fails as for an unplugged
-    // device and nothing can be read; once back, it must be acquired again, as after a replug.
+    // Pulls the set's plug or puts it back, and says so as the system would for a real set
+    // (AnnounceDeviceChange). While it is out, enumeration leaves it out, acquiring fails as for
+    // an unplugged device and nothing can be read; once back, it must be acquired again, as
+    // after a replug.
     void SetPluggedIn(bool pluggedIn);
+    bool IsPluggedIn() const;
     // Calls the device interface has answered so far.
     long CallCount() const { return m_calls.load(); }
     // What DirectInput enumeration reports for this set.
@@ -100,7 +103,7 @@ private:
     const SteadyClockFunction m_clock;
     const std::chrono::steady_clock::time_point m_pluggedIn;
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::array<AxisSettings, kSimulatedPedalCount> m_axes{};
     bool m_formatSet = false;
     bool m_acquired = false;
