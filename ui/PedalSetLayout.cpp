@@ -90,6 +90,11 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
     m_deviceNameText->SetFont(PageFont(12));
     m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
     sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
+    m_unpluggedText = new wxStaticText(m_headerPanel, wxID_ANY, UnpluggedText());
+    m_unpluggedText->SetFont(PageFont(12).Bold());
+    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
+    m_unpluggedText->Hide();
+    sizer->Add(m_unpluggedText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
     AddStretch(sizer, 0);
     // Whether the set's calibration is kept on this computer; shown only where it can be.
     m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
