@@ -64,6 +64,19 @@ TEST(DeviceChanges, AnnouncementsReachEveryWatchUntilItGoes) {
     EXPECT_EQ(first.Count(), 2);
 }
 
+// The system's source starts here: udev's monitor where udev runs, inotify where it does not,
+// Windows' device notification there.
+TEST(DeviceChanges, TheSystemsSourceStarts) {
+    Calls calls;
+    DeviceChangeWatch watch(calls.Callback());
+#ifdef _WIN32
+    EXPECT_EQ(watch.Source(), "device notification") << watch.Error();
+#else
+    EXPECT_EQ(watch.Source(), UdevRuns() ? "udev" : "inotify") << watch.Error();
+#endif
+    EXPECT_TRUE(watch.Error().empty());
+}
+
 #ifndef _WIN32
 TEST(DeviceChanges, InotifySourceReportsNodesInAFolderThatComesLater) {
     char parent[] = "/tmp/brenvik-watch-XXXXXX";
