@@ -94,6 +94,14 @@ protected:
         EXPECT_EQ(page->m_unpluggedText->IsShown(), unplugged);
         EXPECT_EQ(page->m_unpluggedText->GetLabel().utf8_string(),
                   "Unplugged \xE2\x80\x93 plug the pedal set in again");
+        if (unplugged) {
+            // Whole, beside the name, inside the header.
+            const wxRect text = page->m_unpluggedText->GetRect();
+            EXPECT_GT(text.GetWidth(), 0);
+            EXPECT_LE(text.GetRight(), page->m_headerPanel->GetClientSize().GetWidth());
+            EXPECT_GE(text.GetLeft(), page->m_deviceNameText->GetRect().GetRight());
+            EXPECT_GE(text.GetWidth(), page->m_unpluggedText->GetBestSize().GetWidth());
+        }
         for (wxWindow* control : WritingControls(page))
             EXPECT_EQ(control->IsEnabled(), !unplugged) << control->GetName();
         // Typing stays possible: what is typed is written once the set is back.
