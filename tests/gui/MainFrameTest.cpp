@@ -25,9 +25,10 @@
 namespace {
 
 class FrameTest : public ScriptedDirectInputTest {
-protected:
+public:
     ~FrameTest() override { CloseFrame(); }
 
+protected:
     // Opens the frame and waits until the device list has been turned into pages.
     void OpenFrame() {
         frame = new MainFrame();
@@ -86,8 +87,8 @@ TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
     EXPECT_EQ(frame->GetStatusBar(), nullptr);
     const wxRect screen = wxDisplay(0u).GetGeometry();
     const wxRect window = frame->GetRect();
-    EXPECT_NEAR(window.x + window.width / 2, screen.x + screen.width / 2, 2);
-    EXPECT_NEAR(window.y + window.height / 2, screen.y + screen.height / 2, 2);
+    EXPECT_NEAR(window.x + window.width / 2.0, screen.x + screen.width / 2.0, 2);
+    EXPECT_NEAR(window.y + window.height / 2.0, screen.y + screen.height / 2.0, 2);
 }
 
 TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {

@@ -251,6 +251,7 @@ Action RandomAction(std::mt19937_64& random) {
     auto someResults = [&]() {
         std::vector<HRESULT> results;
         const int count = below(7);
+        results.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             results.push_back(below(3) == 0 ? refusals[below(4)] : DI_OK);
         return results;

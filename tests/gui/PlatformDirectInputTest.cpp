@@ -18,13 +18,14 @@ void setSimulatedSets(const char* count) {
 }
 
 class PlatformDirectInputTest : public ::testing::Test {
-protected:
+public:
     PlatformDirectInputTest() {
         SetDirectInputCreateFunction({});
         TestLog().Clear();
     }
     ~PlatformDirectInputTest() override { setSimulatedSets(""); }
 
+protected:
     void ExpectNoCriticalError() {
         for (const std::string& message : TestLog().Messages())
             EXPECT_EQ(message.rfind("Critical error: ", 0), std::string::npos) << message;

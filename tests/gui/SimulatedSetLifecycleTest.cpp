@@ -24,7 +24,7 @@ std::chrono::steady_clock::time_point TestClock() {
 }
 
 class SimulatedSetsTest : public ::testing::Test {
-protected:
+public:
     SimulatedSetsTest() {
         SetDirectInputCreateFunction([this](HINSTANCE, DWORD, REFIID, LPVOID* out, LPUNKNOWN) {
             auto* created = new SimulatedDirectInput(2, TestClock);
@@ -39,6 +39,7 @@ protected:
         SetDirectInputCreateFunction({});
     }
 
+protected:
     void OpenFrame() {
         frame = new MainFrame();
         frame->Show();

@@ -29,9 +29,10 @@ void PrintTo(const OpeningCase& opening, std::ostream* out) {
 
 class ToolkitWarningsTest : public ScriptedDirectInputTest,
                             public ::testing::WithParamInterface<OpeningCase> {
-protected:
+public:
     ~ToolkitWarningsTest() override { DestroyFrame(frame); }
 
+protected:
     // Lets the toolkit lay out and draw what changed.
     static void Settle() { PumpFor(60); }
 

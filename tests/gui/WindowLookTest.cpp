@@ -31,9 +31,10 @@ namespace {
 using Page = PedalSetTemplatePanel;
 
 class WindowLayoutTest : public ScriptedDirectInputTest {
-protected:
+public:
     ~WindowLayoutTest() override { DestroyFrame(frame); }
 
+protected:
     void OpenFrame() {
         script->AddController(L"PX7 Pedals", kVidPid22D2);
         ClearToolkitMessages();
@@ -175,7 +176,8 @@ double ContrastOnScreen(wxWindow* text) {
     std::map<double, int> counts;
     for (int y = 0; y < rect.height; ++y)
         for (int x = 0; x < rect.width; ++x)
-            ++counts[Luminance(data + y * stride + x * channels)];
+            ++counts[Luminance(data + static_cast<std::ptrdiff_t>(y) * stride +
+                               static_cast<std::ptrdiff_t>(x) * channels)];
     g_object_unref(pixels);
     const double background =
         std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {

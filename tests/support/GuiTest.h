@@ -47,10 +47,11 @@ void PumpFor(int ms);
 // Installs a fresh DirectInputScript as the platform's DirectInput for the test's lifetime and
 // clears the log.
 class ScriptedDirectInputTest : public ::testing::Test {
-protected:
+public:
     ScriptedDirectInputTest();
     ~ScriptedDirectInputTest() override;
 
+protected:
     std::shared_ptr<DirectInputScript> script;
 };
 

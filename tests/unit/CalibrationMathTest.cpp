@@ -74,8 +74,8 @@ TEST(CalibrationMath, LongReadGivesNothingWithoutA32BitNumber) {
 // A step past either end is no step; one from beyond an end toward the range lands on that end.
 TEST(CalibrationMath, RawStepStopsAtBothEnds) {
     struct Case {
-        int value;
-        bool up;
+        int value{};
+        bool up{};
         std::optional<std::uint16_t> result;
     };
     const Case cases[] = {

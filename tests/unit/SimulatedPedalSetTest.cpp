@@ -39,8 +39,8 @@ DIPROPHEADER header(DWORD size, DWORD object, DWORD how) {
 
 DIPROPCAL axisCalibration(IDirectInputDevice8W& device, SimulatedPedal pedal) {
     DIPROPCAL property{};
-    property.diph = header(sizeof(DIPROPCAL),
-                           kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
+    property.diph =
+        header(sizeof(DIPROPCAL), kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
     EXPECT_EQ(DI_OK, device.GetProperty(DIPROP_CALIBRATION, &property.diph));
     return property;
 }
@@ -48,8 +48,8 @@ DIPROPCAL axisCalibration(IDirectInputDevice8W& device, SimulatedPedal pedal) {
 HRESULT setCalibration(IDirectInputDevice8W& device, SimulatedPedal pedal,
                        const DIPROPCAL& values) {
     DIPROPCAL property = values;
-    property.diph = header(sizeof(DIPROPCAL),
-                           kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
+    property.diph =
+        header(sizeof(DIPROPCAL), kPedalAxisObjects[static_cast<std::size_t>(pedal)], DIPH_BYID);
     return device.SetProperty(DIPROP_CALIBRATION, &property.diph);
 }
 
