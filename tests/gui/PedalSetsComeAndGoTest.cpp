@@ -32,12 +32,13 @@ namespace {
 constexpr int kArrivalMs = 15000;
 
 class ComeAndGoTest : public ::testing::Test {
-protected:
+public:
     ~ComeAndGoTest() override {
         DestroyFrame(frame);
         SetDirectInputCreateFunction({});
     }
 
+protected:
     // Opens the window over `sets` simulated sets plugged in at start.
     void OpenFrame(int sets) {
         SetDirectInputCreateFunction(
