@@ -1,6 +1,7 @@
 #include "device/DIHandlerThread.h"
 #include "device/PedalSet.h"
 
+#include "device/DeviceChanges.h"
 #include "device/DeviceSeams.h"
 #include "device/HResultName.h"
 #include "device/dinput/PedalAxes.h"
@@ -131,8 +132,14 @@ void DIHandlerThread::RemoveEventHandler(wxEvtHandler* handler) {
         eventHandlers.end());
 }
 
+std::vector<DIHandlerThread::device> DIHandlerThread::GetDevices() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return devices;
+}
+
 std::string DIHandlerThread::GetDeviceName(int id) const {
     assertGuiThread();
+    std::lock_guard<std::mutex> guard(lock);
     const device* record = recordById(id);
     return record != nullptr ? record->name : std::string();
 }
@@ -141,18 +148,56 @@ wxThread::ExitCode DIHandlerThread::Entry() {
     if (TestDestroy())
         return nullptr;
     initDirectInput();
+    // Watched before the first enumeration, so that no set coming in between is missed.
+    std::unique_ptr<DeviceChangeWatch> watch;
+    if (directInput != nullptr) {
+        watch = std::make_unique<DeviceChangeWatch>([this] { noticeDeviceChange(); });
+        if (watch->Source().empty())
+            wxLogError("%s", watch->Error());
+    }
     enumDevices();
     do {
+        if (rescanDue())
+            rescanDevices();
         pollOnce();
     } while (waitForNextCycle());
+    // Ends the watch's thread; `lock` is not held, which its last call may still be waiting for.
+    watch.reset();
     return nullptr;
 }
 
 bool DIHandlerThread::waitForNextCycle() {
     std::unique_lock<std::mutex> guard(lock);
     stopSignal.wait_for(guard, std::chrono::milliseconds(kPollIntervalMs),
-                        [this] { return stopRequested; });
+                        [this] { return stopRequested || changeNoticed; });
     return !stopRequested && !TestDestroy();
+}
+
+void DIHandlerThread::noticeDeviceChange() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        changeNoticed = true;
+    }
+    stopSignal.notify_all();
+}
+
+bool DIHandlerThread::rescanDue() {
+    const auto now = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (changeNoticed) {
+            changeNoticed = false;
+            nextRescan = now;
+            rescanUntil = now + std::chrono::milliseconds(kRescanSettleMs);
+        }
+    }
+    if (!nextRescan || now < *nextRescan)
+        return false;
+    if (now < rescanUntil)
+        nextRescan = now + std::chrono::milliseconds(kRescanStepMs);
+    else
+        nextRescan.reset();
+    return true;
 }
 
 void DIHandlerThread::initDirectInput() {
@@ -175,7 +220,10 @@ void DIHandlerThread::initDirectInput() {
 }
 
 void DIHandlerThread::enumDevices() {
-    devices.push_back({firstDeviceId, "None", nullptr, 0, DEVICE_KIND_NONE});
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        devices.push_back({firstDeviceId, "None", nullptr, 0, DEVICE_KIND_NONE});
+    }
     devicesWithIds = 1;
     if (directInput != nullptr &&
         FAILED(directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, enumDevicesCallback, this,
@@ -184,7 +232,7 @@ void DIHandlerThread::enumDevices() {
 
     std::lock_guard<std::mutex> guard(lock);
     auto* event = new wxThreadEvent(EVT_DI_DEVICES_ENUMERATED);
-    event->SetPayload(devices);
+    event->SetPayload(devices); // `devices` is this thread's to read
     queueToMain(event);
 }
 
@@ -193,26 +241,111 @@ BOOL CALLBACK DIHandlerThread::enumDevicesCallback(LPCDIDEVICEINSTANCEW instance
 }
 
 BOOL DIHandlerThread::onDeviceEnumerated(LPCDIDEVICEINSTANCEW instance) {
-    IDirectInputDevice8W* created = nullptr;
-    if (FAILED(directInput->CreateDevice(instance->guidInstance, &created, nullptr)) ||
-        created == nullptr)
+    DWORD vidPid = 0;
+    IDirectInputDevice8W* created = createPedalSet(*instance, vidPid);
+    if (created == nullptr)
         return DIENUM_CONTINUE;
-
-    const DWORD vidPid = GetVidPid(created);
-    if (!isPedalSet(vidPid)) {
-        created->Release();
-        return DIENUM_CONTINUE;
-    }
     if (devicesWithIds >= kMaxDevices) {
         wxLogError("Too many pedal sets: %s was left out",
                    narrowProductName(instance->tszProductName));
         created->Release();
         return DIENUM_CONTINUE;
     }
+    std::lock_guard<std::mutex> guard(lock);
     devices.push_back({firstDeviceId + devicesWithIds, narrowProductName(instance->tszProductName),
-                       created, vidPid, DEVICE_KIND_PEDAL_SET});
+                       created, vidPid, DEVICE_KIND_PEDAL_SET, instance->guidInstance, true});
     ++devicesWithIds;
     return DIENUM_CONTINUE;
+}
+
+IDirectInputDevice8W* DIHandlerThread::createPedalSet(const DIDEVICEINSTANCEW& instance,
+                                                      DWORD& vidPid) {
+    if (std::find(otherInstances.begin(), otherInstances.end(), instance.guidInstance) !=
+        otherInstances.end())
+        return nullptr;
+    IDirectInputDevice8W* created = nullptr;
+    if (FAILED(directInput->CreateDevice(instance.guidInstance, &created, nullptr)) ||
+        created == nullptr)
+        return nullptr;
+    vidPid = GetVidPid(created);
+    if (!isPedalSet(vidPid)) {
+        otherInstances.push_back(instance.guidInstance);
+        created->Release();
+        return nullptr;
+    }
+    return created;
+}
+
+namespace {
+BOOL CALLBACK collectInstance(LPCDIDEVICEINSTANCEW instance, LPVOID found) {
+    static_cast<std::vector<DIDEVICEINSTANCEW>*>(found)->push_back(*instance);
+    return DIENUM_CONTINUE;
+}
+} // namespace
+
+void DIHandlerThread::rescanDevices() {
+    if (directInput == nullptr)
+        return;
+    std::vector<DIDEVICEINSTANCEW> found;
+    const HRESULT listed = directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, collectInstance, &found,
+                                                    DIEDFL_ATTACHEDONLY);
+    if (FAILED(listed)) {
+        wxLogError("Couldn't look for pedal sets: %s", HResultName(listed));
+        return;
+    }
+
+    // `devices` is written on this thread only: it is read here without the lock.
+    auto recordOf = [this](const GUID& instance) -> const device* {
+        for (const device& record : devices)
+            if (record.kind == DEVICE_KIND_PEDAL_SET && record.instance == instance)
+                return &record;
+        return nullptr;
+    };
+    // A set that comes back is the same record with the same device object, which DirectInput
+    // reconnects: its data format, cooperative level and axis modes stay as they were.
+    std::vector<device> added;
+    for (const DIDEVICEINSTANCEW& instance : found) {
+        if (recordOf(instance.guidInstance) != nullptr)
+            continue;
+        DWORD vidPid = 0;
+        IDirectInputDevice8W* created = createPedalSet(instance, vidPid);
+        if (created == nullptr)
+            continue;
+        if (devicesWithIds + static_cast<int>(added.size()) >= kMaxDevices) {
+            wxLogError("Too many pedal sets: %s was left out",
+                       narrowProductName(instance.tszProductName));
+            otherInstances.push_back(instance.guidInstance); // said once
+            created->Release();
+            continue;
+        }
+        added.push_back({firstDeviceId + devicesWithIds + static_cast<int>(added.size()),
+                         narrowProductName(instance.tszProductName), created, vidPid,
+                         DEVICE_KIND_PEDAL_SET, instance.guidInstance, true});
+    }
+
+    std::lock_guard<std::mutex> guard(lock);
+    for (device& record : devices) {
+        if (record.kind != DEVICE_KIND_PEDAL_SET)
+            continue;
+        const bool present =
+            std::any_of(found.begin(), found.end(), [&record](const DIDEVICEINSTANCEW& instance) {
+                return instance.guidInstance == record.instance;
+            });
+        if (present == record.attached)
+            continue;
+        record.attached = present;
+        auto* event =
+            new wxThreadEvent(present ? EVT_DI_DEVICE_REPLUGGED : EVT_DI_DEVICE_UNPLUGGED);
+        event->SetPayload(record.id);
+        queueToMain(event);
+    }
+    for (const device& record : added) {
+        devices.push_back(record);
+        ++devicesWithIds;
+        auto* event = new wxThreadEvent(EVT_DI_DEVICE_ADDED);
+        event->SetPayload(record);
+        queueToMain(event);
+    }
 }
 
 DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {

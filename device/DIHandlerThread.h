@@ -3,13 +3,16 @@
 // device/DeviceEvents.h.
 //
 // Thread contract:
-// - The device thread runs Entry: DirectInput set-up, enumeration, then one poll cycle every
-//   kPollIntervalMs until Stop.
+// - The device thread runs Entry: DirectInput set-up, a watch on devices coming and going,
+//   enumeration, then one poll cycle every kPollIntervalMs until Stop; when the watch says that
+//   a device came or went, it enumerates again.
 // - Every public operation runs on the GUI thread, and asserts so.
-// - `lock` guards `selected`, the device objects, `eventHandlers` and `stopRequested`: a poll
-//   cycle, a whole SelectDevice and each calibration operation hold it, so they never overlap.
-// - `devices` is written once, on the device thread, before EVT_DI_DEVICES_ENUMERATED is queued;
-//   the GUI reads it only after that event has arrived, without the lock.
+// - `lock` guards `selected`, the device objects, `devices`, `eventHandlers`, `stopRequested`
+//   and `changeNoticed`: a poll cycle, a whole SelectDevice and each calibration operation hold
+//   it, so they never overlap.
+// - Records are only ever added to `devices`, on the device thread, and never taken away: a set
+//   that goes keeps its record (not attached) and its id, and takes them again when it comes
+//   back. The GUI reads a copy (GetDevices).
 // - Events are queued while `lock` is held and never after Stop has set `stopRequested`.
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <wx/event.h>
 #include <wx/thread.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -39,6 +43,10 @@ public:
     // Acquire() calls one poll cycle makes while the device reports lost input.
     static constexpr int kMaxAcquireTries = 10;
     static constexpr int kPollIntervalMs = 30;
+    // After word that a device came or went, enumeration runs again every kRescanStepMs for
+    // kRescanSettleMs: the kernel takes a node away before sysfs lets go of its device.
+    static constexpr int kRescanStepMs = 250;
+    static constexpr int kRescanSettleMs = 1000;
 
     // Called on the GUI thread. `handler` receives every event except the poll events.
     DIHandlerThread(wxEvtHandler* handler, HWND window);
@@ -58,8 +66,9 @@ public:
     // Called by a handler before it is destroyed; nothing is queued to it afterwards.
     void RemoveEventHandler(wxEvtHandler* handler);
 
-    // The device list: complete once EVT_DI_DEVICES_ENUMERATED has arrived, never changed after.
-    const std::vector<device>& GetDevices() const { return devices; }
+    // The device records as they are now: complete as at start-up once EVT_DI_DEVICES_ENUMERATED
+    // has arrived; later records come with EVT_DI_DEVICE_ADDED.
+    std::vector<device> GetDevices() const;
     std::string GetDeviceName(int id) const;
     void SelectDevice(int id);
 
@@ -91,6 +100,12 @@ protected:
     void enumDevices();
     // One poll cycle without its sleep; true when it queued a poll event.
     bool pollOnce();
+    // Enumerates again: records sets that came, and queues EVT_DI_DEVICE_ADDED for a new one,
+    // EVT_DI_DEVICE_UNPLUGGED for one that went and EVT_DI_DEVICE_REPLUGGED for one that is back.
+    // A failed enumeration changes nothing.
+    void rescanDevices();
+    // What the device watch calls (any thread): enumeration is due.
+    void noticeDeviceChange();
 
 private:
     struct Receiver {
@@ -101,6 +116,10 @@ private:
 
     static BOOL CALLBACK enumDevicesCallback(LPCDIDEVICEINSTANCEW instance, LPVOID context);
     BOOL onDeviceEnumerated(LPCDIDEVICEINSTANCEW instance);
+    // A device object for a pedal set's instance, or null (not a pedal set, or not made).
+    IDirectInputDevice8W* createPedalSet(const DIDEVICEINSTANCEW& instance, DWORD& vidPid);
+    // Whether enumeration is due now; arranges the next one while the devices settle.
+    bool rescanDue();
     DWORD GetVidPid(IDirectInputDevice8W* controller);
     void setupDevice();
     void closeDevice();
@@ -116,7 +135,8 @@ private:
     // The record at `selected`; null before enumeration.
     const device* selectedRecord() const;
 
-    // Sleeps one poll interval; false when a stop was asked for meanwhile.
+    // Sleeps one poll interval, or less when a device came or went; false when a stop was asked
+    // for meanwhile.
     bool waitForNextCycle();
 
     std::vector<device> devices;
@@ -136,5 +156,11 @@ private:
     mutable std::mutex lock;
     std::condition_variable stopSignal;
     bool stopRequested = false;
+    bool changeNoticed = false;
+    // Device thread only: when the next enumeration runs, and until when they are repeated.
+    std::optional<std::chrono::steady_clock::time_point> nextRescan;
+    std::chrono::steady_clock::time_point rescanUntil{};
+    // Instances enumerated that are no pedal set, so not made again at every enumeration.
+    std::vector<GUID> otherInstances;
     bool started = false;
 };

@@ -12,6 +12,11 @@ wxDECLARE_EVENT(EVT_DI_DEVICE_SELECTED, wxThreadEvent);    // payload: int, the 
 wxDECLARE_EVENT(EVT_DI_DEVICE_SETUP, wxThreadEvent);
 wxDECLARE_EVENT(EVT_DI_DEVICE_CLOSED, wxThreadEvent);
 wxDECLARE_EVENT(EVT_DI_AXIS_CALIBRATED, wxThreadEvent);
+// A pedal set that came while the program runs: payload DeviceRecord, its new record.
+wxDECLARE_EVENT(EVT_DI_DEVICE_ADDED, wxThreadEvent);
+// A known set went, or came back: payload int, its record's id.
+wxDECLARE_EVENT(EVT_DI_DEVICE_UNPLUGGED, wxThreadEvent);
+wxDECLARE_EVENT(EVT_DI_DEVICE_REPLUGGED, wxThreadEvent);
 
 // One reading of a set's pedal axes, as the set reports them in their current mode.
 struct PolledPositions {

@@ -20,4 +20,6 @@ struct DeviceRecord {
     IDirectInputDevice8W* diDevice; // null for the placeholder
     DWORD vidPid;                   // vendor id in the low 16 bits, product id in the high 16 bits
     int kind;                       // DeviceKind
+    GUID instance{};                // DirectInput's instance: the same set when it comes back
+    bool attached = true;           // false while the set is unplugged
 };

@@ -23,6 +23,19 @@ namespace {
 HWND nativeHandle(wxWindow* window) {
     return reinterpret_cast<HWND>(window->GetHandle());
 }
+
+// The page of one record in `book`; null for a kind without one.
+wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
+                        const DIHandlerThread::device& record) {
+    if (record.kind == DEVICE_KIND_NONE)
+        return new NoDeviceTemplatePanel(book, thread);
+    if (record.kind != DEVICE_KIND_PEDAL_SET)
+        return nullptr;
+    auto* page = new PedalSetTemplatePanel(book, thread, record.id);
+    page->UseKeeper(keeper);
+    page->SetUnplugged(!record.attached);
+    return page;
+}
 } // namespace
 
 MainFrame::MainFrame(MainFrameDependencies dependencies)
@@ -49,6 +62,9 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(EVT_DI_DEVICE_POLLED, [](DevicePolledEvent&) {});
     Bind(EVT_DI_DEVICE_CLOSED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_DEVICE_ADDED, &MainFrame::OnDeviceAdded, this);
+    Bind(EVT_DI_DEVICE_UNPLUGGED, &MainFrame::OnDevicePlugChanged, this);
+    Bind(EVT_DI_DEVICE_REPLUGGED, &MainFrame::OnDevicePlugChanged, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     UpdateSaveItem();
 }
@@ -75,18 +91,9 @@ void MainFrame::StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread
 void MainFrame::RebuildPages() {
     m_book->DeleteAllPages();
     m_devicePages.clear();
-    for (const DIHandlerThread::device& record : m_thread->GetDevices()) {
-        wxWindow* page = nullptr;
-        if (record.kind == DEVICE_KIND_NONE)
-            page = new NoDeviceTemplatePanel(m_book, m_thread.get());
-        else if (record.kind == DEVICE_KIND_PEDAL_SET) {
-            auto* pedalPage = new PedalSetTemplatePanel(m_book, m_thread.get(), record.id);
-            pedalPage->UseKeeper(m_keeper.get());
-            page = pedalPage;
-        }
-        if (page != nullptr)
+    for (const DIHandlerThread::device& record : m_thread->GetDevices())
+        if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record))
             m_devicePages.emplace_back(record.id, page);
-    }
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
     FitClientToLayout();
@@ -123,6 +130,48 @@ void MainFrame::OnDeviceSelected(wxThreadEvent& event) {
     UpdateSaveItem();
 }
 
+// A set plugged in while the program runs gets its item and page as at start-up. While "None"
+// shows because no set is plugged in, the new one is shown.
+void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
+    if (IsBeingDeleted() || !m_thread)
+        return;
+    const auto record = event.GetPayload<DIHandlerThread::device>();
+    for (const auto& entry : m_devicePages)
+        if (entry.first == record.id)
+            return; // the pages were built after it came
+    const bool noneForWantOfSets = GetShownPedalPage() == nullptr && !AnySetAttached();
+    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record);
+    if (page == nullptr)
+        return;
+    m_devicePages.emplace_back(record.id, page);
+    m_book->AddPage(page, "Page", false);
+    FitClientToLayout();
+    m_menuBar->AddDevice(record);
+    if (noneForWantOfSets && !question::Pending())
+        m_menuBar->ShowDevice(record.id);
+}
+
+void MainFrame::OnDevicePlugChanged(wxThreadEvent& event) {
+    const int id = event.GetPayload<int>();
+    const bool unplugged = event.GetEventType() == EVT_DI_DEVICE_UNPLUGGED;
+    for (const auto& [pageId, page] : m_devicePages)
+        if (auto* pedalPage = dynamic_cast<PedalSetTemplatePanel*>(page);
+            pedalPage != nullptr && pageId == id)
+            pedalPage->SetUnplugged(unplugged);
+    for (const auto& entry : m_devicePages)
+        if (auto* nonePage = dynamic_cast<NoDeviceTemplatePanel*>(entry.second))
+            nonePage->UpdateAdvice();
+    UpdateSaveItem();
+}
+
+bool MainFrame::AnySetAttached() const {
+    for (const auto& entry : m_devicePages)
+        if (auto* page = dynamic_cast<PedalSetTemplatePanel*>(entry.second);
+            page != nullptr && !page->IsUnplugged())
+            return true;
+    return false;
+}
+
 void MainFrame::OnIgnoredThreadEvent(wxThreadEvent&) {}
 
 PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
@@ -130,8 +179,10 @@ PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
                              : nullptr;
 }
 
+// Save writes to the set: there is nothing to write to while it is unplugged.
 void MainFrame::UpdateSaveItem() {
-    m_menuBar->EnableSave(GetShownPedalPage() != nullptr);
+    const PedalSetTemplatePanel* page = GetShownPedalPage();
+    m_menuBar->EnableSave(page != nullptr && !page->IsUnplugged());
 }
 
 // Nothing is kept unless the set took every axis: a kept calibration the set does not hold

@@ -69,6 +69,11 @@ private:
 
     void OnDevicesEnumerated(wxThreadEvent& event);
     void OnDeviceSelected(wxThreadEvent& event);
+    // A pedal set that came while the program runs, and a known one that went or came back.
+    void OnDeviceAdded(wxThreadEvent& event);
+    void OnDevicePlugChanged(wxThreadEvent& event);
+    // Whether a pedal set page shows a set that is plugged in.
+    bool AnySetAttached() const;
     void OnIgnoredThreadEvent(wxThreadEvent& event);
     void OnClose(wxCloseEvent& event);
     void UpdateSaveItem();

@@ -56,23 +56,35 @@ void MainMenuBar::RefreshDevices() {
     }
     m_deviceItems.clear();
 
-    // A product name is shown as it is: an "&" in it marks no mnemonic.
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
-        m_deviceItems.push_back(new wxMenuItem(
-            m_devicesMenu, record.id,
-            wxControl::EscapeMnemonics(wxString(record.name.c_str(), *wxConvCurrent)),
-            wxEmptyString, wxITEM_RADIO));
-    for (wxMenuItem* item : m_deviceItems) {
-        m_devicesMenu->Append(item);
-        Bind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
-    }
+        AppendDeviceItem(record);
 
     // Position 0 is "None"; the first pedal set follows it.
-    if (m_deviceItems.size() >= 2) {
-        const int firstPedalSet = m_deviceItems[1]->GetId();
-        Check(firstPedalSet, true);
-        ChooseDevice(firstPedalSet);
-    }
+    if (m_deviceItems.size() >= 2)
+        ShowDevice(m_deviceItems[1]->GetId());
+}
+
+void MainMenuBar::AddDevice(const DIHandlerThread::device& record) {
+    for (const wxMenuItem* item : m_deviceItems)
+        if (item->GetId() == record.id)
+            return;
+    AppendDeviceItem(record);
+}
+
+void MainMenuBar::ShowDevice(int id) {
+    Check(id, true);
+    ChooseDevice(id);
+}
+
+// A product name is shown as it is: an "&" in it marks no mnemonic.
+void MainMenuBar::AppendDeviceItem(const DIHandlerThread::device& record) {
+    auto* item =
+        new wxMenuItem(m_devicesMenu, record.id,
+                       wxControl::EscapeMnemonics(wxString(record.name.c_str(), *wxConvCurrent)),
+                       wxEmptyString, wxITEM_RADIO);
+    m_devicesMenu->Append(item);
+    m_deviceItems.push_back(item);
+    Bind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
 }
 
 wxAboutDialogInfo MainMenuBar::AboutInfo() {

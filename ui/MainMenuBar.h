@@ -2,13 +2,14 @@
 // and Help with the About box and the support page.
 #pragma once
 
+#include "device/DIHandlerThread.h"
+
 #include <wx/aboutdlg.h>
 #include <wx/menu.h>
 
 #include <functional>
 #include <vector>
 
-class DIHandlerThread;
 class MainFrame;
 
 // Opens an address in the user's browser; false when none could be started.
@@ -24,6 +25,10 @@ public:
 
     // Rebuilds the Devices menu from the thread's device list and selects the first pedal set.
     void RefreshDevices();
+    // A radio item for a set that came while the program runs, after the others.
+    void AddDevice(const DIHandlerThread::device& record);
+    // Checks the record's item and selects it, as a choice in the menu does.
+    void ShowDevice(int id);
 
     static wxAboutDialogInfo AboutInfo();
     // The address Help > Support opens (a build setting).
@@ -39,6 +44,7 @@ public:
     const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
 
 private:
+    void AppendDeviceItem(const DIHandlerThread::device& record);
     void OnDeviceMenuItem(wxCommandEvent& event);
     void ChooseDevice(int id);
     void OnSave(wxCommandEvent& event);

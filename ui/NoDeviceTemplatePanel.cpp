@@ -1,13 +1,29 @@
 #include "ui/NoDeviceTemplatePanel.h"
 
+#include "device/PedalSet.h"
 #include "ui/PageStyle.h"
+#ifndef _WIN32
+#include "device/dinput/linux/EvdevControllers.h"
+#include "device/dinput/linux/EvdevSystem.h"
+#endif
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* thread)
+#include <utility>
+
+NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
+                                             std::function<bool()> unreadableSetAttached)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
-      m_thread(thread) {
+      m_unreadableSetAttached(std::move(unreadableSetAttached)), m_thread(thread) {
+    if (!m_unreadableSetAttached) {
+#ifndef _WIN32
+        m_unreadableSetAttached = [] { return UnreadablePedalSetAttached(*LinuxEvdevSystem()); };
+#else
+        // Windows opens its devices for every user.
+        m_unreadableSetAttached = [] { return false; };
+#endif
+    }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     const int border = PageBorder();
@@ -20,5 +36,50 @@ NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* 
         this, wxID_ANY, "We couldn't detect any device, please check device connection");
     m_messageText->SetFont(PageFont(12));
     sizer->Add(m_messageText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
+    m_plugInText = new wxStaticText(this, wxID_ANY, PlugInText());
+    m_plugInText->SetFont(PageFont(12));
+    sizer->Add(m_plugInText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
+    m_noAccessText = new wxStaticText(this, wxID_ANY, NoAccessText(), wxDefaultPosition,
+                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+    m_noAccessText->SetFont(PageFont(12));
+    m_noAccessText->Wrap(FromDIP(560));
+    sizer->Add(m_noAccessText, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, border);
     AddStretch(sizer, border);
+    UpdateAdvice();
+
+    // Permissions change behind the program's back (a rule installed, a group joined): asked
+    // again whenever the page comes into view.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            UpdateAdvice();
+    });
 }
+
+wxString NoDeviceTemplatePanel::PlugInText() {
+    return "Plug the pedal set in. It appears here by itself.";
+}
+
+wxString NoDeviceTemplatePanel::NoAccessText() {
+    return "A pedal set is attached but this user cannot read it. Install the package's device "
+           "rule or add yourself to the input group.";
+}
+
+void NoDeviceTemplatePanel::UpdateAdvice() {
+    const bool show = m_unreadableSetAttached();
+    if (show == m_noAccessText->IsShown())
+        return;
+    m_noAccessText->Show(show);
+    Layout();
+}
+
+#ifndef _WIN32
+bool UnreadablePedalSetAttached(EvdevSystem& system) {
+    for (const EvdevController& controller : ScanGameControllers(system)) {
+        const bool pedalSet = pedal_set::IsKnownProduct(controller.vendor, controller.product);
+        if (pedalSet && !system.MayAccess(controller.node, false))
+            return true;
+    }
+    return false;
+}
+#endif

@@ -6,7 +6,13 @@
 #include "device/dinput/linux/EvdevSystem.h"
 #endif
 
-#include <wx/msgdlg.h>
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include <iterator>
 
@@ -72,8 +78,35 @@ wxString PedalSetDetailsText(const PedalSetDetails& details) {
     return text;
 }
 
+PedalSetDetailsDialog::PedalSetDetailsDialog(wxWindow* parent, const PedalSetDetails& details)
+    : wxDialog(parent, wxID_ANY, "Brenvik Control Panel"), m_message(PedalSetDetailsText(details)) {
+    const int border = FromDIP(12);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    body->Add(
+        new wxStaticBitmap(this, wxID_ANY,
+                           wxArtProvider::GetBitmapBundle(wxART_INFORMATION, wxART_MESSAGE_BOX)),
+        0, wxALL, border);
+    body->Add(new wxStaticText(this, wxID_ANY, m_message), 1, wxALL | wxALIGN_CENTER_VERTICAL,
+              border);
+    sizer->Add(body, 1, wxEXPAND);
+    sizer->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, border);
+    SetSizer(sizer);
+    sizer->SetMinSize(CaptionWidth(*this, GetTitle()), -1);
+    Fit();
+    CentreOnParent();
+}
+
+int PedalSetDetailsDialog::CaptionWidth(const wxWindow& window, const wxString& caption) {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
+    wxClientDC dc(const_cast<wxWindow*>(&window));
+    dc.SetFont(font);
+    // The window icon and the close, maximise and minimise buttons, each about 32 pixels.
+    return dc.GetTextExtent(caption).x + window.FromDIP(4 * 32);
+}
+
 void ShowPedalSetDetails(wxWindow* parent, const PedalSetDetails& details) {
-    wxMessageDialog dialog(parent, PedalSetDetailsText(details), "Brenvik Control Panel",
-                           wxOK | wxICON_INFORMATION);
+    PedalSetDetailsDialog dialog(parent, details);
     question::Show(dialog);
 }

@@ -4,6 +4,7 @@
 
 #include "device/dinput/DirectInput.h"
 
+#include <wx/dialog.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -31,5 +32,22 @@ PedalSetDetails GatherPedalSetDetails(DIHandlerThread& thread, int deviceId,
 // The dialog's text, one detail a line.
 wxString PedalSetDetailsText(const PedalSetDetails& details);
 
-// Shows the details in a small modal dialog captioned "Brenvik Control Panel".
+// The details in a small dialog captioned "Brenvik Control Panel", with an OK button. A message
+// box sizes itself by its text alone, and a title bar cuts a caption wider than that; this one
+// is at least as wide as its caption needs.
+class PedalSetDetailsDialog : public wxDialog {
+public:
+    PedalSetDetailsDialog(wxWindow* parent, const PedalSetDetails& details);
+
+    const wxString& GetMessage() const { return m_message; }
+    // The width a title bar needs for `caption` on `window`'s screen: the text in a bold,
+    // somewhat larger system font (window managers draw titles so), with room for the bar's
+    // icon and buttons.
+    static int CaptionWidth(const wxWindow& window, const wxString& caption);
+
+private:
+    wxString m_message;
+};
+
+// Shows the details in a PedalSetDetailsDialog, modally.
 void ShowPedalSetDetails(wxWindow* parent, const PedalSetDetails& details);

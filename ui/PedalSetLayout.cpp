@@ -91,6 +91,16 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
     m_deviceNameText->SetFont(PageFont(12));
     m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
     sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
+    m_unpluggedText = new wxStaticText(m_headerPanel, wxID_ANY, UnpluggedText());
+    m_unpluggedText->SetFont(PageFont(12).Bold());
+    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
+    m_unpluggedText->Hide();
+    // Its room is kept while it is hidden: the window is sized for the layout once, and the
+    // text must fit whenever a set goes.
+    sizer->Add(m_unpluggedText, 0,
+               wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT |
+                   wxRESERVE_SPACE_EVEN_IF_HIDDEN,
+               border);
     AddStretch(sizer, 0);
     // Whether the set's calibration is kept on this computer; shown only where it can be.
     m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);

@@ -84,6 +84,14 @@ public:
     // Whether the calibration wizard runs (a step page shows).
     bool IsCalibrating() const;
 
+    // The set went or came back (PedalSetPlugging.cpp). While it is out, the header says so, the
+    // sliders and every control that writes to the set are disabled, and what the fields hold
+    // stays as it is; once it is back, each control is as it was.
+    void SetUnplugged(bool unplugged);
+    bool IsUnplugged() const { return m_unplugged; }
+    // What the header says while the set is out.
+    static wxString UnpluggedText();
+
     // The page's controls. They belong to the window hierarchy; the page only points at them.
     // They are public as in generated window code: the tests drive the page through them.
 
@@ -91,6 +99,7 @@ public:
     wxPanel* m_headerPanel = nullptr;
     wxBitmapButton* m_infoButton = nullptr;
     wxStaticText* m_deviceNameText = nullptr;
+    wxStaticText* m_unpluggedText = nullptr;  // after the name, while the set is unplugged
     wxStaticText* m_keptStatusText = nullptr; // at the header's right, where keeping applies
     wxNotebook* m_pages = nullptr;
     wxPanel* m_settingsPage = nullptr;
@@ -338,6 +347,9 @@ private:
     // The Settings controls that write to the set or change its modes: every "-" and "+", the
     // "Raw" boxes and the resets.
     std::vector<wxWindow*> SettingsWriters() const;
+    // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
+    // and the wizard's buttons.
+    std::vector<wxWindow*> UnpluggedControls() const;
     void OnResetCalibration(const Pedal& pedal);
 
     // Keeping (PedalSetKeeping.cpp).
@@ -386,6 +398,9 @@ private:
     std::array<Samples, 3> m_wizardSamples;
     // The Settings writers' enabled states when the wizard started; empty while it does not run.
     std::vector<std::pair<wxWindow*, bool>> m_enabledBeforeWizard;
+    // UnpluggedControls' enabled states when the set went; empty while it is plugged in.
+    std::vector<std::pair<wxWindow*, bool>> m_enabledBeforeUnplug;
+    bool m_unplugged = false;
     // Poll events handled so far, and how many had been queued when the wizard switched the axes
     // to raw: only a position from a later event is a raw one.
     std::uint64_t m_pollsHandled = 0;

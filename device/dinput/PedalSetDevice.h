@@ -42,7 +42,7 @@ protected:
     // Any other property the set answers; `wholeDevice` when the header addresses the device.
     virtual HRESULT getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice);
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     bool m_formatSet = false; // the joystick data format is set; Acquire needs it
     std::array<DWORD, kPedalAxisCount> m_modes{
         {DIPROPCALIBRATIONMODE_COOKED, DIPROPCALIBRATIONMODE_COOKED, DIPROPCALIBRATIONMODE_COOKED}};

@@ -1,5 +1,7 @@
 #include "device/dinput/SimulatedDirectInput.h"
 
+#include "device/DeviceChanges.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -25,7 +27,8 @@ int SimulatedPedalSetCountFromEnvironment() {
     return std::min(count, kMaxSimulatedPedalSets);
 }
 
-SimulatedDirectInput::SimulatedDirectInput(int setCount, const SteadyClockFunction& clock) {
+SimulatedDirectInput::SimulatedDirectInput(int setCount, const SteadyClockFunction& clock)
+    : m_clock(clock) {
     m_sets.reserve(static_cast<std::size_t>(std::max(setCount, 0)));
     for (int index = 0; index < setCount; ++index) {
         ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(index, clock));
@@ -44,10 +47,10 @@ HRESULT SimulatedDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE
     *device = nullptr;
     if (outer != nullptr)
         return E_NOINTERFACE;
-    for (const ComPtr<SimulatedPedalSet>& set : m_sets) {
+    for (SimulatedPedalSet* set : sets()) {
         if (set->DeviceInstance().guidInstance == instance) {
             set->AddRef();
-            *device = set.Get();
+            *device = set;
             return DI_OK;
         }
     }
@@ -61,10 +64,41 @@ HRESULT SimulatedDirectInput::EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBAC
     // Pedal sets are game controllers, and every simulated set counts as attached.
     if (devClass != DI8DEVCLASS_GAMECTRL && devClass != kAllDevices)
         return DI_OK;
-    for (const ComPtr<SimulatedPedalSet>& set : m_sets) {
+    for (SimulatedPedalSet* set : sets()) {
+        // DIEDFL_ATTACHEDONLY or not: a set that is out is not there to be listed.
+        if (!set->IsPluggedIn())
+            continue;
         const DIDEVICEINSTANCEW instance = set->DeviceInstance();
         if (callback(&instance, context) == DIENUM_STOP)
             break;
     }
     return DI_OK;
+}
+
+SimulatedPedalSet* SimulatedDirectInput::Set(std::size_t index) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return index < m_sets.size() ? m_sets[index].Get() : nullptr;
+}
+
+SimulatedPedalSet* SimulatedDirectInput::PlugInNewSet() {
+    SimulatedPedalSet* added = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_sets.size() >= static_cast<std::size_t>(kMaxSimulatedPedalSets))
+            return nullptr;
+        ComPtr<SimulatedPedalSet> set(
+            new SimulatedPedalSet(static_cast<int>(m_sets.size()), m_clock));
+        added = set.Get();
+        m_sets.push_back(std::move(set));
+    }
+    AnnounceDeviceChange();
+    return added;
+}
+
+std::vector<SimulatedPedalSet*> SimulatedDirectInput::sets() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<SimulatedPedalSet*> all;
+    for (const ComPtr<SimulatedPedalSet>& set : m_sets)
+        all.push_back(set.Get());
+    return all;
 }

@@ -6,6 +6,7 @@
 #include "device/dinput/DirectInputBases.h"
 #include "device/dinput/SimulatedPedalSet.h"
 
+#include <mutex>
 #include <vector>
 
 constexpr int kMaxSimulatedPedalSets = 8;
@@ -27,12 +28,19 @@ public:
     HRESULT STDMETHODCALLTYPE EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW callback,
                                           LPVOID context, DWORD flags) override;
 
-    // The set at enumeration position `index` (0 for the first), or null.
-    SimulatedPedalSet* Set(std::size_t index) const {
-        return index < m_sets.size() ? m_sets[index].Get() : nullptr;
-    }
+    // The set made `index`-th (0 for the first), plugged in or not, or null.
+    SimulatedPedalSet* Set(std::size_t index) const;
+    // Plugs in a new set while the program runs, as a person plugs a set into a USB port: it is
+    // enumerated from now on, and device watches are told (AnnounceDeviceChange). Null when
+    // kMaxSimulatedPedalSets sets exist already.
+    SimulatedPedalSet* PlugInNewSet();
 
 private:
-    // Fixed from construction on, so enumeration callbacks may create devices freely.
+    // Sets are only ever added, and live as long as this object: enumeration walks a copy of
+    // the list, so that its callbacks may create devices freely.
+    std::vector<SimulatedPedalSet*> sets() const;
+
+    mutable std::mutex m_lock;
     std::vector<ComPtr<SimulatedPedalSet>> m_sets;
+    SteadyClockFunction m_clock;
 };

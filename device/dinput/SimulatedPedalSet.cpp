@@ -1,5 +1,7 @@
 #include "device/dinput/SimulatedPedalSet.h"
 
+#include "device/DeviceChanges.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -189,9 +191,18 @@ HRESULT SimulatedPedalSet::writeCalibration(int axis, const DIPROPCAL& calibrati
 }
 
 void SimulatedPedalSet::SetPluggedIn(bool pluggedIn) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_unplugged = !pluggedIn;
+        m_acquired = false;
+    }
+    // As the system tells of a real set that came or went.
+    AnnounceDeviceChange();
+}
+
+bool SimulatedPedalSet::IsPluggedIn() const {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_unplugged = !pluggedIn;
-    m_acquired = false;
+    return !m_unplugged;
 }
 
 HRESULT SimulatedPedalSet::Acquire() {

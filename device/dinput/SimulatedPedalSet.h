@@ -59,9 +59,12 @@ public:
 
     int SetIndex() const { return m_setIndex; }
 
-    // Pulls the set's plug or puts it back. While it is out, acquiring fails as for an unplugged
-    // device and nothing can be read; once back, it must be acquired again, as after a replug.
+    // Pulls the set's plug or puts it back, and says so as the system would for a real set
+    // (AnnounceDeviceChange). While it is out, enumeration leaves it out, acquiring fails as for
+    // an unplugged device and nothing can be read; once back, it must be acquired again, as
+    // after a replug.
     void SetPluggedIn(bool pluggedIn);
+    bool IsPluggedIn() const;
     // Calls the device interface has answered so far.
     long CallCount() const { return m_calls.load(); }
     // What DirectInput enumeration reports for this set.

@@ -104,17 +104,20 @@ TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {
     EXPECT_EQ(script->Count(DiCall::SetDataFormat), 0) << "no device is selected";
     EXPECT_EQ(script->Count(DiCall::Poll), 0);
 
-    // Its two lines, in the page's face.
+    // Its lines, in the page's face: what is wrong and what to do (no set that cannot be read
+    // is attached here).
     std::vector<std::string> texts;
     for (wxWindow* child : PageOf(0)->GetChildren()) {
         auto* text = dynamic_cast<wxStaticText*>(child);
         ASSERT_NE(text, nullptr);
-        texts.push_back(text->GetLabel().utf8_string());
         EXPECT_EQ(text->GetFont().GetFaceName(), "Segoe UI");
+        if (text->IsShown())
+            texts.push_back(text->GetLabel().utf8_string());
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Pedals not connected",
-                         "We couldn't detect any device, please check device connection"}));
+                         "We couldn't detect any device, please check device connection",
+                         "Plug the pedal set in. It appears here by itself."}));
 }
 
 TEST_F(FrameTest, OnePedalSetIsSelectedShownAndPolled) {

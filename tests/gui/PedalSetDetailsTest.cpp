@@ -50,19 +50,24 @@ TEST(PedalSetDetails, TextNamesTheSetItsIdsAndItsNodesAccess) {
         EXPECT_EQ(PedalSetDetailsText(c.details), c.text) << c.what;
 }
 
-TEST(PedalSetDetails, ShowsThemInAModalDialogWithTheProgramsCaption) {
+// The caption is shown whole: the dialog is wider than its caption needs in a title bar, though
+// its text alone is narrower (a message box, sized by its text, cut it).
+TEST(PedalSetDetails, ShowsThemInAModalDialogWithTheProgramsCaptionWhole) {
     // A modal dialog takes a shown window as its parent.
     const std::unique_ptr<wxFrame, void (*)(wxFrame*)> frame(
         new wxFrame(nullptr, wxID_ANY, "Frame"), [](wxFrame* shown) { shown->Destroy(); });
     frame->Show();
-    const PedalSetDetails details{"PX7", 0x22D01DD2, "/dev/input/event5", true, false};
+    const PedalSetDetails details{"PX7", 0x22D01DD2, "", false, false};
     Asked shown;
 
-    wxTEST_DIALOG(ShowPedalSetDetails(frame.get(), details), AnswerQuestion(shown, wxID_OK));
+    wxTEST_DIALOG(ShowPedalSetDetails(frame.get(), details), AnswerDetails(shown, wxID_OK));
 
     EXPECT_EQ(shown.caption, "Brenvik Control Panel");
     EXPECT_EQ(shown.message, PedalSetDetailsText(details));
     EXPECT_EQ(shown.parent, frame.get());
+    ASSERT_LT(frame->GetTextExtent("Product ID: 0x22D0").x, shown.captionWidth)
+        << "the text alone would make a narrower dialog";
+    EXPECT_GE(shown.size.x, shown.captionWidth);
 }
 
 class ScriptedDetailsTest : public ScriptedDirectInputTest {

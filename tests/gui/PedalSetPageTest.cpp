@@ -77,7 +77,7 @@ TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
 
     Press(page->m_infoButton);
     Asked asked;
-    wxTEST_DIALOG(wxTheApp->ProcessPendingEvents(), AnswerQuestion(asked, wxID_OK));
+    wxTEST_DIALOG(wxTheApp->ProcessPendingEvents(), AnswerDetails(asked, wxID_OK));
 
     EXPECT_EQ(asked.caption, "Brenvik Control Panel");
     EXPECT_TRUE(asked.message.StartsWith("Name: PX7 A\nVendor ID: 0x1DD2\nProduct ID: 0x22D0"))

@@ -176,6 +176,8 @@ public:
         // A failing enumeration may still have reported some controllers: the scripted
         // failure comes after the callbacks.
         for (std::size_t i = 0; i < m_script->ControllerCount(); ++i) {
+            if (!m_script->Attached(static_cast<int>(i)))
+                continue;
             const DIDEVICEINSTANCEW instance = m_script->Instance(static_cast<int>(i));
             if (callback(&instance, context) == DIENUM_STOP)
                 break;
@@ -189,9 +191,19 @@ private:
 
 } // namespace
 
+void DirectInputScript::SetAttached(int controller, bool attached) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_controllers.at(static_cast<std::size_t>(controller)).attached = attached;
+}
+
+bool DirectInputScript::Attached(int controller) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_controllers.at(static_cast<std::size_t>(controller)).attached;
+}
+
 int DirectInputScript::AddController(const std::wstring& productName, DWORD vidPid) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Controller controller{productName, vidPid, {}, {}, {}, {}, {}};
+    Controller controller{productName, vidPid, {}, {}, {}, {}, {}, true};
     m_controllers.push_back(controller);
     return static_cast<int>(m_controllers.size()) - 1;
 }

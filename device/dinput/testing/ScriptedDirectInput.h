@@ -60,6 +60,8 @@ public:
 
     // The device's path (DIPROP_GUIDANDPATH), as our DirectInput gives a kernel set's event node;
     // a controller without one does not answer the property.
+    // Pulls a controller out (enumeration leaves it out) or plugs it back.
+    void SetAttached(int controller, bool attached);
     void SetPath(int controller, const std::wstring& path);
     std::wstring Path(int controller) const;
 
@@ -87,6 +89,7 @@ public:
     HRESULT Record(DiCallRecord record);
     std::size_t ControllerCount() const;
     DIDEVICEINSTANCEW Instance(int controller) const;
+    bool Attached(int controller) const;
     int ControllerOf(REFGUID instance) const;
     DWORD VidPid(int controller) const;
     DIJOYSTATE State(int controller) const;
@@ -104,6 +107,7 @@ private:
         std::map<DWORD, DWORD> mode;
         std::wstring path;
         AxesFunction axes;
+        bool attached = true;
     };
 
     mutable std::mutex m_lock;
