@@ -2,11 +2,10 @@
 // kernel reports on Linux, its event node and whether the program may read and write it.
 #pragma once
 
-#include "device/dinput/DirectInput.h"
-
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,8 +14,8 @@ class wxWindow;
 
 struct PedalSetDetails {
     std::string name;
-    DWORD vidPid = 0; // vendor id in the low 16 bits, product id in the high 16 bits
-    std::string node; // empty for a set without one (simulated, or not on Linux)
+    std::uint32_t vidPid = 0; // vendor id in the low 16 bits, product id in the high 16 bits
+    std::string node;         // empty for a set without one (simulated, or not on Linux)
     bool readable = false;
     bool writable = false;
 };
