@@ -46,7 +46,7 @@ private:
 
     DWORD vidPid() const override;
     HRESULT readCalibration(int axis, DIPROPCAL& calibration) override;
-    HRESULT writeCalibration(int axis, const DIPROPCAL& calibration) override;
+    HRESULT writeCalibration(int axis, const DIPROPCAL& given) override;
     HRESULT readSensors(Readings& readings) override;
     // DIPROP_GUIDANDPATH: the set's event node.
     HRESULT getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) override;
