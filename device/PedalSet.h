@@ -29,9 +29,14 @@ constexpr bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product) {
 constexpr std::uint32_t VidPid(std::uint16_t vendor, std::uint16_t product) {
     return static_cast<std::uint32_t>(vendor) | (static_cast<std::uint32_t>(product) << 16);
 }
+constexpr std::uint16_t VendorOf(std::uint32_t vidPid) {
+    return static_cast<std::uint16_t>(vidPid & 0xFFFFu);
+}
+constexpr std::uint16_t ProductOf(std::uint32_t vidPid) {
+    return static_cast<std::uint16_t>(vidPid >> 16);
+}
 constexpr bool IsPedalSetVidPid(std::uint32_t vidPid) {
-    return IsKnownProduct(static_cast<std::uint16_t>(vidPid & 0xFFFFu),
-                          static_cast<std::uint16_t>(vidPid >> 16));
+    return IsKnownProduct(VendorOf(vidPid), ProductOf(vidPid));
 }
 
 // One axis of the set.

@@ -7,17 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 
-namespace {
-
-std::uint16_t VendorOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid & 0xFFFFu);
-}
-std::uint16_t ProductOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid >> 16);
-}
-
-} // namespace
-
 void PedalSetTemplatePanel::BuildGamesTab() {
     // Only a set the kernel reports is read by games through SDL.
     const std::string node = GatherPedalSetDetails(*m_thread, m_deviceId).node;
@@ -34,6 +23,10 @@ void PedalSetTemplatePanel::BuildGamesTab() {
 
 void PedalSetTemplatePanel::ShowPollInGamesTab(const std::int32_t (&positions)[3]) {
     if (m_gamesTab == nullptr)
+        return;
+    // Gathering the written calibration reads text fields: only for a tab that shows.
+    m_gamesTab->UpdateShowing();
+    if (!m_gamesTab->IsShownOnScreen())
         return;
     GamesTab::Poll poll;
     for (const Pedal& pedal : Pedals()) {
@@ -66,7 +59,8 @@ void PedalSetTemplatePanel::UpdateGamesTabKeeping() {
     }
 
     games::Kept kept = games::Kept::NotKept;
-    if (CanKeepCalibration() && m_keeper->Kept(VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid)))
+    if (CanKeepCalibration() &&
+        m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid)))
         kept = IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
     m_gamesTab->SetKept(kept);
 }

@@ -21,13 +21,6 @@ namespace {
 
 constexpr const char* kCaption = "Brenvik Control Panel";
 
-std::uint16_t VendorOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid & 0xFFFFu);
-}
-std::uint16_t ProductOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid >> 16);
-}
-
 // A one-shot timer that runs a function.
 class Deadline : public wxTimer {
 public:
@@ -73,7 +66,8 @@ PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
 bool PedalSetTemplatePanel::IsCalibrationKept() const {
     if (!CanKeepCalibration())
         return false;
-    const auto kept = m_keeper->Kept(VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid));
+    const auto kept =
+        m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid));
     if (!kept)
         return false;
     for (const Pedal* pedal : DeviceOrder()) {
@@ -123,7 +117,7 @@ void PedalSetTemplatePanel::KeepCalibration() {
     });
     m_keepingWait->StartOnce(static_cast<int>(KeepingWaitLimit().count()));
     m_keeper->Keep(
-        VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid), axes,
+        pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid), axes,
         [page, run](CalibrationKeeper::Outcome outcome, int status, const std::string& said) {
             if (outcome != CalibrationKeeper::Outcome::Kept && !said.empty())
                 wxLogInfo("The keeping program said: %s", wxString::FromUTF8(said));
@@ -238,7 +232,8 @@ void PedalSetTemplatePanel::OfferToKeep() {
 void PedalSetTemplatePanel::ShareKeptCalibration() {
     if (!CanKeepCalibration() || GetParent() == nullptr)
         return;
-    const auto kept = m_keeper->Kept(VendorOf(*m_keptVidPid), ProductOf(*m_keptVidPid));
+    const auto kept =
+        m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid));
     if (!kept)
         return;
     for (wxWindow* sibling : GetParent()->GetChildren()) {
