@@ -40,7 +40,7 @@ private:
 };
 
 class ProgramLogTest : public ScriptedDirectInputTest {
-protected:
+public:
     ProgramLogTest() { wxLog::SetActiveTarget(nullptr); } // as at the program's start
     ~ProgramLogTest() override { delete wxLog::SetActiveTarget(&TestLog()); }
 };
