@@ -9,7 +9,7 @@ extern "C" {
 __declspec(dllexport) HRESULT WINAPI
     DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out, LPUNKNOWN outer) {
     char call[64];
-    std::snprintf(call, sizeof(call), "DirectInput8Create(version 0x%04lX)", version);
+    std::snprintf(call, sizeof(call), "DirectInput8Create version 0x%04lX,", version);
     if (out == nullptr)
         return E_POINTER;
     *out = nullptr;

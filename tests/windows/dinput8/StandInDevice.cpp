@@ -131,9 +131,13 @@ HRESULT StandInDevice::GetProperty(REFGUID property, LPDIPROPHEADER block) {
                          block->dwHow == DIPH_DEVICE && block->dwObj == 0
                      ? DI_OK
                      : DIERR_INVALIDPARAM;
-        result = answer(call, arguments, result);
-        if (SUCCEEDED(result))
+        const HRESULT refused = StandInScript::Get().Refusal(call, m_controller);
+        result = FAILED(refused) ? refused : result;
+        if (SUCCEEDED(result)) {
             reinterpret_cast<DIPROPDWORD*>(block)->dwData = controller.vidPid;
+            arguments += format(" -> 0x%08lX", controller.vidPid);
+        }
+        StandInScript::Get().Log(m_controller, call + " " + arguments, result);
         return result;
     }
     if (&property == &DIPROP_CALIBRATION) {

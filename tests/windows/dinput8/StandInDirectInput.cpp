@@ -20,12 +20,40 @@ std::string guidText(REFGUID guid) {
     return text;
 }
 
-// The script's refusal of `call` on DirectInput, else `answer`; logged.
-HRESULT answer(const std::string& call, HRESULT answer) {
+// The script's refusal of `call` on DirectInput, else `answer`; logged with `arguments`.
+HRESULT answer(const std::string& call, const std::string& arguments, HRESULT answer) {
     const HRESULT refused = StandInScript::Get().Refusal(call, kDirectInput);
     const HRESULT result = FAILED(refused) ? refused : answer;
-    StandInScript::Get().Log(kDirectInput, call, result);
+    StandInScript::Get().Log(kDirectInput, arguments.empty() ? call : call + " " + arguments,
+                             result);
     return result;
+}
+
+std::string classText(DWORD deviceClass) {
+    switch (deviceClass) {
+    case DI8DEVCLASS_ALL:
+        return "DI8DEVCLASS_ALL";
+    case DI8DEVCLASS_DEVICE:
+        return "DI8DEVCLASS_DEVICE";
+    case DI8DEVCLASS_POINTER:
+        return "DI8DEVCLASS_POINTER";
+    case DI8DEVCLASS_KEYBOARD:
+        return "DI8DEVCLASS_KEYBOARD";
+    case DI8DEVCLASS_GAMECTRL:
+        return "DI8DEVCLASS_GAMECTRL";
+    default:
+        return "class " + std::to_string(deviceClass);
+    }
+}
+
+std::string flagsText(DWORD flags) {
+    if (flags == DIEDFL_ALLDEVICES)
+        return "DIEDFL_ALLDEVICES";
+    if (flags == DIEDFL_ATTACHEDONLY)
+        return "DIEDFL_ATTACHEDONLY";
+    char text[24];
+    std::snprintf(text, sizeof(text), "flags 0x%lX", flags);
+    return text;
 }
 
 } // namespace
@@ -54,7 +82,7 @@ HRESULT StandInDirectInput::QueryInterface(REFIID riid, void** object) {
         return S_OK;
     }
     if (riid == IID_IDirectInputJoyConfig8) {
-        const HRESULT result = answer("QueryInterface(IID_IDirectInputJoyConfig8)", S_OK);
+        const HRESULT result = answer("QueryInterface(IID_IDirectInputJoyConfig8)", "", S_OK);
         if (SUCCEEDED(result))
             *object = static_cast<IDirectInputJoyConfig8*>(new StandInJoyConfig);
         return result;
@@ -64,10 +92,8 @@ HRESULT StandInDirectInput::QueryInterface(REFIID riid, void** object) {
 
 HRESULT StandInDirectInput::EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback,
                                         LPVOID context, DWORD flags) {
-    char arguments[96];
-    std::snprintf(arguments, sizeof(arguments), "EnumDevices(class %lu, flags 0x%lX)", deviceClass,
-                  flags);
-    const HRESULT result = answer(arguments, callback != nullptr ? DI_OK : DIERR_INVALIDPARAM);
+    const HRESULT result = answer("EnumDevices", classText(deviceClass) + ", " + flagsText(flags),
+                                  callback != nullptr ? DI_OK : DIERR_INVALIDPARAM);
     if (FAILED(result) || (deviceClass != DI8DEVCLASS_GAMECTRL && deviceClass != DI8DEVCLASS_ALL))
         return result;
     StandInScript& script = StandInScript::Get();
@@ -91,13 +117,13 @@ HRESULT StandInDirectInput::EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBA
 HRESULT StandInDirectInput::CreateDevice(REFGUID instance, LPDIRECTINPUTDEVICE8W* device,
                                          LPUNKNOWN outer) {
     const int controller = ControllerOf(instance);
-    const std::string call = "CreateDevice(" + guidText(instance) + ")";
+    const std::string call = "CreateDevice";
     if (device == nullptr || outer != nullptr)
-        return answer(call, E_POINTER);
+        return answer(call, guidText(instance), E_POINTER);
     *device = nullptr;
-    const HRESULT refused = StandInScript::Get().Refusal("CreateDevice", controller);
+    const HRESULT refused = StandInScript::Get().Refusal(call, controller);
     const HRESULT result = controller < 0 ? DIERR_DEVICENOTREG : refused;
-    StandInScript::Get().Log(controller, call, result);
+    StandInScript::Get().Log(controller, call + " " + guidText(instance), result);
     if (SUCCEEDED(result))
         *device = new StandInDevice(controller);
     return result;
