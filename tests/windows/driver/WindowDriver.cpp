@@ -5,7 +5,8 @@
 //   window-driver wait SECONDS       waits for the main window; fails when none shows in time
 //   window-driver controls           one line per control of the program's visible windows:
 //                                    <window>|<class>|<visible 0/1>|<position>|<check>|<text>
-//                                    (position: a slider's; check: a check box's; else -)
+//                                    (position: a slider's; check: a check box's; else -;
+//                                    a list's text: its rows, joined by " / ")
 //   window-driver where TEXT [ROW]   the screen point "x y" at the middle of the visible control
 //                                    showing TEXT; with ROW, the one on the same line as the
 //                                    visible label ROW
@@ -17,6 +18,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -72,6 +74,44 @@ std::wstring wide(const char* text) {
     return converted;
 }
 
+// The first column of every row of another process's list view, joined by " / ". The row's text
+// is asked for into memory of that process (the system carries no pointer of this one there),
+// then read back.
+std::wstring listItemsOf(HWND list) {
+    struct Remote {
+        LVITEMW item;
+        wchar_t text[1024];
+    };
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    HANDLE process =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr)
+        return L"";
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT, PAGE_READWRITE);
+    std::wstring items;
+    const LRESULT count = remote != nullptr ? SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) : 0;
+    for (LRESULT row = 0; row < count; ++row) {
+        Remote local{};
+        local.item.mask = LVIF_TEXT;
+        local.item.pszText =
+            reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + offsetof(Remote, text));
+        local.item.cchTextMax = 1024;
+        if (!WriteProcessMemory(process, remote, &local, sizeof(local), nullptr))
+            break;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(remote));
+        if (!ReadProcessMemory(process, remote, &local, sizeof(local), nullptr))
+            break;
+        local.text[1023] = L'\0';
+        items += (row > 0 ? L" / " : L"") + std::wstring(local.text);
+    }
+    if (remote != nullptr)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return items;
+}
+
 HWND findMainWindow() {
     HWND found = nullptr;
     EnumWindows(
@@ -113,12 +153,12 @@ std::vector<Control> controlsOf(HWND main) {
             top,
             [](HWND window, LPARAM data) -> BOOL {
                 auto* state = reinterpret_cast<Walk*>(data);
-                Control control{window,
-                                state->top,
-                                classOf(window),
-                                textOf(window),
-                                IsWindowVisible(window) != FALSE,
-                                {}};
+                const std::wstring className = classOf(window);
+                // A list's rows stand for its text.
+                const std::wstring text =
+                    className == WC_LISTVIEWW ? listItemsOf(window) : textOf(window);
+                Control control{
+                    window, state->top, className, text, IsWindowVisible(window) != FALSE, {}};
                 GetWindowRect(window, &control.rect);
                 state->controls.push_back(control);
                 return TRUE;
