@@ -2,6 +2,7 @@
 
 #include "StandInScript.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -70,8 +71,8 @@ LONG cook(LONG raw, const DIPROPCAL& calibration) {
     if (raw >= high)
         return 65535;
     if (raw < center)
-        return static_cast<LONG>((raw - low) * 32767.0 / (center - low) + 0.5);
-    return 32767 + static_cast<LONG>((raw - center) * 32768.0 / (high - center) + 0.5);
+        return std::lround((raw - low) * 32767.0 / (center - low));
+    return 32767 + std::lround((raw - center) * 32768.0 / (high - center));
 }
 
 } // namespace
