@@ -1,5 +1,6 @@
 #include "app/MyApp.h"
 
+#include "app/ProgramLog.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "ui/CalibrationKeeper.h"
@@ -22,6 +23,8 @@ bool MyApp::OnInit() {
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();
+    // Before the frame starts the device thread, whose first messages would otherwise be lost.
+    InstallProgramLog();
     RouteDeviceLayerLogToErrorLog();
     MainFrameDependencies dependencies;
     dependencies.makeDeviceThread = MakeDeviceThread;

@@ -268,6 +268,12 @@ IDirectInputDevice8W* DIHandlerThread::createPedalSet(const DIDEVICEINSTANCEW& i
         created == nullptr)
         return nullptr;
     vidPid = GetVidPid(created);
+    if (vidPid == 0) {
+        // Not read (the set may have been pulled since it was listed): not taken for another
+        // controller, so the next enumeration asks again.
+        created->Release();
+        return nullptr;
+    }
     if (!isPedalSet(vidPid)) {
         otherInstances.push_back(instance.guidInstance);
         created->Release();
@@ -350,8 +356,9 @@ void DIHandlerThread::rescanDevices() {
 
 DWORD DIHandlerThread::GetVidPid(IDirectInputDevice8W* controller) {
     DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
-    if (FAILED(controller->GetProperty(DIPROP_VIDPID, &property.diph))) {
-        wxLogError("Critical error: Couldn't retrieve device VID and PID");
+    const HRESULT result = controller->GetProperty(DIPROP_VIDPID, &property.diph);
+    if (FAILED(result)) {
+        wxLogError("Critical error: Couldn't retrieve device VID and PID: %s", HResultName(result));
         return 0;
     }
     return property.dwData;
@@ -433,15 +440,16 @@ std::optional<pedal_set::AxisCalibration> DIHandlerThread::GetCalibrationData(in
         return std::nullopt;
     }
     DIPROPCAL property = calibrationProperty(axis);
-    bool read = false;
+    HRESULT result = DIERR_DEVICENOTREG;
     {
         std::lock_guard<std::mutex> guard(lock);
         const device* record = recordById(deviceId);
-        read = record != nullptr && record->diDevice != nullptr &&
-               SUCCEEDED(record->diDevice->GetProperty(DIPROP_CALIBRATION, &property.diph));
+        if (record != nullptr && record->diDevice != nullptr)
+            result = record->diDevice->GetProperty(DIPROP_CALIBRATION, &property.diph);
     }
-    if (!read) {
-        wxLogError("Failed getting calibration data");
+    if (FAILED(result)) {
+        wxLogError("Failed getting calibration data for the %s axis: %s", pedalOfAxis(axis),
+                   HResultName(result));
         return std::nullopt;
     }
     return pedal_set::AxisCalibration{property.lMin, property.lCenter, property.lMax};

@@ -27,10 +27,10 @@ kernel_test_packages=(qemu-system-x86 busybox-static cpio udev libsdl2-dev)
 # CPack's dependency search: dpkg-shlibdeps, and file to find the binaries; Debian's package
 # checker, and man to find the installed manual page.
 package_packages=(dpkg-dev file lintian man-db)
-# The cross-compiler, GoogleTest's sources, Wine, NSIS for the installer and icoutils for the
-# program's icon.
+# The cross-compiler, GoogleTest's sources, Wine, NSIS for the installer, icoutils for the
+# program's icon and xdotool to drive its window from outside.
 windows_packages=(
   cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev googletest wine wine64
-  wx-common xvfb xauth x11-utils imagemagick nsis icoutils
+  wx-common xvfb xauth x11-utils imagemagick nsis icoutils xdotool
 )

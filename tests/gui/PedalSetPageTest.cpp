@@ -391,6 +391,11 @@ TEST_F(PedalPageTest, OpensOnCalibrationWhenAPedalLooksUnset) {
             ++changes;
             event.Skip();
         });
+    // Each pedal's read says which axis failed and why, in the page's order.
+    const std::vector<std::string> kFailedReads = {
+        "Failed getting calibration data for the throttle axis: E_FAIL",
+        "Failed getting calibration data for the brake axis: E_FAIL",
+        "Failed getting calibration data for the clutch axis: E_FAIL"};
     const int controller = AddPedalSet(L"PX7");
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -407,8 +412,7 @@ TEST_F(PedalPageTest, OpensOnCalibrationWhenAPedalLooksUnset) {
         EXPECT_EQ(page->m_settingsPages->GetSelection(), 0) << "Throttle";
         EXPECT_EQ(changes, 0);
         EXPECT_EQ(TestLog().Messages(),
-                  test.failedRead ? std::vector<std::string>(3, "Failed getting calibration data")
-                                  : std::vector<std::string>{});
+                  test.failedRead ? kFailedReads : std::vector<std::string>{});
         page->Destroy();
     }
     // A change the user makes is seen: the count above could have caught one.

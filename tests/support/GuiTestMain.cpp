@@ -8,6 +8,7 @@
 #include "support/ToolkitMessages.h"
 #endif
 
+#include <wx/apptrait.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -18,8 +19,16 @@
 
 namespace {
 
+// Where no log target is set, the toolkit asks the traits for one: a log the tests read, never
+// the GUI log, whose modal boxes would wait for a person.
+class TestAppTraits : public wxGUIAppTraits {
+public:
+    wxLog* CreateLogTarget() override { return new CapturedLog; }
+};
+
 class TestApp : public wxApp {
 public:
+    wxAppTraits* CreateTraits() override { return new TestAppTraits; }
     bool OnInit() override {
         // Not wxApp::OnInit: it would parse the test runner's arguments.
         wxInitAllImageHandlers();

@@ -66,7 +66,7 @@ TEST_F(DeviceThreadTest, KeepsOnlyPedalSetsAndReleasesTheRest) {
     }
     EXPECT_NE(devices[1].id, devices[2].id);
     EXPECT_EQ(script->LiveDevices(), 2) << "controllers that are not kept are released";
-    EXPECT_TRUE(TestLog().Contains("Critical error: Couldn't retrieve device VID and PID"));
+    EXPECT_TRUE(TestLog().Contains("Critical error: Couldn't retrieve device VID and PID: E_FAIL"));
     EXPECT_EQ(TestLog().Messages().size(), 1u) << "a failed CreateDevice is skipped silently";
 
     const auto& events = main.Events();
@@ -387,7 +387,10 @@ TEST_F(DeviceThreadTest, CalibrationFailuresAreReported) {
     const Case cases[] = {
         {"read fails",
          [](SteppedThread& t) { EXPECT_EQ(t.GetCalibrationData(t.IdAt(1), 0), std::nullopt); },
-         "Failed getting calibration data", 0},
+         "Failed getting calibration data for the clutch axis: E_FAIL", 0},
+        {"read of a record without a set",
+         [](SteppedThread& t) { EXPECT_EQ(t.GetCalibrationData(t.IdAt(0), 2), std::nullopt); },
+         "Failed getting calibration data for the throttle axis: DIERR_DEVICENOTREG", 0},
         {"write fails",
          [](SteppedThread& t) { EXPECT_FALSE(t.SetCalibrationData(t.IdAt(1), 1, 1, 2, 3)); },
          "Failed calibrating the brake axis: DIERR_UNPLUGGED", 1},

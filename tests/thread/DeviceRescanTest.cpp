@@ -144,4 +144,28 @@ TEST_F(RescanTest, FailedEnumerationChangesNothing) {
     EXPECT_EQ(events.Take().size(), 2u);
 }
 
+// A set whose VID/PID could not be read when it was listed (pulled between the listing and the
+// read) is not taken for another controller: the next enumeration asks again and adds it.
+TEST_F(RescanTest, SetWhoseIdsWereNotReadIsAskedAgain) {
+    const int set = script->AddController(L"PX7 A", kVidPid22D2);
+    script->Script(DiCall::GetVidPid, {static_cast<HRESULT>(DIERR_UNPLUGGED)}, set);
+    thread.Discover();
+    EXPECT_EQ(thread.GetDevices().size(), 1u) << "only the placeholder";
+    EXPECT_EQ(script->LiveDevices(), 0) << "the object made for the read is released";
+    EXPECT_TRUE(TestLog().Contains(
+        "Critical error: Couldn't retrieve device VID and PID: DIERR_UNPLUGGED"));
+    events.Take();
+
+    thread.rescanDevices();
+
+    const std::vector<PlugEvent> said = events.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].type, EVT_DI_DEVICE_ADDED);
+    EXPECT_EQ(said[0].added.name, "PX7 A");
+    EXPECT_EQ(said[0].added.vidPid, kVidPid22D2);
+    ASSERT_EQ(thread.GetDevices().size(), 2u);
+    EXPECT_EQ(script->Count(DiCall::GetVidPid, set), 2);
+    EXPECT_EQ(script->LiveDevices(), 1);
+}
+
 } // namespace
