@@ -5,6 +5,7 @@
 // success line the host waits for.
 #include "ChangeEventCheck.h"
 #include "DeviceRuleCheck.h"
+#include "SilentUdevCheck.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
 #include "device/dinput/ComObject.h"
@@ -1109,6 +1110,7 @@ int main(int argc, char** argv) {
     if (withUdev) {
         runWithUdev();
         CheckChangeEvent(check);
+        CheckSilentUdev(check);
         runComingAndGoing(true);
         CheckDeviceRule(check);
         runWhatGamesSee(true);
