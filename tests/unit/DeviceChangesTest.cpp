@@ -274,9 +274,9 @@ TEST_F(UdevWatchTest, ChangesAreToldAsChangesNeverAsPlugsAndAnOverflowIsReadOn) 
     EXPECT_EQ(source->Name(), "udev");
 
     struct Step {
-        const char* what;
+        const char* what = nullptr;
         UdevReading said;
-        bool reported;
+        bool reported = false;
     };
     const Step steps[] = {
         {"a set's node added", device("add", "event5"), true},

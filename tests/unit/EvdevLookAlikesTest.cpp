@@ -109,6 +109,7 @@ TEST_F(EvdevLookAlikesTest, PadsComingAndGoingLeaveNoEntriesBehind) {
 
     for (int round = 0; round < 1000; ++round) {
         std::vector<std::string> pads;
+        pads.reserve(3);
         for (int pad = 0; pad < 3; ++pad)
             pads.push_back(system->Plug(virtualPad()));
         ASSERT_EQ(thread.Enumerate().size(), 4u) << "round " << round;
@@ -140,6 +141,7 @@ TEST_F(EvdevLookAlikesTest, InstanceNumbersPastTheGuidsLowWordStillEnumerate) {
     const std::shared_ptr<EvdevControllerList>& list = input->Controllers();
     for (int round = 0; round < 7000; ++round) {
         std::vector<std::string> pads;
+        pads.reserve(10);
         for (int pad = 0; pad < 10; ++pad)
             pads.push_back(system->Plug(virtualPad()));
         ASSERT_EQ(list->Refresh().size(), 11u);
