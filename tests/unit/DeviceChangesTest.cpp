@@ -145,16 +145,13 @@ TEST(DeviceChanges, InotifySourceWithoutItsParentFolderSaysWhy) {
 // udev's monitor as a test scripts it: readings handed out in order, readable while there are.
 class ScriptedMonitor : public UdevMonitorPort {
 public:
-    ScriptedMonitor() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~ScriptedMonitor() override { close(m_fd); }
-    ScriptedMonitor(const ScriptedMonitor&) = delete;
-    ScriptedMonitor& operator=(const ScriptedMonitor&) = delete;
-
-    // Shared with the test, which keeps pushing while the watch owns the port.
+    // Shared with the test, which keeps pushing while the watch owns (and may drop) the port.
     struct Queue {
-        std::mutex lock;
-        std::deque<UdevReading> readings;
-        int fd = -1;
+        Queue() : fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+        ~Queue() { close(fd); }
+        Queue(const Queue&) = delete;
+        Queue& operator=(const Queue&) = delete;
+
         void Push(UdevReading reading) {
             {
                 std::lock_guard<std::mutex> guard(lock);
@@ -163,17 +160,20 @@ public:
             const std::uint64_t one = 1;
             EXPECT_EQ(write(fd, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
         }
-    };
-    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
 
-    int Fd() const override { return m_fd; }
+        std::mutex lock;
+        std::deque<UdevReading> readings; // guarded by lock
+        const int fd;
+    };
+    const std::shared_ptr<Queue> queue = std::make_shared<Queue>();
+
+    int Fd() const override { return queue->fd; }
     UdevReading Receive() override {
-        queue->fd = m_fd;
         std::lock_guard<std::mutex> guard(queue->lock);
         if (queue->readings.empty()) {
             // Cleared before the queue is looked at again: a push after this wakes poll() anew.
             std::uint64_t count = 0;
-            (void)!read(m_fd, &count, sizeof(count));
+            (void)!read(queue->fd, &count, sizeof(count));
             if (queue->readings.empty())
                 return {};
         }
@@ -181,9 +181,6 @@ public:
         queue->readings.pop_front();
         return reading;
     }
-
-private:
-    int m_fd;
 };
 
 UdevReading device(const std::string& action, const std::string& sysName) {
@@ -269,7 +266,6 @@ TEST_F(UdevWatchTest, ChangesAreToldAsChangesNeverAsPlugsAndAnOverflowIsReadOn) 
     });
     auto monitor = std::make_unique<ScriptedMonitor>();
     const auto queue = monitor->queue;
-    queue->fd = monitor->Fd();
     auto source = Start(std::move(monitor), 10s);
     EXPECT_EQ(source->Name(), "udev");
 
@@ -308,7 +304,6 @@ TEST_F(UdevWatchTest, ChangesAreToldAsChangesNeverAsPlugsAndAnOverflowIsReadOn) 
 TEST_F(UdevWatchTest, AMonitorThatFailsIsLoggedAndInotifyTakesOver) {
     auto monitor = std::make_unique<ScriptedMonitor>();
     const auto queue = monitor->queue;
-    queue->fd = monitor->Fd();
     auto source = Start(std::move(monitor), 10s);
     int seen = calls.Count();
     queue->Push(reading(UdevReading::Kind::Failed, EPROTO));
@@ -349,7 +344,6 @@ TEST_F(UdevWatchTest, UdevThatNeverAnswersGivesWayToInotify) {
 TEST_F(UdevWatchTest, UdevThatAnswersIsTrustedAndInotifyLeftBehind) {
     auto monitor = std::make_unique<ScriptedMonitor>();
     const auto queue = monitor->queue;
-    queue->fd = monitor->Fd();
     auto source = Start(std::move(monitor), 10s);
     const int seen = calls.Count();
     MakeNode("event5");
