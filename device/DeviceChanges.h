@@ -5,6 +5,7 @@
 // again. No toolkit here: the kernel test's guest uses it as the program does.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,8 @@ public:
     DeviceChangeWatch(const DeviceChangeWatch&) = delete;
     DeviceChangeWatch& operator=(const DeviceChangeWatch&) = delete;
 
-    // Which source the system's word comes through: "udev", "inotify", "device notification",
-    // or empty when none could be started; then Error() says why.
+    // Which source the system's word comes through when the watch starts: "udev", "inotify",
+    // "device notification", or empty when none could be started; then Error() says why.
     const std::string& Source() const { return m_source; }
     const std::string& Error() const { return m_error; }
 
@@ -50,15 +51,59 @@ std::unique_ptr<DeviceChangeWatch::SystemSource>
 StartSystemDeviceWatch(const std::function<void()>& changed, std::string& error);
 
 #ifndef _WIN32
-// Linux's two sources, for the kernel test and the unit tests. udev's monitor reports input
-// devices once udev has finished with them; inotify reports nodes appearing in, leaving or
-// changing their permissions in `directory` (watched from its parent until it exists). Each
-// returns null when it could not be started, with `error` saying why.
-std::unique_ptr<DeviceChangeWatch::SystemSource> StartUdevDeviceWatch(std::function<void()> changed,
-                                                                      std::string& error);
+// What one receive from udev's monitor gave.
+struct UdevReading {
+    enum class Kind {
+        Device,   // a device udev (or the kernel) reported, with its action
+        None,     // nothing more to read now
+        Overflow, // the socket's buffer overflowed: events were lost
+        Skipped,  // a message that was refused (malformed, or not from udev)
+        Failed,   // the socket failed; `error` says why
+    };
+    Kind kind = Kind::None;
+    std::string action;  // "add", "remove", "change", ...
+    std::string sysName; // "event5", "js0", "input12"
+    std::string sysPath; // the device's sysfs directory
+    int error = 0;       // errno, for Failed
+};
+
+// udev's monitor, as the watch reads it: libudev's (OpenUdevMonitor) or a stand-in in tests.
+class UdevMonitorPort {
+public:
+    virtual ~UdevMonitorPort() = default;
+    // Readable, or in error, when there is something to receive.
+    virtual int Fd() const = 0;
+    virtual UdevReading Receive() = 0;
+};
+
+// libudev's monitor of input devices: `group` "udev" hears devices as udev broadcasts them once
+// its rules have run, "kernel" the kernel's own announcements. With `receiveBuffer` above 0 the
+// socket's buffer is made that small (only tests want that). Null, with `error` saying why, when
+// it could not be opened.
+std::unique_ptr<UdevMonitorPort> OpenUdevMonitor(const std::string& group, int receiveBuffer,
+                                                 std::string& error);
+
+// How Linux's watch runs: udev's monitor where udev's control socket is, else inotify on
+// `directory`. udev is trusted once its monitor has said anything. Until then inotify watches
+// too: when it sees a node come or go and the monitor says nothing for `udevAnswerBound`, udev's
+// events do not reach this program (a container with /run/udev from the host, in a network
+// namespace of its own), and the watch goes on with inotify. A monitor that overflows is read on
+// and its overflow reported (events were lost, so who listens enumerates again); one that fails
+// is logged with its reason and replaced by inotify. udev's "change" of an event node is told
+// to every DeviceNodeChangeListener, never taken for a device coming or going.
+struct LinuxWatchOptions {
+    bool udev = false;
+    std::function<std::unique_ptr<UdevMonitorPort>(std::string& error)> openMonitor;
+    std::string directory = "/dev/input";
+    std::chrono::milliseconds udevAnswerBound{5000};
+};
+std::unique_ptr<DeviceChangeWatch::SystemSource>
+StartLinuxDeviceWatch(LinuxWatchOptions options, std::function<void()> changed, std::string& error);
+// inotify alone: nodes appearing in, leaving or changing their permissions in `directory`
+// (watched from its parent until it exists).
 std::unique_ptr<DeviceChangeWatch::SystemSource>
 StartInotifyDeviceWatch(const std::string& directory, std::function<void()> changed,
                         std::string& error);
-// Whether udev runs here (its control socket exists): a bare kernel or a container has none.
+// Whether udev's control socket is here: a bare kernel or most containers have none.
 bool UdevRuns();
 #endif

@@ -3,7 +3,9 @@
 // stack builds them with their real defaults, and drives them through the DirectInput layer as
 // the device thread does. It prints one line per check and, only when every check held, the
 // success line the host waits for.
+#include "ChangeEventCheck.h"
 #include "DeviceRuleCheck.h"
+#include "SilentUdevCheck.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
 #include "device/dinput/ComObject.h"
@@ -1029,6 +1031,9 @@ void runComingAndGoing(bool withUdev) {
     UhidDevice pedals({"Brenvik PX7 Pedals", "uhid-kernel-test/comes-and-goes", "PX7-KT-0003",
                        kVendor, kProduct});
     std::optional<GUID> firstInstance;
+    // The device object the device thread makes for the set when it is first listed (its page
+    // holds it): the set keeps its instance while it is out.
+    ComPtr<IDirectInputDevice8W> page;
     std::string lastNode;
     // One plug or unplug, done on a thread of its own while this one watches the node and the
     // reports.
@@ -1081,9 +1086,13 @@ void runComingAndGoing(bool withUdev) {
             1s);
         check(seen, part + what + ": enumeration " + (plug ? "lists" : "leaves out") + " the set");
         if (plug && listed) {
-            if (!firstInstance)
+            if (!firstInstance) {
                 firstInstance = listed;
-            else
+                IDirectInputDevice8W* created = nullptr;
+                check(SUCCEEDED(input->CreateDevice(*listed, &created, nullptr)),
+                      part + what + ": the set's device object");
+                page = ComPtr<IDirectInputDevice8W>(created);
+            } else
                 check(*listed == *firstInstance,
                       part + what + ": the same set, under the instance it had");
         }
@@ -1100,6 +1109,8 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     if (withUdev) {
         runWithUdev();
+        CheckChangeEvent(check);
+        CheckSilentUdev(check);
         runComingAndGoing(true);
         CheckDeviceRule(check);
         runWhatGamesSee(true);

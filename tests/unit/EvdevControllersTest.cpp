@@ -2,6 +2,7 @@
 // over a model of the kernel (FakeEvdevSystem).
 #include "device/dinput/linux/EvdevControllers.h"
 #include "FakeEvdevSystem.h"
+#include "device/DeviceNodeChanges.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,9 @@ TEST(EvdevControllerList, AReplugTakesTheEntryOfTheSameSet) {
         system->Plug(c.first);
         system->Plug(c.second);
         ASSERT_EQ(list.Refresh(), (std::vector<int>{0, 1}));
+        // As the device objects made for them do: a missing entry nobody holds goes.
+        list.Hold(0);
+        list.Hold(1);
         const std::string firstPath = list.Controller(0)->sysPath;
         const std::string secondPath = list.Controller(1)->sysPath;
         system->Unplug("event5");
@@ -239,6 +243,8 @@ TEST(EvdevControllerList, TheOnlyMissingSetWithItsIdsTakesANewNode) {
     other.product = 0x22D2;
     system->Plug(other);
     ASSERT_EQ(list.Refresh().size(), 2u);
+    list.Hold(0);
+    list.Hold(1);
 
     system->Unplug("event5");
     list.MarkGone(0, list.Controller(0)->sysPath);
@@ -258,6 +264,7 @@ TEST(EvdevControllerList, AnOldNodeGoingDoesNotHideTheSetFoundAgain) {
     EvdevControllerList list(system);
     system->Plug(pedalSet("A", "usb-1"));
     ASSERT_EQ(list.Refresh().size(), 1u);
+    list.Hold(0);
     const std::string oldPath = list.Controller(0)->sysPath;
     system->Unplug("event5");
     system->Plug(pedalSet("A", "usb-1"));
@@ -321,6 +328,7 @@ TEST(EvdevControllerList, LooksForAMissingSetAtMostOnceARescanInterval) {
     EvdevControllerList list(system);
     system->Plug(pedalSet("", "usb-1"));
     list.Refresh();
+    list.Hold(0);
     system->Unplug("event5");
     list.MarkGone(0, list.Controller(0)->sysPath);
     const int scansBefore = system->Scans();
@@ -339,6 +347,93 @@ TEST(EvdevControllerList, LooksForAMissingSetAtMostOnceARescanInterval) {
         EXPECT_FALSE(list.Find(0));
     }
     EXPECT_EQ(system->Scans(), scansBefore + 1);
+}
+
+// What udev's rules set on a node when it handles it: here, a calibration kept for the model.
+void applyKept(FakeEvdevSystem& system, const std::string& event) {
+    for (const unsigned axis : {kAbsRx, kAbsRy, kAbsRz}) {
+        AbsInfo& info = system.NodeOf(event).axes[axis];
+        info.minimum = 500;
+        info.maximum = 60000;
+        info.fuzz = 0;
+        info.flat = 0;
+    }
+}
+
+// udev handled a change of sets that stay plugged in (`udevadm trigger --action=change`): its
+// rules set the kept calibration again. The set written to gets its own limits back at once,
+// the one never written to keeps what udev gave it, and word of another device changes nothing.
+TEST(EvdevControllerList, AChangeByUdevGivesAWrittenSetItsLimitsAgainAtOnce) {
+    auto system = std::make_shared<FakeEvdevSystem>();
+    system->SetUdevRunning(true);
+    EvdevControllerList list(system);
+    system->Plug(pedalSet("A", "usb-1"));
+    system->Plug(pedalSet("B", "usb-2"));
+    system->UdevDone("event5");
+    system->UdevDone("event6");
+    ASSERT_EQ(list.Refresh().size(), 2u);
+    AbsInfo written{};
+    ASSERT_EQ(0, list.WriteLimits(0, list.Controller(0)->sysPath, kAbsRy, 100, 300, written));
+    ASSERT_EQ(0, list.WriteLimits(0, list.Controller(0)->sysPath, kAbsRz, 200, 400, written));
+    const int opens = system->OpensOf("event5");
+
+    struct Case {
+        const char* what;
+        std::string sysPath;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"another device changed", "/sys/devices/virtual/input/input99/event9", false},
+        {"the set never written to changed", list.Controller(1)->sysPath, false},
+        {"the set written to changed", list.Controller(0)->sysPath, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        applyKept(*system, "event5");
+        applyKept(*system, "event6");
+        AnnounceDeviceNodeChanged(c.sysPath);
+        const auto& axes = system->NodeOf("event5").axes;
+        if (c.givenBack) {
+            EXPECT_EQ(axes.at(kAbsRy).minimum, 100);
+            EXPECT_EQ(axes.at(kAbsRy).maximum, 300);
+            EXPECT_EQ(axes.at(kAbsRz).minimum, 200);
+            EXPECT_EQ(axes.at(kAbsRz).maximum, 400);
+            EXPECT_EQ(axes.at(kAbsRx).minimum, 500) << "never written: as udev set it";
+            EXPECT_EQ(system->OpensOf("event5"), opens + 1);
+        } else {
+            EXPECT_EQ(axes.at(kAbsRy).minimum, 500);
+            EXPECT_EQ(system->OpensOf("event5"), opens);
+        }
+        EXPECT_EQ(system->NodeOf("event6").axes.at(kAbsRy).minimum, 500)
+            << "the set never written to keeps udev's limits";
+    }
+}
+
+// udev's socket is there but udev finishes with a replugged set only after the patience: the
+// set is used and given its limits, and udev's rules then set the kept ones over them. Once udev
+// is done, the set gets its own limits again.
+TEST(EvdevControllerList, ASetUsedBeforeUdevFinishedGetsItsLimitsAgainWhenUdevHas) {
+    auto system = std::make_shared<FakeEvdevSystem>();
+    system->SetUdevRunning(true);
+    EvdevControllerList list(system);
+    system->Plug(pedalSet("A", "usb-1"));
+    system->UdevDone("event5");
+    ASSERT_EQ(list.Refresh().size(), 1u);
+    AbsInfo written{};
+    ASSERT_EQ(0, list.WriteLimits(0, list.Controller(0)->sysPath, kAbsRy, 100, 300, written));
+    system->Unplug("event5");
+    system->Plug(pedalSet("A", "usb-1"));
+    for (int cycle = 0; cycle < 200; ++cycle) {
+        list.Service();
+        system->Advance(30ms);
+    }
+    ASSERT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 100) << "used after the patience";
+
+    applyKept(*system, "event5");
+    system->UdevDone("event5");
+    list.Service();
+    EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 100);
+    EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].maximum, 300);
 }
 
 } // namespace

@@ -556,11 +556,12 @@ TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
     EXPECT_FALSE(PollCycle(*device.Get(), state));
     system->Plug(pedalSet(1));
     system->Advance(1s);
-    EXPECT_FALSE(PollCycle(*device.Get(), state));
-    system->Advance(EvdevDevice::kUdevPatience - 30ms);
+    EXPECT_FALSE(PollCycle(*device.Get(), state)) << "found a second after the plug, udev busy";
+    // The patience counts from the plug, not from the look that found the set.
+    system->Advance(EvdevDevice::kUdevPatience - 1s - 30ms);
     EXPECT_FALSE(PollCycle(*device.Get(), state));
     system->Advance(30ms);
-    EXPECT_TRUE(PollCycle(*device.Get(), state)) << "opened all the same in the end";
+    EXPECT_TRUE(PollCycle(*device.Get(), state)) << "opened all the same, 5 s after the plug";
 }
 
 TEST_F(EvdevDeviceTest, WithoutUdevAReplugIsOpenedAtOnce) {

@@ -2,20 +2,28 @@
 // sets goes: two or three sets of one model (one serial number, each its own, or none; on ports
 // of their own or with no usable path), unplugged and plugged in again one by one or a hub at a
 // time in any order, node names passing from set to set, write access lost and regained, the
-// kernel refusing writes, udev slow or never done, while each set's device object writes
-// calibrations and the device thread polls the chosen one. After every step:
+// kernel refusing writes, udev slow or never done, udev handling a change of a set (its rules
+// setting the model's kept calibration again), a remapper's virtual pads that cannot be told
+// apart coming and going and enumerated as the device thread does, while each set's device
+// object writes calibrations and the device thread polls the chosen one. After every step:
 //   - a write that reported success is on the set whose object wrote it, and nothing reported
 //     success that the kernel refused;
-//   - every plugged set holds, per axis, the kernel's defaults or the last calibration its own
-//     object wrote: never another set's, never an older one;
+//   - every plugged set holds, per axis, the kernel's defaults, the kept calibration udev gives
+//     it, or the last calibration its own object wrote: never another set's, never an older one;
 //   - a set the program wrote to and can tell from the others holds its own last calibration
-//     within a rescan interval of being back and writable (udev done, or waited for), and its
-//     object's writes reach it again by then: no set becomes unfindable.
+//     within a rescan interval of being back and writable (udev done, or waited for 5 s from the
+//     plug), and at once after udev's change of it, and its object's writes reach it again by
+//     then: no set becomes unfindable;
+//   - the controller list keeps no more entries than the controllers plugged in and the sets
+//     that have device objects.
 //
 // Reproducible: BRENVIK_FUZZ_SEED picks the seed (a fixed one by default), BRENVIK_FUZZ_STEPS
-// how many steps are taken in all. A failure prints the seed of its run and the shortest list of
-// steps found that still fails.
+// how many steps are taken from it, BRENVIK_FUZZ_SEEDS how many seeds in a row (each its own
+// BRENVIK_FUZZ_STEPS): a long run is BRENVIK_FUZZ_STEPS=1000000 BRENVIK_FUZZ_SEEDS=20. A
+// failure prints the seed of its run and the shortest list of steps found that still fails.
+#include "EvdevFuzzSteps.h"
 #include "FakeEvdevSystem.h"
+#include "device/DeviceNodeChanges.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevDevice.h"
@@ -41,6 +49,8 @@
 
 namespace {
 
+using namespace evdev_fuzz;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -51,6 +61,8 @@ constexpr long kDefaultSteps = 10000;
 constexpr long kDefaultSteps = 100000;
 #endif
 constexpr long kStepsPerRun = 2000;
+// Seeds of a long run lie this far apart, so that their runs never share a seed.
+constexpr std::uint64_t kSeedSpacing = 1000003;
 constexpr auto kShrinkBudget = 20s;
 // The device thread's poll interval: the only way time passes here, so the layer gets its turn
 // at least this often.
@@ -62,120 +74,13 @@ constexpr auto kGiveBackDeadline = EvdevControllerList::kRescanInterval + 4 * kC
 
 constexpr std::array<unsigned, 3> kAxisCodes{0x03, 0x04, 0x05};
 constexpr std::array<DWORD, 3> kAxisObjects{0x302, 0x402, 0x502};
+constexpr DWORD kPedalSetVidPid = 0x22D01DD2;
+// A remapper's virtual pads: no serial number, no physical path, so no two can be told apart.
+constexpr std::size_t kPads = 3;
 
 long EnvironmentNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
-}
-
-enum class Kind {
-    Cycle,         // one poll cycle of the chosen set
-    Idle,          // a few poll cycles
-    Write,         // a calibration from one set's object
-    Read,          // a calibration read through one set's object
-    Choose,        // the device thread polls another set
-    Unplug,        // one set unplugged
-    Plug,          // one unplugged set plugged in
-    HubPull,       // every set unplugged at once
-    HubBack,       // every unplugged set back, in any order
-    UdevDone,      // udev finishes with one set's node
-    Access,        // one set's write access lost or regained
-    Refuse,        // the kernel starts or stops refusing one set's writes
-    UnplugMidCall, // the next node opened is unplugged right after the open
-};
-
-struct Step {
-    Kind kind;
-    unsigned a, b, c, d; // chosen among what the state offers when the step is taken
-};
-
-const char* NameOf(Kind kind) {
-    switch (kind) {
-    case Kind::Cycle:
-        return "cycle";
-    case Kind::Idle:
-        return "idle";
-    case Kind::Write:
-        return "write";
-    case Kind::Read:
-        return "read";
-    case Kind::Choose:
-        return "choose";
-    case Kind::Unplug:
-        return "unplug";
-    case Kind::Plug:
-        return "plug";
-    case Kind::HubPull:
-        return "hub pulled";
-    case Kind::HubBack:
-        return "hub back";
-    case Kind::UdevDone:
-        return "udev done";
-    case Kind::Access:
-        return "access";
-    case Kind::Refuse:
-        return "refuse";
-    case Kind::UnplugMidCall:
-        return "unplug mid-call";
-    }
-    return "?";
-}
-
-Step RandomStep(std::mt19937_64& random) {
-    // Weights: mostly polling and writing; a set stays plugged in for a second or two.
-    static const std::vector<std::pair<Kind, int>> weights = {
-        {Kind::Cycle, 30},       {Kind::Idle, 10},    {Kind::Write, 22}, {Kind::Read, 4},
-        {Kind::Choose, 3},       {Kind::Unplug, 2},   {Kind::Plug, 3},   {Kind::HubPull, 1},
-        {Kind::HubBack, 2},      {Kind::UdevDone, 6}, {Kind::Access, 2}, {Kind::Refuse, 2},
-        {Kind::UnplugMidCall, 1}};
-    int total = 0;
-    for (const auto& weight : weights)
-        total += weight.second;
-    int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
-    Kind kind = Kind::Cycle;
-    for (const auto& weight : weights) {
-        if (pick < weight.second) {
-            kind = weight.first;
-            break;
-        }
-        pick -= weight.second;
-    }
-    std::uniform_int_distribution<unsigned> any;
-    return {kind, any(random), any(random), any(random), any(random)};
-}
-
-// The desk of one run.
-struct Scenario {
-    std::uint64_t seed = 0;
-    int sets = 2;
-    enum class Serials { Same, Own, None } serials = Serials::Same;
-    bool ports = true; // each set on a port of its own; else no usable path
-    bool udev = false;
-    std::vector<Step> steps;
-};
-
-Scenario MakeScenario(std::uint64_t seed, long steps) {
-    std::mt19937_64 random(seed);
-    Scenario scenario;
-    scenario.seed = seed;
-    scenario.sets = std::uniform_int_distribution<int>(2, 3)(random);
-    scenario.serials =
-        static_cast<Scenario::Serials>(std::uniform_int_distribution<int>(0, 2)(random));
-    scenario.ports = std::uniform_int_distribution<int>(0, 3)(random) != 0;
-    scenario.udev = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-    for (long i = 0; i < steps; ++i)
-        scenario.steps.push_back(RandomStep(random));
-    return scenario;
-}
-
-std::string Describe(const Scenario& scenario) {
-    static const char* const serials[] = {"one serial number", "serial numbers of their own",
-                                          "no serial numbers"};
-    std::ostringstream text;
-    text << scenario.sets << " sets, " << serials[static_cast<int>(scenario.serials)] << ", "
-         << (scenario.ports ? "ports of their own" : "no usable path") << ", "
-         << (scenario.udev ? "with udev" : "without udev");
-    return text.str();
 }
 
 struct Limits {
@@ -184,6 +89,19 @@ struct Limits {
         return minimum == other.minimum && maximum == other.maximum;
     }
 };
+
+// The calibration kept for the model, which udev's rules set at every plug and change.
+constexpr std::array<Limits, 3> kKept{{{500, 60000}, {1000, 60000}, {514, 65021}}};
+
+FakeController VirtualPad() {
+    FakeController pad;
+    pad.vendor = 0x045E;
+    pad.product = 0x028E;
+    pad.name = "Remapper Virtual Pad";
+    pad.abs = {0x00, 0x01, 0x03, 0x04};
+    pad.keys = {0x130};
+    return pad;
+}
 
 // One physical pedal set on the desk.
 struct PhysicalSet {
@@ -231,6 +149,8 @@ public:
     Outcome Run(long count) {
         if (m_objects.size() != m_sets.size())
             return {0, "enumeration found " + std::to_string(m_objects.size()) + " sets"};
+        for (const Object& object : m_objects)
+            m_seen.push_back(object.instance);
         for (long index = 0; index < count; ++index) {
             const std::string why = take(m_scenario.steps[static_cast<std::size_t>(index)]);
             if (!why.empty())
@@ -245,6 +165,7 @@ public:
 private:
     struct Object {
         ComPtr<IDirectInputDevice8W> device;
+        GUID instance;
         std::size_t set; // the physical set it was made for
         std::array<DWORD, 3> modes{};
     };
@@ -266,7 +187,7 @@ private:
             if (run->m_sets[index].event && "/dev/input/" + *run->m_sets[index].event == node) {
                 device->SetDataFormat(&c_dfDIJoystick);
                 device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
-                run->m_objects.push_back({std::move(device), index, {}});
+                run->m_objects.push_back({std::move(device), instance->guidInstance, index, {}});
                 break;
             }
         return DIENUM_CONTINUE;
@@ -300,10 +221,25 @@ private:
         set.event.reset();
     }
 
+    // What udev's rules set on a set's node: the kept calibration, where there is one.
+    void applyRules(const PhysicalSet& set) {
+        if (!m_scenario.kept)
+            return;
+        FakeEvdevSystem::Node& node = m_system->NodeOf(*set.event);
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            AbsInfo& held = node.axes.at(kAxisCodes[axis]);
+            held.minimum = kKept[axis].minimum;
+            held.maximum = kKept[axis].maximum;
+            held.fuzz = 0;
+            held.flat = 0;
+        }
+    }
+
     void udevDone(std::size_t index) {
         PhysicalSet& set = m_sets[index];
         if (!set.event || set.udevDoneAt)
             return;
+        applyRules(set);
         m_system->UdevDone(*set.event);
         set.udevDoneAt = now();
     }
@@ -386,6 +322,41 @@ private:
                 m_system->NodeOf(*set.event).setAbsError = set.refusal;
             return {};
         }
+        case Kind::Change: {
+            const auto plugged = setsWhere(true);
+            if (!m_scenario.udev || plugged.empty())
+                return {};
+            // udev handles its events in order: the plug's first.
+            const std::size_t index = plugged[step.a % plugged.size()];
+            udevDone(index);
+            applyRules(m_sets[index]);
+            const std::string event = *m_sets[index].event;
+            AnnounceDeviceNodeChanged(m_system->ResolvePath("/sys/class/input/" + event).value());
+            return {};
+        }
+        case Kind::PadIn:
+            for (std::optional<std::string>& pad : m_pads)
+                if (!pad) {
+                    pad = m_system->Plug(VirtualPad());
+                    break;
+                }
+            return {};
+        case Kind::PadOut: {
+            std::vector<std::size_t> plugged;
+            for (std::size_t pad = 0; pad < kPads; ++pad)
+                if (m_pads[pad])
+                    plugged.push_back(pad);
+            if (!plugged.empty()) {
+                std::optional<std::string>& pad = m_pads[plugged[step.a % plugged.size()]];
+                m_system->Unplug(*pad);
+                pad.reset();
+            }
+            return {};
+        }
+        case Kind::Enumerate:
+            enumerate();
+            m_enumerated = true;
+            return {};
         case Kind::UnplugMidCall:
             m_armed = true;
             m_system->AfterNextOpen([this] {
@@ -398,6 +369,34 @@ private:
             return {};
         }
         return {};
+    }
+
+    // What the device thread does on word of a device coming or going: a device object for
+    // every controller listed for the first time, kept for a pedal set (its page), let go of
+    // for anything else.
+    void enumerate() {
+        std::vector<DIDEVICEINSTANCEW> listed;
+        m_input->EnumDevices(
+            DI8DEVCLASS_GAMECTRL,
+            [](LPCDIDEVICEINSTANCEW instance, LPVOID found) -> BOOL {
+                static_cast<std::vector<DIDEVICEINSTANCEW>*>(found)->push_back(*instance);
+                return DIENUM_CONTINUE;
+            },
+            &listed, DIEDFL_ATTACHEDONLY);
+        for (const DIDEVICEINSTANCEW& instance : listed) {
+            if (std::find(m_seen.begin(), m_seen.end(), instance.guidInstance) != m_seen.end())
+                continue;
+            m_seen.push_back(instance.guidInstance);
+            IDirectInputDevice8W* created = nullptr;
+            if (FAILED(m_input->CreateDevice(instance.guidInstance, &created, nullptr)))
+                continue;
+            ComPtr<IDirectInputDevice8W> device(created);
+            DIPROPDWORD vidPid{};
+            vidPid.diph = {sizeof(vidPid), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+            if (SUCCEEDED(created->GetProperty(DIPROP_VIDPID, &vidPid.diph)) &&
+                vidPid.dwData == kPedalSetVidPid)
+                m_pages.push_back(std::move(device));
+        }
     }
 
     std::string write(const Step& step) {
@@ -481,8 +480,7 @@ private:
         Clock::time_point ready = set.pluggedAt;
         if (m_scenario.udev)
             ready = set.udevDoneAt ? std::max(*set.udevDoneAt, set.pluggedAt)
-                                   : set.pluggedAt + EvdevControllerList::kRescanInterval + kCycle +
-                                         EvdevControllerList::kUdevPatience;
+                                   : set.pluggedAt + EvdevControllerList::kUdevPatience;
         return std::max({set.pluggedAt + kGiveBackDeadline, ready + 2 * kCycle,
                          set.writableSince + kGiveBackDeadline});
     }
@@ -502,16 +500,35 @@ private:
                 const bool own = set.last[axis] && held.minimum == set.last[axis]->minimum &&
                                  held.maximum == set.last[axis]->maximum && held.fuzz == 0 &&
                                  held.flat == 0;
+                const bool kept = m_scenario.kept && held.minimum == kKept[axis].minimum &&
+                                  held.maximum == kKept[axis].maximum && held.fuzz == 0 &&
+                                  held.flat == 0;
                 const std::string where =
                     "set " + std::to_string(index) + " (" + *set.event + ") axis " +
                     std::to_string(axis) + " holds " + std::to_string(held.minimum) + ".." +
                     std::to_string(held.maximum) + " fuzz " + std::to_string(held.fuzz);
-                if (!defaults && !own)
-                    return where + ": neither the kernel's defaults nor its own last calibration";
+                if (!defaults && !own && !kept)
+                    return where + ": neither the kernel's defaults, the kept calibration nor "
+                                   "its own last calibration";
                 if (late && set.last[axis] && !own)
                     return where + ": not given back its own calibration in time";
             }
         }
+        // Right after an enumeration (which the device thread makes on every word of a device
+        // coming or going): entries for what is plugged in, and for the sets that have device
+        // objects.
+        if (!m_enumerated)
+            return {};
+        m_enumerated = false;
+        const std::size_t plugged =
+            setsWhere(true).size() +
+            static_cast<std::size_t>(std::count_if(
+                m_pads.begin(), m_pads.end(), [](const auto& pad) { return pad.has_value(); }));
+        const std::size_t entries = m_input->Controllers()->Entries();
+        if (entries > plugged + m_objects.size() + m_pages.size())
+            return "the list keeps " + std::to_string(entries) + " entries for " +
+                   std::to_string(plugged) + " controllers plugged in and " +
+                   std::to_string(m_objects.size() + m_pages.size()) + " device objects";
         return {};
     }
 
@@ -520,15 +537,13 @@ private:
     ComPtr<EvdevDirectInput> m_input;
     std::vector<PhysicalSet> m_sets;
     std::vector<Object> m_objects;
+    std::vector<ComPtr<IDirectInputDevice8W>> m_pages;    // sets listed again as new ones
+    std::vector<GUID> m_seen;                             // instances the "thread" has looked at
+    std::array<std::optional<std::string>, kPads> m_pads; // their nodes while plugged in
+    bool m_enumerated = false;                            // the last step enumerated
     std::size_t m_chosen = 0;
     bool m_armed = false; // the next node opened is unplugged right after
 };
-
-std::string Describe(const Step& step) {
-    std::ostringstream text;
-    text << NameOf(step.kind) << " " << step.a << " " << step.b << " " << step.c << " " << step.d;
-    return text.str();
-}
 
 // The shortest list found that still fails: chunks of the failing prefix are left out in turn
 // while it keeps failing, within a time budget.
@@ -543,10 +558,8 @@ std::vector<Step> Shrink(const Scenario& scenario, long failedAt) {
     return ShrinkFailingList(std::move(steps), fails, deadline);
 }
 
-TEST(EvdevFuzz, EachSetHoldsOnlyItsOwnCalibrationAndGetsItBack) {
-    const auto seed = static_cast<std::uint64_t>(
-        EnvironmentNumber("BRENVIK_FUZZ_SEED", static_cast<long>(kDefaultSeed)));
-    const long total = EnvironmentNumber("BRENVIK_FUZZ_STEPS", kDefaultSteps);
+// The runs from one seed: `total` steps, in runs of kStepsPerRun from seed, seed + 1, ...
+void RunFromSeed(std::uint64_t seed, long total) {
     long done = 0;
     for (std::uint64_t run = 0; done < total; ++run) {
         const long count = std::min(kStepsPerRun, total - done);
@@ -565,6 +578,15 @@ TEST(EvdevFuzz, EachSetHoldsOnlyItsOwnCalibrationAndGetsItBack) {
         done += count;
     }
     std::printf("evdev fuzz: %ld steps from seed %" PRIu64 "\n", done, seed);
+}
+
+TEST(EvdevFuzz, EachSetHoldsOnlyItsOwnCalibrationAndGetsItBack) {
+    const auto seed = static_cast<std::uint64_t>(
+        EnvironmentNumber("BRENVIK_FUZZ_SEED", static_cast<long>(kDefaultSeed)));
+    const long steps = EnvironmentNumber("BRENVIK_FUZZ_STEPS", kDefaultSteps);
+    const long seeds = EnvironmentNumber("BRENVIK_FUZZ_SEEDS", 1);
+    for (long index = 0; index < seeds && !::testing::Test::HasFailure(); ++index)
+        RunFromSeed(seed + static_cast<std::uint64_t>(index) * kSeedSpacing, steps);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -221,41 +222,64 @@ std::string ErrnoText(int negativeErrno) {
 // ---- The list across replug -----------------------------------------------------------------
 
 EvdevControllerList::EvdevControllerList(std::shared_ptr<EvdevSystem> system)
-    : m_system(std::move(system)) {}
+    : m_system(std::move(system)),
+      m_changes([this](const std::string& sysPath) { NodeChanged(sysPath); }) {}
+
+EvdevControllerList::Entry* EvdevControllerList::entryAt(int index) {
+    const auto found = m_entries.find(index);
+    return found == m_entries.end() ? nullptr : &found->second;
+}
 
 std::vector<int> EvdevControllerList::Refresh() {
     std::lock_guard<std::mutex> guard(m_lock);
     rescan();
-    std::vector<int> present;
-    for (std::size_t index = 0; index < m_entries.size(); ++index)
-        if (m_entries[index].present)
-            present.push_back(static_cast<int>(index));
-    std::sort(present.begin(), present.end(), [this](int a, int b) {
-        const auto number = [this](int index) {
-            const std::string& node = m_entries[static_cast<std::size_t>(index)].controller.node;
-            return eventNumber(node.substr(node.find_last_of('/') + 1)).value_or(0);
-        };
-        return number(a) < number(b);
-    });
-    return present;
+    std::vector<std::pair<unsigned long, int>> present;
+    for (const auto& [index, entry] : m_entries)
+        if (entry.present) {
+            const std::string& node = entry.controller.node;
+            present.emplace_back(eventNumber(node.substr(node.find_last_of('/') + 1)).value_or(0),
+                                 index);
+        }
+    std::sort(present.begin(), present.end());
+    std::vector<int> indexes;
+    indexes.reserve(present.size());
+    for (const auto& entry : present)
+        indexes.push_back(entry.second);
+    return indexes;
 }
 
 std::optional<EvdevController> EvdevControllerList::Controller(int index) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+    const auto found = m_entries.find(index);
+    if (found == m_entries.end())
         return std::nullopt;
-    return m_entries[static_cast<std::size_t>(index)].controller;
+    return found->second.controller;
+}
+
+void EvdevControllerList::Hold(int index) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (Entry* entry = entryAt(index))
+        ++entry->holders;
+}
+
+void EvdevControllerList::LetGo(int index) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (Entry* entry = entryAt(index); entry != nullptr && entry->holders > 0)
+        --entry->holders;
+}
+
+std::size_t EvdevControllerList::Entries() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_entries.size();
 }
 
 void EvdevControllerList::MarkGone(int index, const std::string& sysPath) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
-        return;
-    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    Entry* entry = entryAt(index);
     // A rescan may have found the set at a new node meanwhile: the old one going says nothing
     // about that.
-    if (entry.controller.sysPath == sysPath)
-        markGone(entry);
+    if (entry != nullptr && entry->controller.sysPath == sysPath)
+        markGone(*entry);
 }
 
 void EvdevControllerList::markGone(Entry& entry) {
@@ -267,9 +291,8 @@ void EvdevControllerList::markGone(Entry& entry) {
 
 bool EvdevControllerList::Settled(int index) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
-        return false;
-    return settled(m_entries[static_cast<std::size_t>(index)]);
+    Entry* entry = entryAt(index);
+    return entry != nullptr && settled(*entry);
 }
 
 bool EvdevControllerList::settled(Entry& entry) {
@@ -283,6 +306,8 @@ bool EvdevControllerList::settled(Entry& entry) {
                           !m_system->Exists(udevDatabaseEntry(entry.controller.device));
     if (udevBusy && m_system->Now() - *entry.foundAgainAt < kUdevPatience)
         return false;
+    // Used before udev has finished: when it does, its rules may set the limits over ours.
+    entry.udevOverdue = udevBusy;
     entry.foundAgainAt.reset();
     return true;
 }
@@ -290,9 +315,10 @@ bool EvdevControllerList::settled(Entry& entry) {
 int EvdevControllerList::WriteLimits(int index, const std::string& sysPath, unsigned axis,
                                      std::int32_t minimum, std::int32_t maximum, AbsInfo& written) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+    Entry* found = entryAt(index);
+    if (found == nullptr)
         return -ENODEV;
-    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    Entry& entry = *found;
     if (!entry.present || entry.controller.sysPath != sysPath)
         return -ENODEV;
     const int fd = m_system->Open(entry.controller.node, true);
@@ -326,18 +352,55 @@ void EvdevControllerList::Service() {
     // Every scan counts towards the one a rescan interval, whoever asked for it.
     if (m_scanWanted && (!m_lastScan || now - *m_lastScan >= kRescanInterval))
         rescan();
-    for (Entry& entry : m_entries)
+    for (auto& [index, entry] : m_entries) {
+        if (entry.present && entry.udevOverdue &&
+            m_system->Exists(udevDatabaseEntry(entry.controller.device))) {
+            entry.udevOverdue = false;
+            entry.restorePending = !entry.written.empty();
+            entry.nextRestoreTry.reset();
+        }
         if (entry.present && entry.restorePending && settled(entry) &&
             (!entry.nextRestoreTry || now >= *entry.nextRestoreTry))
             restore(entry);
+    }
+}
+
+void EvdevControllerList::NodeChanged(const std::string& sysPath) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& [index, entry] : m_entries) {
+        if (!entry.present || entry.controller.sysPath != sysPath || entry.written.empty())
+            continue;
+        // udev's rules ran again: what they set at the plug (a kept calibration, or nothing) is
+        // what the set holds now, whatever the program wrote since. A set the program never
+        // wrote to keeps what udev gave it.
+        entry.restorePending = true;
+        entry.nextRestoreTry.reset();
+        entry.restoreFailureReported = false;
+        if (settled(entry))
+            restore(entry);
+    }
+}
+
+bool EvdevControllerList::needed(const Entry& entry) const {
+    return entry.holders > 0 || !entry.written.empty();
 }
 
 bool EvdevControllerList::setsMoved() {
     // A set unplugged and plugged in again between two looks has a new input device: its old
-    // directory is gone. A set written to is looked for until it is back.
-    return std::any_of(m_entries.begin(), m_entries.end(), [this](const Entry& entry) {
-        return entry.present ? !m_system->Exists(entry.controller.sysPath) : !entry.written.empty();
-    });
+    // directory is gone. A set someone needs is looked for until it is back, so that it is found
+    // within a rescan interval of its plug whether or not its object is in use.
+    const auto now = m_system->Now();
+    bool moved = false;
+    for (auto& [index, entry] : m_entries) {
+        if (!entry.present) {
+            moved = moved || needed(entry);
+        } else if (!m_system->Exists(entry.controller.sysPath)) {
+            moved = true;
+        } else {
+            entry.lookedAt = now;
+        }
+    }
+    return moved;
 }
 
 void EvdevControllerList::restore(Entry& entry) {
@@ -374,58 +437,70 @@ void EvdevControllerList::restore(Entry& entry) {
 
 std::optional<EvdevController> EvdevControllerList::Find(int index) {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<std::size_t>(index) >= m_entries.size())
+    const Entry* entry = entryAt(index);
+    if (entry == nullptr)
         return std::nullopt;
-    if (!m_entries[static_cast<std::size_t>(index)].present &&
-        (!m_lastScan || m_system->Now() - *m_lastScan >= kRescanInterval))
+    if (!entry->present && (!m_lastScan || m_system->Now() - *m_lastScan >= kRescanInterval)) {
         rescan();
-    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
-    if (!entry.present)
+        entry = entryAt(index);
+    }
+    if (entry == nullptr || !entry->present)
         return std::nullopt;
-    return entry.controller;
+    return entry->controller;
 }
 
 void EvdevControllerList::rescan() {
     const std::vector<EvdevController> plugged = ScanGameControllers(*m_system);
-    m_lastScan = m_system->Now();
-    m_lastCheck = m_lastScan;
+    const auto now = m_system->Now();
+    m_lastScan = now;
+    m_lastCheck = now;
     m_scanWanted = false;
 
     std::set<std::string> pluggedPaths;
     for (const EvdevController& controller : plugged)
         pluggedPaths.insert(controller.sysPath);
     std::set<std::string> known;
-    for (Entry& entry : m_entries) {
+    for (auto item = m_entries.begin(); item != m_entries.end();) {
+        Entry& entry = item->second;
         const bool present = entry.controller.sysPath != entry.goneSysPath &&
                              pluggedPaths.count(entry.controller.sysPath) != 0;
         if (entry.present && !present)
             markGone(entry);
         entry.present = present;
         known.insert(entry.controller.sysPath);
+        // A missing entry that no device object holds and that holds nothing to give back goes:
+        // devices that cannot be told apart (a remapper's virtual pads) come and go without
+        // leaving entries behind. Its index is not given out again.
+        item = !present && !needed(entry) ? m_entries.erase(item) : std::next(item);
     }
 
     for (const EvdevController& controller : plugged) {
         // Still in use by its entry, or an old node that sysfs has not let go of yet.
         if (known.count(controller.sysPath) != 0)
             continue;
+        known.insert(controller.sysPath);
         const int index = entryFor(controller);
         if (index >= 0) {
-            Entry& entry = m_entries[static_cast<std::size_t>(index)];
+            Entry& entry = m_entries.at(index);
             entry.controller = controller;
             entry.present = true;
             entry.goneSysPath.clear();
-            entry.foundAgainAt = m_lastScan;
+            // The node appeared after the last look that did not find it: udev's patience counts
+            // from then, not from this look, however late it comes.
+            entry.foundAgainAt = entry.lookedAt.value_or(now);
+            entry.udevOverdue = false;
             entry.nextRestoreTry.reset();
             entry.restoreFailureReported = false;
             entry.restorePending = !entry.written.empty();
-        } else {
-            Entry entry;
-            entry.controller = controller;
-            entry.present = true;
-            m_entries.push_back(std::move(entry));
+            continue;
         }
-        known.insert(controller.sysPath);
+        Entry entry;
+        entry.controller = controller;
+        entry.present = true;
+        m_entries.emplace(m_nextIndex++, std::move(entry));
     }
+    for (auto& [index, entry] : m_entries)
+        entry.lookedAt = now;
 }
 
 int EvdevControllerList::entryFor(const EvdevController& plugged) const {
@@ -435,16 +510,15 @@ int EvdevControllerList::entryFor(const EvdevController& plugged) const {
     int candidate = -1;
     int samePorts = 0;
     int samePort = -1;
-    for (std::size_t index = 0; index < m_entries.size(); ++index) {
-        const Entry& entry = m_entries[index];
+    for (const auto& [index, entry] : m_entries) {
         if (entry.present || !sameIds(entry.controller, plugged) ||
             entry.controller.serial != plugged.serial)
             continue;
         ++candidates;
-        candidate = static_cast<int>(index);
+        candidate = index;
         if (!plugged.phys.empty() && entry.controller.phys == plugged.phys) {
             ++samePorts;
-            samePort = static_cast<int>(index);
+            samePort = index;
         }
     }
     if (samePorts == 1)

@@ -2,6 +2,7 @@
 // and the list that follows each one across unplug and replug.
 #pragma once
 
+#include "device/DeviceNodeChanges.h"
 #include "device/dinput/linux/EvdevSystem.h"
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -85,22 +85,28 @@ std::string ErrnoText(int negativeErrno);
 
 // Every game controller the program has seen, each with a stable index, shared by the
 // DirectInput that lists them and the device objects that use them. A controller that went away
-// keeps its entry; when a controller appears that is the same set again, it takes that entry.
+// keeps its entry while someone needs it (a device object holds it, or something was written to
+// it); when a controller appears that is the same set again, it takes that entry. A missing entry
+// nobody needs goes at the next scan, so that the entries are the controllers plugged in and the
+// sets someone needs, however often devices that cannot be told apart (a remapper's virtual pads)
+// come and go. Indexes are never used twice.
 //
 // Every calibration the program writes goes through the list, which keeps the limits last
 // written to each set. When a set written to comes back, the list writes them again once udev
 // has finished with its new node (at once where udev does not run), whichever device object is
 // in use, or none: every device object call gives the list its turn (Service), and over the real
-// kernel a thread of its own does too (EvdevListTurns). Thread-safe; the list never calls a
+// kernel a thread of its own does too (EvdevListTurns). When udev says it has handled a change of
+// a set that stays plugged in (its rules ran again and may have set a kept calibration over what
+// the program wrote), the list writes them again at once. Thread-safe; the list never calls a
 // device object.
 class EvdevControllerList {
 public:
     // How often a missing set is looked for, and how often the list makes sure the sets it has
     // written to are still there.
     static constexpr std::chrono::seconds kRescanInterval{1};
-    // How long a set found again waits for udev before it is used all the same: udev is done
-    // within a second, and a runtime that shows udev's socket without its database would
-    // otherwise keep the set shut for good.
+    // How long a set found again waits for udev before it is used all the same, counted from the
+    // plug: udev is done within a second, and a runtime that shows udev's socket without its
+    // database would otherwise keep the set shut for good.
     static constexpr std::chrono::seconds kUdevPatience{5};
 
     explicit EvdevControllerList(std::shared_ptr<EvdevSystem> system);
@@ -109,8 +115,14 @@ public:
 
     // Scans now; the indexes of the controllers plugged in, in node order.
     std::vector<int> Refresh();
-    // The controller as last seen; nothing for an index never handed out.
+    // The controller as last seen; nothing for an index never handed out or let go of.
     std::optional<EvdevController> Controller(int index) const;
+    // A device object made for the entry holds it for as long as it lives: the set keeps its
+    // index while it is unplugged.
+    void Hold(int index);
+    void LetGo(int index);
+    // How many entries the list keeps, plugged in or not.
+    std::size_t Entries() const;
     // Tells the list that the node at `sysPath`, which the entry was using, is gone (a failed
     // read said so). Nothing changes when the entry has already moved on to another node.
     void MarkGone(int index, const std::string& sysPath);
@@ -127,27 +139,39 @@ public:
     int WriteLimits(int index, const std::string& sysPath, unsigned axis, std::int32_t minimum,
                     std::int32_t maximum, AbsInfo& written);
     // The list's turn: at most once a rescan interval, checks that the sets it knows are still
-    // at their nodes and looks again when one is not (or a set written to is still missing);
+    // at their nodes and looks again when one is not (or a set someone needs is still missing);
     // gives each set found again the limits last written to it once udev has finished with it.
     void Service();
+    // udev has handled a change of the device at `sysPath` (a node's resolved sysfs directory):
+    // a set written to that is plugged in there is given its limits again now.
+    void NodeChanged(const std::string& sysPath);
 
 private:
     struct Entry {
         EvdevController controller;
         bool present = false;
         std::string goneSysPath; // a node known gone, even while sysfs still shows it
+        int holders = 0;         // device objects made for the entry
         // The limits last written to the set, by axis code.
         std::map<unsigned, std::pair<std::int32_t, std::int32_t>> written;
         bool restorePending = false;
-        // Found again at a new node; udev may not have finished with it.
+        // The last look that found the set at its node, or missing: a node it is found at later
+        // appeared after it.
+        std::optional<std::chrono::steady_clock::time_point> lookedAt;
+        // Found again at a new node; udev may not have finished with it. When it was plugged in
+        // at the earliest.
         std::optional<std::chrono::steady_clock::time_point> foundAgainAt;
+        // Used before udev had finished with the node: given its limits again once udev has.
+        bool udevOverdue = false;
         std::optional<std::chrono::steady_clock::time_point> nextRestoreTry;
         bool restoreFailureReported = false;
     };
 
     // Callers hold m_lock.
+    Entry* entryAt(int index);
     void rescan();
     int entryFor(const EvdevController& plugged) const;
+    bool needed(const Entry& entry) const;
     bool settled(Entry& entry);
     void markGone(Entry& entry);
     bool setsMoved();
@@ -155,8 +179,11 @@ private:
 
     const std::shared_ptr<EvdevSystem> m_system;
     mutable std::mutex m_lock;
-    std::vector<Entry> m_entries;
+    std::map<int, Entry> m_entries; // by index
+    int m_nextIndex = 0;
     std::optional<std::chrono::steady_clock::time_point> m_lastScan;
     std::optional<std::chrono::steady_clock::time_point> m_lastCheck;
     bool m_scanWanted = false;
+    // Last: it goes first, so that no word of a change arrives while the list is going.
+    DeviceNodeChangeListener m_changes;
 };

@@ -37,10 +37,15 @@ HRESULT HResultFromErrno(int negativeErrno) {
 
 EvdevDevice::EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index)
     : m_controllers(std::move(controllers)), m_system(m_controllers->System()), m_index(index) {
+    m_controllers->Hold(index);
     if (auto controller = m_controllers->Controller(index))
         m_controller = std::move(*controller);
     else
         m_missing = true;
+}
+
+EvdevDevice::~EvdevDevice() {
+    m_controllers->LetGo(m_index);
 }
 
 HRESULT EvdevDevice::locate() {

@@ -31,7 +31,11 @@ public:
     static constexpr int kAxisCount = pedal_set::kAxisCount;
     static constexpr std::chrono::seconds kUdevPatience = EvdevControllerList::kUdevPatience;
 
+    // Holds the list's entry for the set while the object lives.
     EvdevDevice(std::shared_ptr<EvdevControllerList> controllers, int index);
+    ~EvdevDevice() override;
+    EvdevDevice(const EvdevDevice&) = delete;
+    EvdevDevice& operator=(const EvdevDevice&) = delete;
 
     HRESULT STDMETHODCALLTYPE Acquire() override;
     HRESULT STDMETHODCALLTYPE Unacquire() override;

@@ -3,6 +3,8 @@
 #include "device/dinput/linux/EvdevDevice.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -10,19 +12,26 @@ namespace {
 constexpr DWORD kAllDevices = 0;
 
 // Instances are numbered by their entry in the controller list, which stays the same across
-// replug; the rest of the GUID marks them as ours.
+// replug and is never given to another controller: its low 16 bits in Data2, its high ones in
+// Data3. The rest of the GUID marks them as ours.
 constexpr DWORD kInstanceMark = 0x45564456; // "EVDV"
 constexpr BYTE kInstanceTail[8] = {0x8F, 0x12, 'e', 'v', 'd', 'e', 'v', 0};
 
 GUID instanceGuid(int index) {
-    GUID guid{kInstanceMark, static_cast<WORD>(index), 0, {}};
+    const auto number = static_cast<std::uint32_t>(index);
+    GUID guid{
+        kInstanceMark, static_cast<WORD>(number & 0xFFFFu), static_cast<WORD>(number >> 16), {}};
     std::copy(std::begin(kInstanceTail), std::end(kInstanceTail), guid.Data4);
     return guid;
 }
 
 int indexOf(REFGUID instance) {
-    GUID expected = instanceGuid(instance.Data2);
-    return expected == instance ? static_cast<int>(instance.Data2) : -1;
+    const std::uint32_t number = static_cast<std::uint32_t>(instance.Data2) |
+                                 (static_cast<std::uint32_t>(instance.Data3) << 16);
+    if (number > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+        return -1;
+    const GUID expected = instanceGuid(static_cast<int>(number));
+    return expected == instance ? static_cast<int>(number) : -1;
 }
 
 void copyName(const std::wstring& name, WCHAR (&target)[MAX_PATH]) {
@@ -120,9 +129,6 @@ HRESULT EvdevDirectInput::EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW c
         return DI_OK;
     // Only controllers plugged in now are found, so every one counts as attached.
     for (const int index : m_controllers->Refresh()) {
-        // An instance GUID has room for this many.
-        if (index > 0xFFFF)
-            break;
         const auto controller = m_controllers->Controller(index);
         if (!controller)
             continue;

@@ -31,6 +31,9 @@ public:
     HRESULT STDMETHODCALLTYPE EnumDevices(DWORD devClass, LPDIENUMDEVICESCALLBACKW callback,
                                           LPVOID context, DWORD flags) override;
 
+    // The list behind the instances, for tests that look at what it keeps.
+    const std::shared_ptr<EvdevControllerList>& Controllers() const { return m_controllers; }
+
 private:
     const std::shared_ptr<EvdevControllerList> m_controllers;
     // Declared after the list: the thread stops before this object lets go of the list.
