@@ -80,8 +80,11 @@ std::string narrowProductName(const WCHAR* wide) {
 } // namespace
 
 DIHandlerThread::DIHandlerThread(wxEvtHandler* handler, HWND window)
-    : wxThread(wxTHREAD_JOINABLE), hwnd(window),
-      firstDeviceId(wxWindow::NewControlId(kMaxDevices)) {
+    : wxThread(wxTHREAD_JOINABLE), hwnd(window), firstDeviceId(wxWindow::NewControlId(kMaxDevices)),
+      nodeChanges([this](const std::string&) {
+          std::lock_guard<std::mutex> guard(lock);
+          reconfigurationNoticed = true;
+      }) {
     eventHandlers.push_back({handler, wxID_NONE});
 }
 
@@ -159,6 +162,7 @@ wxThread::ExitCode DIHandlerThread::Entry() {
     do {
         if (rescanDue())
             rescanDevices();
+        reportReconfiguration();
         pollOnce();
     } while (waitForNextCycle());
     // Ends the watch's thread; `lock` is not held, which its last call may still be waiting for.
@@ -179,6 +183,14 @@ void DIHandlerThread::noticeDeviceChange() {
         changeNoticed = true;
     }
     stopSignal.notify_all();
+}
+
+void DIHandlerThread::reportReconfiguration() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!reconfigurationNoticed)
+        return;
+    reconfigurationNoticed = false;
+    queueToMain(new wxThreadEvent(EVT_DI_DEVICE_RECONFIGURED));
 }
 
 bool DIHandlerThread::rescanDue() {

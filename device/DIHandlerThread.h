@@ -7,9 +7,9 @@
 //   enumeration, then one poll cycle every kPollIntervalMs until Stop; when the watch says that
 //   a device came or went, it enumerates again.
 // - Every public operation runs on the GUI thread, and asserts so.
-// - `lock` guards `selected`, the device objects, `devices`, `eventHandlers`, `stopRequested`
-//   and `changeNoticed`: a poll cycle, a whole SelectDevice and each calibration operation hold
-//   it, so they never overlap.
+// - `lock` guards `selected`, the device objects, `devices`, `eventHandlers`, `stopRequested`,
+//   `changeNoticed` and `reconfigurationNoticed`: a poll cycle, a whole SelectDevice and each
+//   calibration operation hold it, so they never overlap.
 // - Records are only ever added to `devices`, on the device thread, and never taken away: a set
 //   that goes keeps its record (not attached) and its id, and takes them again when it comes
 //   back. The GUI reads a copy (GetDevices).
@@ -17,6 +17,7 @@
 #pragma once
 
 #include "device/DeviceEvents.h"
+#include "device/DeviceNodeChanges.h"
 #include "device/DeviceRecord.h"
 #include "device/PedalSet.h"
 #include "device/dinput/DirectInput.h"
@@ -106,6 +107,9 @@ protected:
     void rescanDevices();
     // What the device watch calls (any thread): enumeration is due.
     void noticeDeviceChange();
+    // Queues EVT_DI_DEVICE_RECONFIGURED once when the system set a device's properties again
+    // since the last call (udev's word of a "change", heard on any thread).
+    void reportReconfiguration();
 
 private:
     struct Receiver {
@@ -157,10 +161,13 @@ private:
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool changeNoticed = false;
+    bool reconfigurationNoticed = false;
     // Device thread only: when the next enumeration runs, and until when they are repeated.
     std::optional<std::chrono::steady_clock::time_point> nextRescan;
     std::chrono::steady_clock::time_point rescanUntil{};
     // Instances enumerated that are no pedal set, so not made again at every enumeration.
     std::vector<GUID> otherInstances;
     bool started = false;
+    // Last, so that it stops calling before the rest goes.
+    DeviceNodeChangeListener nodeChanges;
 };

@@ -17,6 +17,10 @@ wxDECLARE_EVENT(EVT_DI_DEVICE_ADDED, wxThreadEvent);
 // A known set went, or came back: payload int, its record's id.
 wxDECLARE_EVENT(EVT_DI_DEVICE_UNPLUGGED, wxThreadEvent);
 wxDECLARE_EVENT(EVT_DI_DEVICE_REPLUGGED, wxThreadEvent);
+// The system set a plugged-in device's properties again (udev's rules ran over its node once
+// more, setting a kept calibration again): no payload. Which pedal set it was is not told, so
+// every page whose set holds nothing the program wrote reads its set again.
+wxDECLARE_EVENT(EVT_DI_DEVICE_RECONFIGURED, wxThreadEvent);
 
 // One reading of a set's pedal axes, as the set reports them in their current mode.
 struct PolledPositions {

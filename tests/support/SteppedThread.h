@@ -9,6 +9,7 @@ public:
     using DIHandlerThread::enumDevices;
     using DIHandlerThread::initDirectInput;
     using DIHandlerThread::pollOnce;
+    using DIHandlerThread::reportReconfiguration;
     using DIHandlerThread::rescanDevices;
 
     // DirectInput set up and the device list built, as the running thread does first.

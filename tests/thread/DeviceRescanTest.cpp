@@ -1,8 +1,11 @@
 // The device thread enumerating again after word that a device came or went, step by step over a
 // scripted DirectInput: a new set gets a new record, one that went keeps its record, and the same
-// set back takes it again; a failed enumeration changes nothing.
+// set back takes it again; a failed enumeration changes nothing. Word that the system set a
+// device's properties again reaches the frame once.
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
+
+#include "device/DeviceNodeChanges.h"
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -20,8 +23,8 @@ struct PlugEvent {
 class PlugEvents : public wxEvtHandler {
 public:
     PlugEvents() {
-        for (const auto& type :
-             {EVT_DI_DEVICE_ADDED, EVT_DI_DEVICE_UNPLUGGED, EVT_DI_DEVICE_REPLUGGED})
+        for (const auto& type : {EVT_DI_DEVICE_ADDED, EVT_DI_DEVICE_UNPLUGGED,
+                                 EVT_DI_DEVICE_REPLUGGED, EVT_DI_DEVICE_RECONFIGURED})
             Bind(type, &PlugEvents::OnEvent, this);
     }
     // What arrived since the last call.
@@ -38,7 +41,7 @@ private:
         if (event.GetEventType() == EVT_DI_DEVICE_ADDED) {
             recorded.added = event.GetPayload<DIHandlerThread::device>();
             recorded.id = recorded.added.id;
-        } else {
+        } else if (event.GetEventType() != EVT_DI_DEVICE_RECONFIGURED) {
             recorded.id = event.GetPayload<int>();
         }
         m_events.push_back(recorded);
@@ -169,3 +172,23 @@ TEST_F(RescanTest, SetWhoseIdsWereNotReadIsAskedAgain) {
 }
 
 } // namespace
+
+TEST_F(RescanTest, ReconfigurationBySystemIsToldOnceAfterItHappened) {
+    script->AddController(L"PX7 A", kVidPid22D2);
+    thread.Discover();
+    events.Take();
+
+    thread.reportReconfiguration();
+    EXPECT_TRUE(events.Take().empty());
+
+    // Two changes in a burst before the thread's next cycle: one word to the frame.
+    AnnounceDeviceNodeChanged("/sys/devices/virtual/input/input7/event3");
+    AnnounceDeviceNodeChanged("/sys/devices/virtual/input/input8/event4");
+    thread.reportReconfiguration();
+    const std::vector<PlugEvent> said = events.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].type, EVT_DI_DEVICE_RECONFIGURED);
+
+    thread.reportReconfiguration();
+    EXPECT_TRUE(events.Take().empty());
+}
