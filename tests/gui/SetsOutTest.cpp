@@ -231,7 +231,8 @@ protected:
         frame = new MainFrame(std::move(dependencies));
         frame->Show();
         thread->Discover();
-        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
     }
 
     Page* PageAt(std::size_t position) const {
