@@ -5,6 +5,7 @@
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
+#include "support/PageControls.h"
 #include "support/PedalPageFixture.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -43,26 +44,6 @@ std::vector<std::string> Texts(const Page* page) {
     for (const wxTextCtrl* field : Fields(page))
         texts.push_back(Text(field));
     return texts;
-}
-
-// What writes to the set or moves with it: every "-" and "+", the "Raw" boxes, the resets, the
-// load-cell choice, the sliders and every wizard button.
-std::vector<wxWindow*> SetControls(const Page* page) {
-    std::vector<wxWindow*> controls = {page->m_loadcellChoice, page->m_startCalibrationButton};
-    for (const Page::Pedal& pedal : Page::Pedals()) {
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            for (wxButton* Page::*button : {row->minus, row->plus})
-                controls.push_back(page->*button);
-        controls.push_back(page->*pedal.rawCheck);
-        controls.push_back(page->*pedal.resetButton);
-        for (wxSlider* Page::*slider : {pedal.axisSlider, pedal.rest.slider, pedal.push.slider})
-            controls.push_back(page->*slider);
-        for (const Page::StepMembers* step : {&pedal.rest, &pedal.push})
-            for (wxButton* Page::*button : {step->back, step->next, step->cancel})
-                if (button != nullptr)
-                    controls.push_back(page->*button);
-    }
-    return controls;
 }
 
 // Answers a message dialog after something happened while it was open.
@@ -164,7 +145,7 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
 
         EXPECT_FALSE(page->IsCalibrating());
         EXPECT_TRUE(page->IsUnplugged());
-        for (wxWindow* control : SetControls(page))
+        for (wxWindow* control : SetControlsOf(page))
             EXPECT_FALSE(control->IsEnabled()) << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
         EXPECT_TRUE(page->HasUnwrittenValues()) << "the typed Max is still to be written";
@@ -174,7 +155,7 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
 
         script->SetAttached(controller, true);
         page->SetUnplugged(false);
-        for (wxWindow* control : SetControls(page))
+        for (wxWindow* control : SetControlsOf(page))
             EXPECT_EQ(control->IsEnabled(), control != page->m_brakeResetButton)
                 << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
