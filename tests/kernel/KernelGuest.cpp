@@ -4,6 +4,7 @@
 // the device thread does. It prints one line per check and, only when every check held, the
 // success line the host waits for.
 #include "DeviceRuleCheck.h"
+#include "GamesNodeAfterSwap.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
 #include "device/dinput/ComObject.h"
@@ -1106,6 +1107,7 @@ int main(int argc, char** argv) {
     } else {
         run();
         runTwinSets();
+        RunGamesNodeAfterSwap(check);
         runNoneSelected();
         runComingAndGoing(false);
         runWhatGamesSee(false);
