@@ -316,6 +316,7 @@ private:
         m_answers.answer = action.answer;
         m_answers.meanwhile = Delivery(action);
         m_pluggedBack.clear();
+        m_deliveredCalls.clear();
 
         switch (action.kind) {
         // A disabled control cannot be pressed.
@@ -420,6 +421,9 @@ private:
             break;
         }
         unwritten = unwritten && page->HasUnwrittenValues();
+        // What a set plugged back in does before any user does anything.
+        if (action.kind == Kind::Replug || action.kind == Kind::Swap)
+            DeliverNow();
         Settle();
         m_answers.meanwhile = nullptr;
         if (m_answers.openAtOnce > 1)
@@ -478,11 +482,23 @@ private:
         case Meanwhile::Unplug:
             return [this, set = action.meanwhileSet] { Plug(set, false); };
         case Meanwhile::Replug:
-            return [this, set = action.meanwhileSet] { Plug(set, true); };
+            return [this, set = action.meanwhileSet] {
+                Plug(set, true);
+                DeliverNow();
+            };
         case Meanwhile::Poll:
             return [this] { m_thread->pollOnce(); };
         }
         return nullptr;
+    }
+
+    // The window hears of what the device thread queued; the calls it makes meanwhile are the
+    // set's, not the user's.
+    void DeliverNow() {
+        const std::size_t before = m_script->Calls().size();
+        wxTheApp->ProcessPendingEvents();
+        for (std::size_t call = before; call < m_script->Calls().size(); ++call)
+            m_deliveredCalls.push_back(call);
     }
 
     int ControllerOfId(int id) const {
@@ -528,11 +544,15 @@ private:
     }
 
     // A set plugged back in during the action takes what was kept while it was out, through its
-    // own page: that write may reach a set whose page does not show.
-    bool TakesKeptBack(const DiCallRecord& write) const {
+    // own page, as the window hears that it is back: that write may reach a set whose page does
+    // not show. `index` is the write's place among the action's calls.
+    bool TakesKeptBack(const DiCallRecord& write, std::size_t index) const {
         const auto kept = m_keeper->kept.find(0x22D0);
-        if (kept == m_keeper->kept.end() || std::find(m_pluggedBack.begin(), m_pluggedBack.end(),
-                                                      write.controller) == m_pluggedBack.end())
+        if (kept == m_keeper->kept.end() ||
+            std::find(m_deliveredCalls.begin(), m_deliveredCalls.end(), index) ==
+                m_deliveredCalls.end() ||
+            std::find(m_pluggedBack.begin(), m_pluggedBack.end(), write.controller) ==
+                m_pluggedBack.end())
             return false;
         for (std::size_t axis = 0; axis < kPedalAxisObjects.size(); ++axis)
             if (kPedalAxisObjects[axis] == write.object) {
@@ -545,9 +565,11 @@ private:
     std::string Check(const Page* page, bool hadUnwritten) const {
         const auto writes = [this] {
             std::vector<DiCallRecord> made;
-            for (const DiCallRecord& write : m_script->Calls(DiCall::SetCalibration))
-                if (!TakesKeptBack(write))
-                    made.push_back(write);
+            const std::vector<DiCallRecord> calls = m_script->Calls();
+            for (std::size_t index = 0; index < calls.size(); ++index)
+                if (calls[index].call == DiCall::SetCalibration &&
+                    !TakesKeptBack(calls[index], index))
+                    made.push_back(calls[index]);
             return made;
         }();
         const auto modes = m_script->Calls(DiCall::SetCalibrationMode);
@@ -640,6 +662,8 @@ private:
     MainFrame* m_frame = nullptr;
     Answers m_answers;
     std::vector<int> m_pluggedBack; // sets plugged back in during the action
+    // The action's calls (places in the script's list) made as the window heard of a set back.
+    std::vector<std::size_t> m_deliveredCalls;
     AllMessages m_log;
     wxLog* m_previousLog = nullptr;
 };
