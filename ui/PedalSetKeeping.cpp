@@ -173,8 +173,9 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
                                    "controllers.",
                                    m_deviceName);
         int sameModel = 0;
+        // A set that is out takes it once it is back.
         for (const auto& record : m_thread->GetDevices())
-            if (record.kind == DEVICE_KIND_PEDAL_SET && m_keptVidPid &&
+            if (record.kind == DEVICE_KIND_PEDAL_SET && record.attached && m_keptVidPid &&
                 record.vidPid == *m_keptVidPid)
                 ++sameModel;
         if (sameModel > 1)
@@ -267,7 +268,6 @@ void PedalSetTemplatePanel::TakeKeptCalibration(const pedal_set::SetCalibration&
     LoadCalibration();
     for (const auto& [field, text] : typed)
         field->ChangeValue(text);
-    UpdateKeptStatus();
 }
 
 void PedalSetTemplatePanel::TakeKeptCalibrationHeldBack() {

@@ -2,6 +2,7 @@
 // unplugged leaves the page unplugged, its fields as they were, and gives the controls back as
 // they were once the set returns; a calibration kept from a sibling set reaches a set that is
 // out only once it is back, and its typed values stay.
+#include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
@@ -252,12 +253,15 @@ TEST_F(KeepWithASetOutTest, ASetThatIsOutTakesTheKeptCalibrationOnceBackAndKeeps
     ASSERT_EQ(keeper->running.size(), 1u);
     script->ClearCalls();
     TestLog().Clear();
+    Asked told;
     wxTEST_DIALOG(
         {
             keeper->End(CalibrationKeeper::Outcome::Kept, 0);
             wxTheApp->ProcessPendingEvents();
         },
-        wxExpectModal<wxMessageDialog>(wxID_OK));
+        AnswerQuestion(told, wxID_OK));
+    EXPECT_EQ(told.message.Find("attached now use it"), wxNOT_FOUND)
+        << "the set that is out does not use it yet: " << told.message;
 
     EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 0) << "nothing to write to";
     EXPECT_EQ(script->Count(DiCall::GetCalibration, second), 0);
