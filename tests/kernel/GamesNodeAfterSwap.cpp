@@ -109,6 +109,8 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     }
     if (!check(static_cast<bool>(objectA), tag + "the first set's device object"))
         return;
+    objectA->SetDataFormat(&c_dfDIJoystick);
+    objectA->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
     const auto games =
         CreateEvdevGamesSystem(real, static_cast<int>(getpid()), sysconf(_SC_CLK_TCK));
     const std::optional<SetNode> before = whereIs(*objectA.Get());
@@ -156,20 +158,23 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     check(!games->ReadSetFacts(*before).has_value(),
           tag + "and gives no checks: they would be the second set's");
 
-    // Once the layer has found the first set again, the tab reads it there.
+    // Polled, as the device thread polls the set whose page shows, the layer finds the first
+    // set again; the tab then reads it there.
     std::optional<SetNode> after;
     check(waitFor(
               [&] {
+                  objectA->Poll();
+                  DIJOYSTATE state{};
+                  objectA->GetDeviceState(sizeof(state), &state);
                   after = whereIs(*objectA.Get());
-                  return after.has_value();
+                  return after && after->sysPath != before->sysPath;
               },
               6s),
           tag + "the layer finds the first set again: " +
               (after ? after->node + " at " + after->sysPath : std::string("nothing")));
     if (!after)
         return;
-    check(after->node == *newA && after->sysPath != before->sysPath,
-          tag + "at its new node and input device");
+    check(after->node == *newA, tag + "at its new node and input device");
     check(waitFor(
               [&] {
                   first.Send(kCountA, kCountA, kCountA);
