@@ -118,16 +118,17 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
                tag + "the layer tells where the first set is: " +
                    (before ? before->node + " at " + before->sysPath : std::string("nothing"))))
         return;
+    // Each message is made once its wait has ended: it tells what was read.
     std::optional<std::int32_t> read;
-    check(waitFor(
-              [&] {
-                  first.Send(kCountA, kCountA, kCountA);
-                  second.Send(kCountB, kCountB, kCountB);
-                  read = throttleOf(*games, *before);
-                  return read == kCountA;
-              },
-              2s),
-          tag + "the tab reads the first set's throttle: " + said(read));
+    bool held = waitFor(
+        [&] {
+            first.Send(kCountA, kCountA, kCountA);
+            second.Send(kCountB, kCountB, kCountB);
+            read = throttleOf(*games, *before);
+            return read == kCountA;
+        },
+        2s);
+    check(held, tag + "the tab reads the first set's throttle: " + said(read));
 
     check(first.Unplug() && second.Unplug(), tag + "both unplugged");
     check(waitFor([&] { return !nodeOnPort(*real, kPortA) && !nodeOnPort(*real, kPortB); }, 5s),
@@ -161,29 +162,29 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     // Polled, as the device thread polls the set whose page shows, the layer finds the first
     // set again; the tab then reads it there.
     std::optional<SetNode> after;
-    check(waitFor(
-              [&] {
-                  objectA->Poll();
-                  DIJOYSTATE state{};
-                  objectA->GetDeviceState(sizeof(state), &state);
-                  after = whereIs(*objectA.Get());
-                  return after && after->sysPath != before->sysPath;
-              },
-              6s),
-          tag + "the layer finds the first set again: " +
-              (after ? after->node + " at " + after->sysPath : std::string("nothing")));
+    held = waitFor(
+        [&] {
+            objectA->Poll();
+            DIJOYSTATE state{};
+            objectA->GetDeviceState(sizeof(state), &state);
+            after = whereIs(*objectA.Get());
+            return after && after->sysPath != before->sysPath;
+        },
+        6s);
+    check(held, tag + "the layer finds the first set again: " +
+                    (after ? after->node + " at " + after->sysPath : std::string("nothing")));
     if (!after)
         return;
     check(after->node == *newA, tag + "at its new node and input device");
-    check(waitFor(
-              [&] {
-                  first.Send(kCountA, kCountA, kCountA);
-                  second.Send(kCountB, kCountB, kCountB);
-                  read = throttleOf(*games, *after);
-                  return read == kCountA;
-              },
-              2s),
-          tag + "the tab reads the first set's throttle there: " + said(read));
+    held = waitFor(
+        [&] {
+            first.Send(kCountA, kCountA, kCountA);
+            second.Send(kCountB, kCountB, kCountB);
+            read = throttleOf(*games, *after);
+            return read == kCountA;
+        },
+        2s);
+    check(held, tag + "the tab reads the first set's throttle there: " + said(read));
     const auto facts = games->ReadSetFacts(*after);
     check(facts.has_value() && facts->axes[2] && facts->axes[2]->value == kCountA,
           tag + "and its checks are the first set's");
