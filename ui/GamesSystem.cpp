@@ -3,6 +3,7 @@
 #include <utility>
 
 #ifndef _WIN32
+#include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevSystem.h"
 
 #include <unistd.h>
@@ -42,15 +43,21 @@ public:
         : m_system(std::move(system)), m_ownPid(ownPid),
           m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100) {}
 
-    std::array<std::optional<games::KernelAxis>, 3> ReadAxes(const std::string& node) override {
+    std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) override {
         std::array<std::optional<games::KernelAxis>, 3> axes;
-        if (!m_file.IsOpen() || m_openNode != node) {
+        if (!m_file.IsOpen() || m_open != set) {
             m_file.Reset();
-            const int fd = m_system->Open(node, false);
+            const int fd = m_system->Open(set.node, false);
             if (fd < 0)
                 return axes;
             m_file = EvdevFile(m_system, fd);
-            m_openNode = node;
+            // A descriptor stays with the device it was opened on: checked once, it reads the
+            // set's axes until the set goes.
+            if (!set.sysPath.empty() && !NodeBelongsTo(*m_system, m_file.Get(), set.sysPath)) {
+                m_file.Reset();
+                return axes;
+            }
+            m_open = set;
         }
         for (std::size_t axis = 0; axis < axes.size(); ++axis) {
             AbsInfo info{};
@@ -66,7 +73,12 @@ public:
         return axes;
     }
 
-    games::SystemFacts ReadFacts(const std::string& node) override {
+    // The facts are read by the node's name: they are the set's only if the name stood for the
+    // set's node before and after.
+    std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) override {
+        if (!isTheSets(set))
+            return std::nullopt;
+        const std::string& node = set.node;
         games::SystemFacts facts;
         // udev's control socket exists while its daemon runs (libudev's own test).
         facts.udevRunning = m_system->Exists("/run/udev/control");
@@ -77,8 +89,10 @@ public:
             facts.udevRecord = m_system->ReadTextFile("/run/udev/data/c" + *number);
         facts.mayRead = m_system->MayAccess(node, false);
         facts.mayWrite = m_system->MayAccess(node, true);
-        facts.axes = ReadAxes(node);
+        facts.axes = ReadSetAxes(set);
         facts.programs = programsWithOpen(node);
+        if (!isTheSets(set))
+            return std::nullopt;
         return facts;
     }
 
@@ -94,6 +108,11 @@ public:
     }
 
 private:
+    bool isTheSets(const SetNode& set) {
+        return set.sysPath.empty() ||
+               m_system->ResolvePath("/sys/class/input/" + BaseName(set.node)) == set.sysPath;
+    }
+
     // Processes whose descriptors lead to the node. /proc lets a user list the descriptors of
     // their own processes only, so others' are left out by the kernel itself.
     std::vector<games::OpenProgram> programsWithOpen(const std::string& node) {
@@ -151,7 +170,7 @@ private:
     const int m_ownPid;
     const long m_ticksPerSecond;
     EvdevFile m_file;
-    std::string m_openNode;
+    SetNode m_open; // what m_file was opened for
 };
 
 #endif

@@ -17,14 +17,36 @@
 
 class EvdevSystem;
 
+// Where a set is now, as the device layer last found it: its event node and the node's sysfs
+// directory, new at every plug. A node name passes to the next device plugged in; the directory
+// does not, so a node whose directory is another one is not the set's. Without a directory the
+// node is taken as it is (a caller that knows it is the set's).
+struct SetNode {
+    std::string node;
+    std::string sysPath;
+    bool operator==(const SetNode& other) const {
+        return node == other.node && sysPath == other.sysPath;
+    }
+    bool operator!=(const SetNode& other) const { return !(*this == other); }
+};
+
 class GamesSystem {
 public:
     virtual ~GamesSystem() = default;
 
-    // The node's Rx, Ry and Rz axes now; an axis that cannot be read is nothing.
-    virtual std::array<std::optional<games::KernelAxis>, 3> ReadAxes(const std::string& node) = 0;
-    // Everything the checks need.
-    virtual games::SystemFacts ReadFacts(const std::string& node) = 0;
+    // The set's Rx, Ry and Rz axes now; an axis that cannot be read is nothing, and so is every
+    // axis while the node is not the set's.
+    virtual std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) = 0;
+    // Everything the checks need; nothing while the node is not the set's (it went, or its name
+    // passed to another device), or stopped being so while it was read.
+    virtual std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) = 0;
+    // The same for a node taken as it is.
+    std::array<std::optional<games::KernelAxis>, 3> ReadAxes(const std::string& node) {
+        return ReadSetAxes(SetNode{node, {}});
+    }
+    games::SystemFacts ReadFacts(const std::string& node) {
+        return ReadSetFacts(SetNode{node, {}}).value_or(games::SystemFacts{});
+    }
     // Seconds since the machine booted, on the clock that process start times count on.
     virtual std::optional<double> SecondsSinceBoot() = 0;
 };

@@ -30,14 +30,15 @@ const char* const kPedalNames[] = {"Clutch", "Brake", "Throttle"}; // by device 
 } // namespace
 
 // Reads the kernel's axes every poll interval and the system's facts twice a second, on a
-// thread of its own, while started. `m_lock` guards `m_latest`, `m_stop` and `m_lastFacts` and
+// thread of its own, while started. `m_lock` guards `m_set`, `m_latest`, `m_stop` and
+// `m_lastFacts` and
 // is held only briefly, so the GUI thread's read of the latest axes never waits for a scan of
 // /proc. `m_systemLock` serialises the calls of the system: the GUI thread's own call
 // (SecondsSinceBoot, once per calibration written) waits at most for one read of the watch.
 class GamesWatch {
 public:
-    GamesWatch(std::unique_ptr<GamesSystem> system, std::string node, wxEvtHandler* target)
-        : m_system(std::move(system)), m_node(std::move(node)), m_target(target) {}
+    GamesWatch(std::unique_ptr<GamesSystem> system, SetNode set, wxEvtHandler* target)
+        : m_system(std::move(system)), m_target(target), m_set(std::move(set)) {}
     ~GamesWatch() { Stop(); }
 
     GamesWatch(const GamesWatch&) = delete;
@@ -73,6 +74,19 @@ public:
         return m_latest;
     }
 
+    // The set was found elsewhere, or is out (no node): nothing read for where it was is shown
+    // from now on. True when it changed.
+    bool Follow(const SetNode& set) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (set == m_set)
+            return false;
+        m_set = set;
+        m_latest = {};
+        m_lastFacts.reset();
+        m_factsSent = false;
+        return true;
+    }
+
     std::optional<double> SecondsSinceBoot() {
         std::lock_guard<std::mutex> guard(m_systemLock);
         return m_system->SecondsSinceBoot();
@@ -82,24 +96,37 @@ private:
     void run() {
         auto nextFacts = std::chrono::steady_clock::now();
         for (;;) {
-            std::array<std::optional<games::KernelAxis>, 3> axes;
+            SetNode set;
             {
-                std::lock_guard<std::mutex> system(m_systemLock);
-                axes = m_system->ReadAxes(m_node);
+                std::lock_guard<std::mutex> guard(m_lock);
+                set = m_set;
             }
+            std::array<std::optional<games::KernelAxis>, 3> axes;
             std::optional<games::SystemFacts> facts;
+            bool factsRead = false;
+            if (!set.node.empty()) {
+                std::lock_guard<std::mutex> system(m_systemLock);
+                axes = m_system->ReadSetAxes(set);
+            }
             const auto now = std::chrono::steady_clock::now();
             if (now >= nextFacts) {
                 nextFacts = now + kFactsInterval;
-                std::lock_guard<std::mutex> system(m_systemLock);
-                facts = m_system->ReadFacts(m_node);
+                factsRead = true;
+                if (!set.node.empty()) {
+                    std::lock_guard<std::mutex> system(m_systemLock);
+                    facts = m_system->ReadSetFacts(set);
+                }
             }
             std::unique_lock<std::mutex> guard(m_lock);
+            // Read for where the set was: dropped.
+            if (set != m_set)
+                continue;
             m_latest = axes;
-            if (facts && (!m_lastFacts || *m_lastFacts != *facts)) {
+            if (factsRead && (!m_factsSent || m_lastFacts != facts)) {
                 m_lastFacts = facts;
+                m_factsSent = true;
                 auto* event = new wxThreadEvent(EVT_GAMES_FACTS);
-                event->SetPayload(*facts);
+                event->SetPayload(facts);
                 wxQueueEvent(m_target, event);
             }
             if (m_wake.wait_for(guard, std::chrono::milliseconds(DIHandlerThread::kPollIntervalMs),
@@ -109,15 +136,16 @@ private:
     }
 
     const std::unique_ptr<GamesSystem> m_system;
-    const std::string m_node;
     wxEvtHandler* const m_target;
     std::thread m_thread;
     std::mutex m_systemLock;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stop = false;
+    SetNode m_set;
     std::array<std::optional<games::KernelAxis>, 3> m_latest;
-    std::optional<games::SystemFacts> m_lastFacts;
+    std::optional<games::SystemFacts> m_lastFacts; // nothing: the node was not the set's
+    bool m_factsSent = false;
 };
 
 // A value's place between two ends as a filled bar, with the dead zones at its ends shaded.
@@ -195,9 +223,9 @@ wxString MarkSymbol(games::Mark mark) {
 
 } // namespace
 
-GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, std::string node)
+GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNode set)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
-      m_sdlRow(system != nullptr && !node.empty()) {
+      m_sdlRow(system != nullptr) {
     SetName("games_page");
     const int border = PageBorder();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -213,7 +241,7 @@ GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, std::s
         m_checksPanel = new wxPanel(this, wxID_ANY);
         m_checksPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
         group->Add(m_checksPanel, 0, wxEXPAND | wxALL, border);
-        m_watch = std::make_unique<GamesWatch>(std::move(system), std::move(node), this);
+        m_watch = std::make_unique<GamesWatch>(std::move(system), std::move(set), this);
         Bind(EVT_GAMES_FACTS, &GamesTab::OnFacts, this);
         m_hiddenCheck.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateShowing(); });
     } else {
@@ -387,16 +415,32 @@ void GamesTab::CalibrationWritten() {
     }
 }
 
+void GamesTab::Follow(const SetNode& set) {
+    if (!m_watch || !m_watch->Follow(set))
+        return;
+    // What was shown came from where the set was.
+    m_haveFacts = false;
+    ShowChecks();
+    for (PedalRows& rows : m_rows) {
+        SetText(rows.games.number, "-");
+        SetText(rows.games.percent, "");
+    }
+}
+
 void GamesTab::OnFacts(wxThreadEvent& event) {
-    m_facts = event.GetPayload<games::SystemFacts>();
-    m_haveFacts = true;
+    const auto facts = event.GetPayload<std::optional<games::SystemFacts>>();
+    m_haveFacts = facts.has_value();
+    if (facts)
+        m_facts = *facts;
     ShowChecks();
 }
 
 void GamesTab::ShowChecks() {
-    if (m_checksPanel == nullptr || !m_haveFacts)
+    if (m_checksPanel == nullptr)
         return;
-    std::vector<games::Check> checks = games::EvaluateChecks(m_facts, m_kept, m_lastWrite);
+    std::vector<games::Check> checks;
+    if (m_haveFacts)
+        checks = games::EvaluateChecks(m_facts, m_kept, m_lastWrite);
     if (checks == m_checks)
         return;
     m_checks = std::move(checks);

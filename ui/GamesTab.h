@@ -30,9 +30,9 @@ class wxThreadEvent;
 
 class GamesTab : public wxPanel {
 public:
-    // `system` null or `node` empty: no kernel device behind the set (Windows, the simulated
-    // set), so no SDL row and no checks.
-    GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, std::string node);
+    // `system` null: no kernel device behind the set (Windows, the simulated set), so no SDL
+    // row and no checks. `set` is where the set is now; no node while it is out.
+    GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNode set);
     ~GamesTab() override;
 
     GamesTab(const GamesTab&) = delete;
@@ -51,6 +51,9 @@ public:
     // The tab was shown or hidden (its notebook changed pages).
     void UpdateShowing();
     bool IsWatching() const;
+    // Where the set is now (no node while it is out): the tab reads the kernel there, and shows
+    // nothing it read where the set was before.
+    void Follow(const SetNode& set);
 
     // Whether the set's calibration is the one kept on this computer.
     void SetKept(games::Kept kept);

@@ -1,5 +1,6 @@
 // The pedal set page's Games tab: built after the Calibration tab, fed by the page's polls and
 // told when the set's calibration changed.
+#include "device/DIHandlerThread.h"
 #include "ui/GamesTab.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -7,11 +8,32 @@
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 
+namespace {
+
+// Where the device layer finds the set now: the node it uses and that node's sysfs directory, so
+// that the tab reads what the page's writes reach, whatever name the node has. Nothing while
+// the set is out.
+SetNode WhereIsSet([[maybe_unused]] DIHandlerThread& thread, [[maybe_unused]] int deviceId) {
+#ifdef _WIN32
+    return {};
+#else
+    DIPROPEVDEVWHERE where{};
+    where.diph = {sizeof(DIPROPEVDEVWHERE), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+    if (!thread.ReadDeviceProperty(deviceId, DIPROP_EVDEV_WHERE, where.diph))
+        return {};
+    where.szNode[sizeof(where.szNode) - 1] = '\0';
+    where.szSysPath[sizeof(where.szSysPath) - 1] = '\0';
+    return SetNode{where.szNode, where.szSysPath};
+#endif
+}
+
+} // namespace
+
 void PedalSetTemplatePanel::BuildGamesTab() {
     // Only a set the kernel reports is read by games through SDL.
     const std::string node = GatherPedalSetDetails(*m_thread, m_deviceId).node;
     std::unique_ptr<GamesSystem> system = node.empty() ? nullptr : CreateGamesSystem();
-    m_gamesTab = new GamesTab(m_pages, std::move(system), node);
+    m_gamesTab = new GamesTab(m_pages, std::move(system), WhereIsSet(*m_thread, m_deviceId));
     m_pages->AddPage(m_gamesTab, "Games", false);
     // The tab reads the system only while it shows.
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
@@ -28,6 +50,8 @@ void PedalSetTemplatePanel::ShowPollInGamesTab(const std::int32_t (&positions)[3
     m_gamesTab->UpdateShowing();
     if (!m_gamesTab->IsShownOnScreen())
         return;
+    // The set may have been found at another node since (it was replugged): the tab reads there.
+    FollowSetInGamesTab();
     GamesTab::Poll poll;
     for (const Pedal& pedal : Pedals()) {
         const auto axis = static_cast<std::size_t>(pedal.axis);
@@ -63,4 +87,9 @@ void PedalSetTemplatePanel::UpdateGamesTabKeeping() {
         m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid)))
         kept = IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
     m_gamesTab->SetKept(kept);
+}
+
+void PedalSetTemplatePanel::FollowSetInGamesTab() {
+    if (m_gamesTab != nullptr && m_gamesTab->HasSdlRow())
+        m_gamesTab->Follow(m_unplugged ? SetNode{} : WhereIsSet(*m_thread, m_deviceId));
 }

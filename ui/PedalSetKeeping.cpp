@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -172,8 +173,9 @@ void PedalSetTemplatePanel::TellKeepingOutcome(CalibrationKeeper::Outcome outcom
                                    "controllers.",
                                    m_deviceName);
         int sameModel = 0;
+        // A set that is out takes it once it is back.
         for (const auto& record : m_thread->GetDevices())
-            if (record.kind == DEVICE_KIND_PEDAL_SET && m_keptVidPid &&
+            if (record.kind == DEVICE_KIND_PEDAL_SET && record.attached && m_keptVidPid &&
                 record.vidPid == *m_keptVidPid)
                 ++sameModel;
         if (sameModel > 1)
@@ -244,12 +246,34 @@ void PedalSetTemplatePanel::ShareKeptCalibration() {
 }
 
 // An axis the set refuses keeps what it had, and the log says why; the page then shows what the
-// set holds, and its header tells whether that is what is kept.
+// set holds, and its header tells whether that is what is kept. A pedal with typed values keeps
+// them, still to be written. A set that is out is given the kept calibration once it is back:
+// until then its page stays as it is.
 void PedalSetTemplatePanel::TakeKeptCalibration(const pedal_set::SetCalibration& axes) {
+    if (m_unplugged) {
+        m_keptWhileOut = axes;
+        return;
+    }
+    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
+    for (const Pedal& pedal : Pedals())
+        if (HasUnwrittenValues(pedal))
+            for (const RowMembers* row :
+                 {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
+                typed.emplace_back(this->*row->text, (this->*row->text)->GetValue());
     for (const Pedal* pedal : DeviceOrder()) {
         const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
         static_cast<void>(
             m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
     }
     LoadCalibration();
+    for (const auto& [field, text] : typed)
+        field->ChangeValue(text);
+}
+
+void PedalSetTemplatePanel::TakeKeptCalibrationHeldBack() {
+    if (!m_keptWhileOut || m_unplugged)
+        return;
+    const pedal_set::SetCalibration axes = *m_keptWhileOut;
+    m_keptWhileOut.reset();
+    TakeKeptCalibration(axes);
 }

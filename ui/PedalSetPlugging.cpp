@@ -33,16 +33,12 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
     if (unplugged == m_unplugged)
         return;
     m_unplugged = unplugged;
-    if (unplugged) {
-        for (wxWindow* control : UnpluggedControls()) {
-            m_enabledBeforeUnplug.emplace_back(control, control->IsThisEnabled());
-            control->Disable();
-        }
-    } else {
-        for (const auto& [control, enabled] : m_enabledBeforeUnplug)
-            control->Enable(enabled);
-        m_enabledBeforeUnplug.clear();
-    }
+    if (unplugged)
+        m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+    else
+        m_locks.Unlock(ControlLocks::Reason::Unplugged);
     m_unpluggedText->Show(unplugged);
     m_headerPanel->Layout();
+    FollowSetInGamesTab();
+    TakeKeptCalibrationHeldBack();
 }

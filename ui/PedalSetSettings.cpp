@@ -64,17 +64,25 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
 }
 
 void PedalSetTemplatePanel::LoadCalibration() {
+    wxString unread; // pedals shown before whose calibration could not be read again
     for (const Pedal& pedal : Pedals()) {
         const Fields fields = FieldsOf(*this, pedal);
         const std::optional<pedal_set::AxisCalibration> data =
             m_thread->GetCalibrationData(m_deviceId, pedal.axis);
         if (!data) {
-            // Nothing rather than values the device does not hold: an axis with an empty field
-            // is never written, so the calibration the device keeps stays until the user enters
-            // a new one.
+            if (m_writtenText.count(fields.min) != 0) {
+                // Loaded before: the fields keep what they showed, typed or as last read or
+                // written, and stay counted as they were.
+                unread += (unread.empty() ? "" : ", ") + wxString(pedal.lowerName);
+                continue;
+            }
+            // Never loaded: nothing rather than values the device does not hold. An axis with
+            // an empty field is never written, so the calibration the device keeps stays until
+            // the user enters a new one.
             for (wxTextCtrl* field :
                  {fields.min, fields.center, fields.max, fields.bottom, fields.top})
                 field->ChangeValue(wxEmptyString);
+            RememberWritten({fields.min, fields.center, fields.max});
             continue;
         }
         ShowNumber(fields.min, data->min);
@@ -86,11 +94,12 @@ void PedalSetTemplatePanel::LoadCalibration() {
         const int maximum = IntegerRead(fields.max);
         ShowNumber(fields.top,
                    pedal.topEnd == PointEnd::Force ? BrakingForce(maximum) : TopPoints(maximum));
-    }
-    for (const Pedal& pedal : Pedals()) {
-        const Fields fields = FieldsOf(*this, pedal);
         RememberWritten({fields.min, fields.center, fields.max});
     }
+    if (!unread.empty())
+        wxLogError("The %s calibration of %s could not be read again: the fields keep what they "
+                   "showed",
+                   unread, m_deviceName);
     UpdateKeptStatus();
 }
 

@@ -5,6 +5,7 @@
 
 #include "ui/CalibrationKeeper.h"
 #include "ui/CalibrationMath.h"
+#include "ui/ControlLocks.h"
 
 #include <wx/panel.h>
 #include <wx/timer.h>
@@ -78,7 +79,8 @@ public:
     // so that it holds it now and restores it, not an older one, after a replug; each of those
     // pages loads again.
     void ShareKeptCalibration();
-    // Writes `axes` (device order) to this page's set and loads the page again.
+    // Writes `axes` (device order) to this page's set and loads the page again; typed values
+    // stay typed. A set that is out takes them once it is back.
     void TakeKeptCalibration(const pedal_set::SetCalibration& axes);
 
     // Whether the calibration wizard runs (a step page shows).
@@ -320,6 +322,8 @@ private:
     // The Games tab (PedalSetGames.cpp).
     void BuildGamesTab();
     void ShowPollInGamesTab(const std::int32_t (&positions)[3]);
+    // The tab reads the kernel where the device layer finds the set now.
+    void FollowSetInGamesTab();
     void UpdateGamesTabKeeping();
 
     // Calibration wizard's pages (PedalSetWizard.cpp).
@@ -361,6 +365,8 @@ private:
                             const std::string& said);
     void EndKeepingWait();
     void UpdateKeptStatusOfModel();
+    // The set is back: it takes what was kept while it was out.
+    void TakeKeptCalibrationHeldBack();
 
     // Calibration wizard (PedalSetWizardSteps.cpp).
     bool HasRawPosition() const;
@@ -396,10 +402,8 @@ private:
         int push = 0;
     };
     std::array<Samples, 3> m_wizardSamples;
-    // The Settings writers' enabled states when the wizard started; empty while it does not run.
-    std::vector<std::pair<wxWindow*, bool>> m_enabledBeforeWizard;
-    // UnpluggedControls' enabled states when the set went; empty while it is plugged in.
-    std::vector<std::pair<wxWindow*, bool>> m_enabledBeforeUnplug;
+    // The Settings writers while the wizard runs, UnpluggedControls while the set is out.
+    ControlLocks m_locks;
     bool m_unplugged = false;
     // Poll events handled so far, and how many had been queued when the wizard switched the axes
     // to raw: only a position from a later event is a raw one.
@@ -413,6 +417,8 @@ private:
     wxString m_deviceName;
 
     CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
+    // Kept for the set's product while the set was out: given to it once it is back.
+    std::optional<pedal_set::SetCalibration> m_keptWhileOut;
     // The set's calibration as the Games tab last heard of it.
     std::optional<pedal_set::SetCalibration> m_gamesHeld;
     // The set's ids (vendor low, product high) where its calibration can be kept here.

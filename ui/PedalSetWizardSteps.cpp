@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
@@ -90,18 +91,12 @@ bool PedalSetTemplatePanel::IsCalibrating() const {
 }
 
 void PedalSetTemplatePanel::LockSettingsForWizard() {
-    if (!m_enabledBeforeWizard.empty())
-        return;
-    for (wxWindow* writer : SettingsWriters()) {
-        m_enabledBeforeWizard.emplace_back(writer, writer->IsThisEnabled());
-        writer->Disable();
-    }
+    m_locks.Lock(ControlLocks::Reason::Wizard, SettingsWriters());
 }
 
+// A set still out keeps them disabled until it is back.
 void PedalSetTemplatePanel::UnlockSettings() {
-    for (const auto& [writer, enabled] : m_enabledBeforeWizard)
-        writer->Enable(enabled);
-    m_enabledBeforeWizard.clear();
+    m_locks.Unlock(ControlLocks::Reason::Wizard);
 }
 
 bool PedalSetTemplatePanel::HasRawPosition() const {
@@ -240,6 +235,12 @@ void PedalSetTemplatePanel::OnFinishCalibration(wxCommandEvent&) {
 // The device's axis order: clutch, brake, throttle. Keeping is offered only for a calibration the
 // set took whole; an axis it refused keeps what it had, and the log says why.
 void PedalSetTemplatePanel::FinishCalibration() {
+    // A set that went while the question was open can take nothing: the page stays as it is.
+    if (m_unplugged) {
+        wxLogError("The calibration was not written: %s is unplugged", m_deviceName);
+        EndCalibration();
+        return;
+    }
     bool taken = true;
     for (const Pedal* pedal : DeviceOrder()) {
         const pedal_set::AxisCalibration& capture = this->*pedal->capture;

@@ -6,6 +6,7 @@
 #include "support/PedalPageFixture.h"
 
 #ifndef _WIN32
+#include "support/SharedKernel.h"
 #include "unit/FakeEvdevSystem.h"
 #endif
 
@@ -98,62 +99,6 @@ TEST_F(PedalPageTest, TheTabShowsNothingNewWhileAnotherTabShows) {
 
 #ifndef _WIN32
 
-// The model of the kernel, shared by the tab's watch (on its own thread) and the test: every
-// call takes the lock, and so does every change the test makes.
-class SharedKernel : public EvdevSystem {
-    template <typename Call> auto locked(Call call) -> decltype(call()) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return call();
-    }
-
-public:
-    void Change(const std::function<void(FakeEvdevSystem&)>& change) {
-        std::lock_guard<std::mutex> guard(m_lock);
-        change(m_fake);
-    }
-
-    int Open(const std::string& path, bool readWrite) override {
-        return locked([&] { return m_fake.Open(path, readWrite); });
-    }
-    void Close(int fd) override {
-        locked([&] {
-            m_fake.Close(fd);
-            return 0;
-        });
-    }
-    int GetAbs(int fd, unsigned axis, AbsInfo& info) override {
-        return locked([&] { return m_fake.GetAbs(fd, axis, info); });
-    }
-    int SetAbs(int fd, unsigned axis, const AbsInfo& info) override {
-        return locked([&] { return m_fake.SetAbs(fd, axis, info); });
-    }
-    std::optional<DeviceNumber> NodeDevice(int fd) override {
-        return locked([&] { return m_fake.NodeDevice(fd); });
-    }
-    bool MayAccess(const std::string& path, bool write) override {
-        return locked([&] { return m_fake.MayAccess(path, write); });
-    }
-    std::vector<std::string> ListDirectory(const std::string& path) override {
-        return locked([&] { return m_fake.ListDirectory(path); });
-    }
-    std::optional<std::string> ReadTextFile(const std::string& path) override {
-        return locked([&] { return m_fake.ReadTextFile(path); });
-    }
-    std::optional<std::string> ResolvePath(const std::string& path) override {
-        return locked([&] { return m_fake.ResolvePath(path); });
-    }
-    bool Exists(const std::string& path) override {
-        return locked([&] { return m_fake.Exists(path); });
-    }
-    std::chrono::steady_clock::time_point Now() override {
-        return locked([&] { return m_fake.Now(); });
-    }
-
-private:
-    std::mutex m_lock;
-    FakeEvdevSystem m_fake;
-};
-
 constexpr int kOwnPid = 777;
 
 // A pedal set at event5 of the model kernel, which udev has marked a game controller.
@@ -176,6 +121,9 @@ protected:
         const std::shared_ptr<SharedKernel> shared = kernel;
         SetGamesSystemFactory([shared] { return CreateEvdevGamesSystem(shared, kOwnPid, 100); });
         controller = AddKernelSet(*script, L"PX7", kVidPid22D0, L"/dev/input/event5");
+        kernel->Change([&](FakeEvdevSystem& k) {
+            script->SetSysPath(controller, k.ResolvePath("/sys/class/input/event5").value());
+        });
     }
     void SetAxis(unsigned code, AbsInfo info) {
         kernel->Change([&](FakeEvdevSystem& k) { k.NodeOf("event5").axes[code] = info; });

@@ -3,7 +3,11 @@
 // shows, on its own set, and an axis it cannot write is reported, never half-written. The sets
 // refuse writes and mode changes at random: a refused value is never counted as written, kept or
 // shown as kept; and however often the window is closed or another set chosen before a question
-// opens, at most one question is open at a time.
+// opens, at most one question is open at a time. The sets are pulled out and plugged back in,
+// also in the other order (their node names swap), and go, come or are polled while a question
+// is open; after every action every page is checked (PageFuzzRules): an unplugged page has no
+// enabled writing control, and every page shows what its own set holds or what was typed. The
+// actions are in PageFuzzActions.
 //
 // Reproducible: BRENVIK_FUZZ_SEED picks the seed (a fixed one by default), BRENVIK_FUZZ_ACTIONS
 // how many actions are tried in all. A failure prints the seed of its run and the shortest list
@@ -11,6 +15,8 @@
 #include "device/DeviceSeams.h"
 #include "device/HResultName.h"
 #include "device/dinput/PedalAxes.h"
+#include "gui/PageFuzzActions.h"
+#include "gui/PageFuzzRules.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
@@ -32,12 +38,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -47,6 +55,7 @@
 
 namespace {
 
+using namespace page_fuzz;
 using Page = PedalSetTemplatePanel;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -73,218 +82,6 @@ long EnvironmentNumber(const char* name, long fallback) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     return end != nullptr && *end == '\0' && value > 0 ? value : fallback;
-}
-
-// ---- what a user can do ------------------------------------------------------------------
-
-enum class Kind {
-    Step,     // a "-" or "+" of the shown page
-    Type,     // text typed or pasted into a field
-    Blur,     // a field loses the focus
-    Loadcell, // another load-cell type
-    Raw,      // a "Raw" box toggled
-    Reset,    // "Reset calibration"
-    Save,     // File > Save
-    Switch,   // a Devices item chosen `repeats` times, the question (if any) answered; when
-              // `hurried`, a step button of the page still on show is pressed before the switch
-              // is handled
-    Poll,     // the device thread polls the selected set
-    Wizard,   // a button of the wizard's current page, its question (if any) answered
-    Close,    // the window closed `repeats` times, with a Devices item chosen between when
-              // `hurried`, before any question opens; its question (if any) answered
-    KeepEnds, // the oldest keeping ends: kept, failed or dismissed by `which`
-};
-
-struct Action {
-    Kind kind = Kind::Step;
-    int which = 0;  // button, field, pedal, device position or wizard button, by kind
-    int answer = 0; // to the question the action may raise
-    bool hurried = false;
-    int repeats = 1;
-    std::string text;
-    std::array<LONG, 3> state{}; // polled positions: clutch, brake, throttle
-    // What the sets answer to this action's calibration writes and mode changes, in turn; once
-    // used up, they take them.
-    std::vector<HRESULT> writeResults;
-    std::vector<HRESULT> modeResults;
-};
-
-std::string Describe(const Action& action) {
-    std::ostringstream out;
-    switch (action.kind) {
-    case Kind::Step:
-        out << "step button " << action.which;
-        break;
-    case Kind::Type:
-        out << "type \"" << action.text << "\" into field " << action.which;
-        break;
-    case Kind::Blur:
-        out << "focus leaves field " << action.which;
-        break;
-    case Kind::Loadcell:
-        out << "load cell " << action.which;
-        break;
-    case Kind::Raw:
-        out << "toggle Raw of pedal " << action.which;
-        break;
-    case Kind::Reset:
-        out << "reset pedal " << action.which;
-        break;
-    case Kind::Save:
-        out << "File > Save";
-        break;
-    case Kind::Switch:
-        out << "Devices item " << action.which << " chosen " << action.repeats << " times, answer "
-            << action.answer
-            << (action.hurried ? ", a step pressed before the switch is handled" : "");
-        break;
-    case Kind::Close:
-        out << "close " << action.repeats << " times"
-            << (action.hurried ? " with a Devices item chosen between" : "") << ", answer "
-            << action.answer;
-        break;
-    case Kind::KeepEnds:
-        out << "keeping ends, outcome " << action.which;
-        break;
-    case Kind::Poll:
-        out << "poll " << action.state[0] << " " << action.state[1] << " " << action.state[2];
-        break;
-    case Kind::Wizard:
-        out << "wizard button " << action.which << ", answer " << action.answer;
-        break;
-    }
-    for (const auto* results : {&action.writeResults, &action.modeResults}) {
-        if (results->empty())
-            continue;
-        out << (results == &action.writeResults ? "; writes answer" : "; modes answer");
-        for (const HRESULT result : *results)
-            out << " " << HResultName(result);
-    }
-    return out.str();
-}
-
-// Texts a person types (digits only get past the keystroke filter) or pastes (anything).
-std::string RandomText(std::mt19937_64& random) {
-    auto between = [&random](long long low, long long high) {
-        return std::uniform_int_distribution<long long>(low, high)(random);
-    };
-    switch (between(0, 11)) {
-    case 0:
-        return "";
-    case 1:
-        return std::string(static_cast<std::size_t>(between(1, 3)), ' ');
-    case 2:
-        return between(0, 1) != 0 ? "-" : "+";
-    case 3:
-        return "abc";
-    case 4:
-        return std::to_string(between(0, 255));
-    case 5:
-    case 6:
-        return std::to_string(between(0, 65535));
-    case 7:
-        return std::to_string(between(65536, 70000));
-    case 8:
-        return std::to_string(between(2147483640LL, 2147483655LL));
-    case 9:
-        return std::to_string(between(-2147483660LL, -1));
-    case 10:
-        return " " + std::to_string(between(0, 300)) + "kg";
-    default:
-        return "99999999999999999999";
-    }
-}
-
-Action RandomAction(std::mt19937_64& random) {
-    auto below = [&random](int count) {
-        return std::uniform_int_distribution<int>(0, count - 1)(random);
-    };
-    // Weights: mostly the settings, now and then a set switch or the wizard.
-    const int roll = below(100);
-    Action action;
-    action.answer = below(3);
-    if (roll < 30) {
-        action.kind = Kind::Step;
-        action.which = below(30);
-    } else if (roll < 45) {
-        action.kind = Kind::Type;
-        action.which = below(15);
-        action.text = RandomText(random);
-    } else if (roll < 52) {
-        action.kind = Kind::Blur;
-        action.which = below(15);
-    } else if (roll < 55) {
-        action.kind = Kind::Loadcell;
-        action.which = below(3);
-    } else if (roll < 58) {
-        action.kind = Kind::Raw;
-        action.which = below(3);
-    } else if (roll < 61) {
-        action.kind = Kind::Reset;
-        action.which = below(3);
-    } else if (roll < 64) {
-        action.kind = Kind::Save;
-    } else if (roll < 68 || (roll < 70 && below(10) != 0)) {
-        // A close that goes through starts the program again, which is slow: they are rare.
-        action.kind = Kind::Switch;
-        action.which = below(3);
-        action.hurried = below(2) == 0;
-        action.repeats = 1 + below(3);
-    } else if (roll < 70) {
-        action.kind = Kind::Close;
-        action.which = below(3);
-        action.hurried = below(2) == 0;
-        action.repeats = 1 + below(3);
-    } else if (roll < 72) {
-        action.kind = Kind::KeepEnds;
-        action.which = below(3);
-    } else if (roll < 82) {
-        action.kind = Kind::Poll;
-        for (LONG& value : action.state)
-            value = static_cast<LONG>(below(65536));
-    } else {
-        action.kind = Kind::Wizard;
-        action.which = below(3);
-    }
-    // Now and then the set refuses: no write access, unplugged, a value it does not take.
-    const HRESULT refusals[] = {static_cast<HRESULT>(DIERR_UNPLUGGED), E_ACCESSDENIED,
-                                DIERR_INVALIDPARAM, E_FAIL};
-    auto someResults = [&]() {
-        std::vector<HRESULT> results;
-        const int count = below(7);
-        results.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i)
-            results.push_back(below(3) == 0 ? refusals[below(4)] : DI_OK);
-        return results;
-    };
-    if (below(5) == 0)
-        action.writeResults = someResults();
-    if (below(5) == 0)
-        action.modeResults = someResults();
-    return action;
-}
-
-// The set-up of one run: what the two sets hold, and which axes cannot be read at first.
-struct Scenario {
-    std::uint64_t seed;
-    std::array<std::array<std::array<LONG, 3>, 3>, 2> calibration; // set, axis, min/center/max
-    std::array<std::array<bool, 3>, 2> unreadable;                 // set, axis (read order)
-    std::vector<Action> actions;
-};
-
-Scenario MakeScenario(std::uint64_t seed, long actions) {
-    std::mt19937_64 random(seed);
-    Scenario scenario{seed, {}, {}, {}};
-    std::uniform_int_distribution<LONG> counts(-400, 66000);
-    for (auto& set : scenario.calibration)
-        for (auto& axis : set)
-            axis = {counts(random), counts(random), counts(random)};
-    for (auto& set : scenario.unreadable)
-        for (bool& axis : set)
-            axis = std::uniform_int_distribution<int>(0, 7)(random) == 0;
-    for (long i = 0; i < actions; ++i)
-        scenario.actions.push_back(RandomAction(random));
-    return scenario;
 }
 
 // ---- the oracle's own reading of a field ---------------------------------------------------
@@ -353,6 +150,8 @@ public:
     int answer = 0;
     std::vector<std::string> asked;
     int openAtOnce = 0; // the most questions open at one time
+    // What reaches the window while the first question is open (a set goes, comes, is polled).
+    std::function<void()> meanwhile;
 
 protected:
     int Enter(wxDialog* dialog) override {
@@ -362,6 +161,11 @@ protected:
         asked.push_back(message->GetMessage().utf8_string());
         ++m_open;
         openAtOnce = std::max(openAtOnce, m_open);
+        if (meanwhile) {
+            const std::function<void()> delivered = std::move(meanwhile);
+            meanwhile = nullptr;
+            delivered();
+        }
         wxTheApp->ProcessPendingEvents();
         --m_open;
         const long style = message->GetMessageDialogStyle();
@@ -485,13 +289,13 @@ private:
 
     MainMenuBar* MenuBar() const { return static_cast<MainMenuBar*>(m_frame->GetMenuBar()); }
 
-    // The controller behind a page: sets are enumerated in the script's order.
-    int ControllerOf(const Page* page) const {
-        const auto& devices = m_thread->GetDevices();
-        for (std::size_t i = 1; i < devices.size(); ++i)
-            if (devices[i].id == page->GetDeviceId())
-                return static_cast<int>(i) - 1;
-        return -1;
+    // The controller behind a page, by its record's instance: a set that was out when the
+    // program started comes after the others.
+    int ControllerOf(const Page* page) const { return ControllerOfId(page->GetDeviceId()); }
+
+    // The id of the record at `position` of the list, counted round what the list holds.
+    int IdAtRound(int position) const {
+        return m_thread->IdAt(static_cast<std::size_t>(position) % m_thread->GetDevices().size());
     }
 
     // Runs one action; returns why the rule broke, or nothing.
@@ -510,6 +314,9 @@ private:
         m_answers.asked.clear();
         m_answers.openAtOnce = 0;
         m_answers.answer = action.answer;
+        m_answers.meanwhile = Delivery(action);
+        m_pluggedBack.clear();
+        m_deliveredCalls.clear();
 
         switch (action.kind) {
         // A disabled control cannot be pressed.
@@ -562,10 +369,11 @@ private:
                 Press(page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton);
             break;
         case Kind::Save:
-            MenuBar()->GetMenu(0)->SendEvent(MenuBar()->GetSaveItem()->GetId());
+            if (MenuBar()->GetSaveItem()->IsEnabled())
+                MenuBar()->GetMenu(0)->SendEvent(MenuBar()->GetSaveItem()->GetId());
             break;
         case Kind::Switch: {
-            const int id = m_thread->IdAt(static_cast<std::size_t>(action.which));
+            const int id = IdAtRound(action.which);
             for (int i = 0; i < action.repeats; ++i)
                 ChooseDeviceItem(*m_frame, id);
             if (action.hurried && page != nullptr && page->m_brakeCenterPlus->IsEnabled())
@@ -576,8 +384,7 @@ private:
             for (int i = 0; i < action.repeats; ++i) {
                 m_frame->Close(false);
                 if (action.hurried)
-                    ChooseDeviceItem(
-                        *m_frame, m_thread->IdAt(static_cast<std::size_t>((action.which + i) % 3)));
+                    ChooseDeviceItem(*m_frame, IdAtRound(action.which + i));
             }
             break;
         case Kind::KeepEnds:
@@ -589,9 +396,8 @@ private:
             }
             break;
         case Kind::Poll: {
-            const auto& devices = m_thread->GetDevices();
-            for (std::size_t i = 1; i < devices.size(); ++i)
-                m_script->SetState(static_cast<int>(i) - 1, action.state[0], action.state[1],
+            for (std::size_t set = 0; set < m_script->ControllerCount(); ++set)
+                m_script->SetState(static_cast<int>(set), action.state[0], action.state[1],
                                    action.state[2]);
             m_thread->pollOnce();
             break;
@@ -599,12 +405,27 @@ private:
         case Kind::Wizard:
             if (page != nullptr) {
                 const auto buttons = WizardButtonsOf(page);
-                Press(buttons[static_cast<std::size_t>(action.which) % buttons.size()]);
+                wxButton* button = buttons[static_cast<std::size_t>(action.which) % buttons.size()];
+                if (button->IsEnabled())
+                    Press(button);
             }
+            break;
+        case Kind::Unplug:
+            Plug(action.which, false);
+            break;
+        case Kind::Replug:
+            Plug(action.which, true);
+            break;
+        case Kind::Swap:
+            Swap(action.which);
             break;
         }
         unwritten = unwritten && page->HasUnwrittenValues();
+        // What a set plugged back in does before any user does anything.
+        if (action.kind == Kind::Replug || action.kind == Kind::Swap)
+            DeliverNow();
         Settle();
+        m_answers.meanwhile = nullptr;
         if (m_answers.openAtOnce > 1)
             return "two questions were open at once";
         if (wxTheApp->IsScheduledForDestruction(m_frame)) {
@@ -627,7 +448,64 @@ private:
         std::string why = CheckKeeping(controller, requestsBefore);
         if (why.empty() && action.kind != Kind::KeepEnds)
             why = Check(page, unwritten);
+        if (why.empty())
+            why =
+                CheckEveryPage(*m_frame, *m_script, [this](int id) { return ControllerOfId(id); });
         return why;
+    }
+
+    // A set pulled out or plugged back in, as the system tells the device thread.
+    void Plug(int set, bool in) {
+        if (m_script->Attached(set) == in)
+            return;
+        m_script->SetAttached(set, in);
+        if (in)
+            m_pluggedBack.push_back(set);
+        m_thread->rescanDevices();
+    }
+
+    // Both out, then back in the order given: the first back takes the lower node name.
+    void Swap(int first) {
+        Plug(0, false);
+        Plug(1, false);
+        const int second = 1 - first;
+        m_script->SetPath(first, L"/dev/input/event5");
+        m_script->SetPath(second, L"/dev/input/event6");
+        Plug(first, true);
+        Plug(second, true);
+    }
+
+    std::function<void()> Delivery(const Action& action) {
+        switch (action.meanwhile) {
+        case Meanwhile::Nothing:
+            return nullptr;
+        case Meanwhile::Unplug:
+            return [this, set = action.meanwhileSet] { Plug(set, false); };
+        case Meanwhile::Replug:
+            return [this, set = action.meanwhileSet] {
+                Plug(set, true);
+                DeliverNow();
+            };
+        case Meanwhile::Poll:
+            return [this] { m_thread->pollOnce(); };
+        }
+        return nullptr;
+    }
+
+    // The window hears of what the device thread queued; the calls it makes meanwhile are the
+    // set's, not the user's.
+    void DeliverNow() {
+        const std::size_t before = m_script->Calls().size();
+        wxTheApp->ProcessPendingEvents();
+        for (std::size_t call = before; call < m_script->Calls().size(); ++call)
+            m_deliveredCalls.push_back(call);
+    }
+
+    int ControllerOfId(int id) const {
+        for (const DIHandlerThread::device& record : m_thread->GetDevices())
+            if (record.id == id && record.kind == DEVICE_KIND_PEDAL_SET)
+                return m_script->ControllerOf(record.instance);
+        return -1;
     }
 
     // The set's calibration in the device's axis order, as the keeper takes it.
@@ -665,8 +543,35 @@ private:
         return false;
     }
 
+    // A set plugged back in during the action takes what was kept while it was out, through its
+    // own page, as the window hears that it is back: that write may reach a set whose page does
+    // not show. `index` is the write's place among the action's calls.
+    bool TakesKeptBack(const DiCallRecord& write, std::size_t index) const {
+        const auto kept = m_keeper->kept.find(0x22D0);
+        if (kept == m_keeper->kept.end() ||
+            std::find(m_deliveredCalls.begin(), m_deliveredCalls.end(), index) ==
+                m_deliveredCalls.end() ||
+            std::find(m_pluggedBack.begin(), m_pluggedBack.end(), write.controller) ==
+                m_pluggedBack.end())
+            return false;
+        for (std::size_t axis = 0; axis < kPedalAxisObjects.size(); ++axis)
+            if (kPedalAxisObjects[axis] == write.object) {
+                const pedal_set::AxisCalibration& values = kept->second[axis];
+                return write.values == std::array<LONG, 3>{values.min, values.center, values.max};
+            }
+        return false;
+    }
+
     std::string Check(const Page* page, bool hadUnwritten) const {
-        const auto writes = m_script->Calls(DiCall::SetCalibration);
+        const auto writes = [this] {
+            std::vector<DiCallRecord> made;
+            const std::vector<DiCallRecord> calls = m_script->Calls();
+            for (std::size_t index = 0; index < calls.size(); ++index)
+                if (calls[index].call == DiCall::SetCalibration &&
+                    !TakesKeptBack(calls[index], index))
+                    made.push_back(calls[index]);
+            return made;
+        }();
         const auto modes = m_script->Calls(DiCall::SetCalibrationMode);
         if (page == nullptr) {
             if (!writes.empty() || !modes.empty())
@@ -756,6 +661,9 @@ private:
     QuietThread* m_thread = nullptr;
     MainFrame* m_frame = nullptr;
     Answers m_answers;
+    std::vector<int> m_pluggedBack; // sets plugged back in during the action
+    // The action's calls (places in the script's list) made as the window heard of a set back.
+    std::vector<std::size_t> m_deliveredCalls;
     AllMessages m_log;
     wxLog* m_previousLog = nullptr;
 };

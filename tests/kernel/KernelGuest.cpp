@@ -5,6 +5,7 @@
 // success line the host waits for.
 #include "ChangeEventCheck.h"
 #include "DeviceRuleCheck.h"
+#include "GamesNodeAfterSwap.h"
 #include "SilentUdevCheck.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
@@ -1117,6 +1118,7 @@ int main(int argc, char** argv) {
     } else {
         run();
         runTwinSets();
+        RunGamesNodeAfterSwap(check);
         runNoneSelected();
         runComingAndGoing(false);
         runWhatGamesSee(false);

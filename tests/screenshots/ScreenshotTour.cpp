@@ -83,6 +83,7 @@ void UseKernelSet() {
     auto kernel = std::make_shared<FakeEvdevSystem>();
     kernel->SetUdevRunning(true);
     kernel->Plug(FakeController{});
+    script->SetSysPath(controller, kernel->ResolvePath("/sys/class/input/event5").value_or(""));
     kernel->SetUdevRecord("event5", "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1");
     kernel->SetUptime(1800.0);
     kernel->AddProcess(4242, "supertuxkart", 120000, {"/dev/input/event5"});

@@ -146,6 +146,8 @@ constexpr DWORD DIPROPCALIBRATIONMODE_RAW = 1;
 #define DIPROP_CALIBRATION MAKEDIPROP(11)
 #define DIPROP_GUIDANDPATH MAKEDIPROP(12)
 #define DIPROP_VIDPID MAKEDIPROP(24)
+// Ours, not DirectInput's: where a set the kernel reports is now (DIPROPEVDEVWHERE).
+#define DIPROP_EVDEV_WHERE MAKEDIPROP(0x4201)
 
 struct DIPROPHEADER {
     DWORD dwSize;
@@ -174,6 +176,16 @@ struct DIPROPGUIDANDPATH {
     DIPROPHEADER diph;
     GUID guidClass;
     WCHAR wszPath[MAX_PATH];
+};
+
+// Where a set the kernel reports is now: its event node and the node's sysfs directory, which
+// is new at every plug, so a node name that passed to another set is told from the set's own.
+// Read from the whole device; DIERR_UNPLUGGED while the set is out or udev has not finished with
+// its new node.
+struct DIPROPEVDEVWHERE {
+    DIPROPHEADER diph;
+    char szNode[MAX_PATH];
+    char szSysPath[1024];
 };
 
 struct DIJOYSTATE {

@@ -175,6 +175,8 @@ DWORD EvdevDevice::vidPid() const {
 }
 
 HRESULT EvdevDevice::getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) {
+    if (SameProperty(property, DIPROP_EVDEV_WHERE))
+        return getWhere(header, wholeDevice);
     if (!SameProperty(property, DIPROP_GUIDANDPATH))
         return DIERR_UNSUPPORTED;
     if (header->dwSize != sizeof(DIPROPGUIDANDPATH) || !wholeDevice)
@@ -188,6 +190,25 @@ HRESULT EvdevDevice::getOtherProperty(REFGUID property, LPDIPROPHEADER header, b
                    answer->wszPath,
                    [](char c) { return static_cast<WCHAR>(static_cast<unsigned char>(c)); });
     answer->wszPath[length] = L'\0';
+    return DI_OK;
+}
+
+HRESULT EvdevDevice::getWhere(LPDIPROPHEADER header, bool wholeDevice) {
+    if (header->dwSize != sizeof(DIPROPEVDEVWHERE) || !wholeDevice)
+        return DIERR_INVALIDPARAM;
+    const HRESULT located = locate();
+    if (FAILED(located))
+        return located;
+    auto* answer = reinterpret_cast<DIPROPEVDEVWHERE*>(header);
+    const std::string& node = m_controller.node;
+    const std::string& sysPath = m_controller.sysPath;
+    // Cut short, a path would name another file.
+    if (node.size() >= sizeof(answer->szNode) || sysPath.size() >= sizeof(answer->szSysPath))
+        return E_FAIL;
+    std::copy(node.begin(), node.end(), answer->szNode);
+    answer->szNode[node.size()] = '\0';
+    std::copy(sysPath.begin(), sysPath.end(), answer->szSysPath);
+    answer->szSysPath[sysPath.size()] = '\0';
     return DI_OK;
 }
 

@@ -52,8 +52,9 @@ private:
     HRESULT readCalibration(int axis, DIPROPCAL& calibration) override;
     HRESULT writeCalibration(int axis, const DIPROPCAL& given) override;
     HRESULT readSensors(Readings& readings) override;
-    // DIPROP_GUIDANDPATH: the set's event node.
+    // DIPROP_GUIDANDPATH: the set's event node; DIPROP_EVDEV_WHERE: where the set is now.
     HRESULT getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) override;
+    HRESULT getWhere(LPDIPROPHEADER header, bool wholeDevice);
 
     // Where the set is now: follows it to a new node, DIERR_UNPLUGGED while it is missing or
     // udev has not finished with its new node.

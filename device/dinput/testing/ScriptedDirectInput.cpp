@@ -66,6 +66,27 @@ public:
             answer->wszPath[length] = L'\0';
             return DI_OK;
         }
+#ifndef _WIN32
+        if (SameProperty(property, DIPROP_EVDEV_WHERE)) {
+            const std::wstring path = m_script->Path(m_controller);
+            const std::string sysPath = m_script->SysPath(m_controller);
+            if (path.empty() || sysPath.empty() || header->dwSize != sizeof(DIPROPEVDEVWHERE))
+                return DIERR_UNSUPPORTED;
+            if (!m_script->Attached(m_controller))
+                return static_cast<HRESULT>(DIERR_UNPLUGGED);
+            auto* answer = reinterpret_cast<DIPROPEVDEVWHERE*>(header);
+            const std::size_t length = std::min<std::size_t>(path.size(), MAX_PATH - 1);
+            std::transform(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length),
+                           answer->szNode, [](wchar_t c) { return static_cast<char>(c); });
+            answer->szNode[length] = '\0';
+            const std::size_t sysLength =
+                std::min<std::size_t>(sysPath.size(), sizeof(answer->szSysPath) - 1);
+            std::copy(sysPath.begin(), sysPath.begin() + static_cast<std::ptrdiff_t>(sysLength),
+                      answer->szSysPath);
+            answer->szSysPath[sysLength] = '\0';
+            return DI_OK;
+        }
+#endif
         return DIERR_UNSUPPORTED;
     }
 
@@ -203,7 +224,7 @@ bool DirectInputScript::Attached(int controller) const {
 
 int DirectInputScript::AddController(const std::wstring& productName, DWORD vidPid) {
     std::lock_guard<std::mutex> guard(m_lock);
-    Controller controller{productName, vidPid, {}, {}, {}, {}, {}, true};
+    Controller controller{productName, vidPid, {}, {}, {}, {}, {}, {}, true};
     m_controllers.push_back(controller);
     return static_cast<int>(m_controllers.size()) - 1;
 }
@@ -222,6 +243,16 @@ void DirectInputScript::ClearScripts() {
 void DirectInputScript::SetPath(int controller, const std::wstring& path) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_controllers.at(static_cast<std::size_t>(controller)).path = path;
+}
+
+void DirectInputScript::SetSysPath(int controller, const std::string& sysPath) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_controllers.at(static_cast<std::size_t>(controller)).sysPath = sysPath;
+}
+
+std::string DirectInputScript::SysPath(int controller) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_controllers.at(static_cast<std::size_t>(controller)).sysPath;
 }
 
 std::wstring DirectInputScript::Path(int controller) const {
@@ -300,6 +331,18 @@ HRESULT DirectInputScript::Create(HINSTANCE, DWORD version, REFIID riid, LPVOID*
 HRESULT DirectInputScript::Record(DiCallRecord record) {
     std::lock_guard<std::mutex> guard(m_lock);
     record.result = DI_OK;
+    // A set that is out answers nothing that needs the device itself, whatever was scripted;
+    // its modes are the device object's own and still change.
+    const bool needsTheSet = record.call == DiCall::GetCalibration ||
+                             record.call == DiCall::SetCalibration || record.call == DiCall::Poll ||
+                             record.call == DiCall::Acquire ||
+                             record.call == DiCall::GetDeviceState;
+    if (needsTheSet && record.controller >= 0 &&
+        !m_controllers.at(static_cast<std::size_t>(record.controller)).attached) {
+        record.result = static_cast<HRESULT>(DIERR_UNPLUGGED);
+        m_calls.push_back(record);
+        return record.result;
+    }
     for (const int controller : {record.controller, kAnyController}) {
         const auto found = m_results.find({record.call, controller});
         if (found != m_results.end() && !found->second.empty()) {

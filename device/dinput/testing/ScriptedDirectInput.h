@@ -58,12 +58,19 @@ public:
     // Drops the results scripted and not yet used.
     void ClearScripts();
 
+    // Pulls a controller out (enumeration leaves it out) or plugs it back. While it is out, its
+    // calibration reads and writes, polls and state reads answer DIERR_UNPLUGGED, as a set's
+    // device object does.
+    void SetAttached(int controller, bool attached);
     // The device's path (DIPROP_GUIDANDPATH), as our DirectInput gives a kernel set's event node;
     // a controller without one does not answer the property.
-    // Pulls a controller out (enumeration leaves it out) or plugs it back.
-    void SetAttached(int controller, bool attached);
     void SetPath(int controller, const std::wstring& path);
     std::wstring Path(int controller) const;
+    // Where the node stands in sysfs, as our DirectInput tells where a kernel set is now
+    // (DIPROP_EVDEV_WHERE, with the path): a controller with both answers it, DIERR_UNPLUGGED
+    // while it is out.
+    void SetSysPath(int controller, const std::string& sysPath);
+    std::string SysPath(int controller) const;
 
     void SetState(int controller, LONG lRx, LONG lRy, LONG lRz);
     // Axes that move on their own: every read of the state asks `axes` for Rx, Ry and Rz at
@@ -106,6 +113,7 @@ private:
         std::map<DWORD, std::array<LONG, 3>> calibration;
         std::map<DWORD, DWORD> mode;
         std::wstring path;
+        std::string sysPath;
         AxesFunction axes;
         bool attached = true;
     };

@@ -1,0 +1,18 @@
+// Rules the page fuzz checks over every page built, whichever page shows: an unplugged page has
+// no enabled writing control, and every page shows what its own set holds or what was typed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class DirectInputScript;
+class MainFrame;
+
+namespace page_fuzz {
+
+// Why a page of `frame` breaks one of the rules, or nothing. `controllerOf` gives the scripted
+// controller behind a record's id.
+std::string CheckEveryPage(const MainFrame& frame, const DirectInputScript& script,
+                           const std::function<int(int deviceId)>& controllerOf);
+
+} // namespace page_fuzz
