@@ -80,11 +80,8 @@ std::string narrowProductName(const WCHAR* wide) {
 } // namespace
 
 DIHandlerThread::DIHandlerThread(wxEvtHandler* handler, HWND window)
-    : wxThread(wxTHREAD_JOINABLE), hwnd(window), firstDeviceId(wxWindow::NewControlId(kMaxDevices)),
-      nodeChanges([this](const std::string&) {
-          std::lock_guard<std::mutex> guard(lock);
-          reconfigurationNoticed = true;
-      }) {
+    : wxThread(wxTHREAD_JOINABLE), hwnd(window),
+      firstDeviceId(wxWindow::NewControlId(kMaxDevices)) {
     eventHandlers.push_back({handler, wxID_NONE});
 }
 
@@ -227,6 +224,12 @@ void DIHandlerThread::initDirectInput() {
         else
             joyConfig = static_cast<IDirectInputJoyConfig8*>(config);
     }
+    // After DirectInput, so that its own listeners (which give a set what the program wrote to it
+    // again) have run when this one hears of the change.
+    nodeChanges.emplace([this](const std::string&) {
+        std::lock_guard<std::mutex> guard(lock);
+        reconfigurationNoticed = true;
+    });
     std::lock_guard<std::mutex> guard(lock);
     queueToMain(new wxThreadEvent(EVT_DI_INITIALIZED));
 }

@@ -168,6 +168,6 @@ private:
     // Instances enumerated that are no pedal set, so not made again at every enumeration.
     std::vector<GUID> otherInstances;
     bool started = false;
-    // Last, so that it stops calling before the rest goes.
-    DeviceNodeChangeListener nodeChanges;
+    // Made with DirectInput; last, so that it stops calling before the rest goes.
+    std::optional<DeviceNodeChangeListener> nodeChanges;
 };

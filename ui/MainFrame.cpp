@@ -66,6 +66,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     Bind(EVT_DI_DEVICE_ADDED, &MainFrame::OnDeviceAdded, this);
     Bind(EVT_DI_DEVICE_UNPLUGGED, &MainFrame::OnDevicePlugChanged, this);
     Bind(EVT_DI_DEVICE_REPLUGGED, &MainFrame::OnDevicePlugChanged, this);
+    Bind(EVT_DI_DEVICE_RECONFIGURED, &MainFrame::OnDeviceReconfigured, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
     UpdateSaveItem();
@@ -206,6 +207,13 @@ void MainFrame::OnDevicePlugChanged(wxThreadEvent& event) {
         if (auto* nonePage = dynamic_cast<NoDeviceTemplatePanel*>(entry.second))
             nonePage->UpdateAdvice();
     UpdateSaveItem();
+}
+
+void MainFrame::OnDeviceReconfigured(wxThreadEvent&) {
+    // Which set it was is not told: every page built so far reads its own set again.
+    for (const auto& entry : m_devicePages)
+        if (auto* page = dynamic_cast<PedalSetTemplatePanel*>(entry.second))
+            page->ReadSetAgain();
 }
 
 bool MainFrame::AnySetAttached() const {

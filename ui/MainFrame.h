@@ -82,6 +82,8 @@ private:
     // A pedal set that came while the program runs, and a known one that went or came back.
     void OnDeviceAdded(wxThreadEvent& event);
     void OnDevicePlugChanged(wxThreadEvent& event);
+    // The system set a device's properties again (udev's rules ran over it once more).
+    void OnDeviceReconfigured(wxThreadEvent& event);
     // Whether a pedal set page shows a set that is plugged in.
     bool AnySetAttached() const;
     void OnIgnoredThreadEvent(wxThreadEvent& event);

@@ -254,20 +254,12 @@ void PedalSetTemplatePanel::TakeKeptCalibration(const pedal_set::SetCalibration&
         m_keptWhileOut = axes;
         return;
     }
-    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
-    for (const Pedal& pedal : Pedals())
-        if (HasUnwrittenValues(pedal))
-            for (const RowMembers* row :
-                 {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-                typed.emplace_back(this->*row->text, (this->*row->text)->GetValue());
     for (const Pedal* pedal : DeviceOrder()) {
         const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
         static_cast<void>(
             m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
     }
-    LoadCalibration();
-    for (const auto& [field, text] : typed)
-        field->ChangeValue(text);
+    LoadCalibrationKeepingTyped();
 }
 
 void PedalSetTemplatePanel::TakeKeptCalibrationHeldBack() {

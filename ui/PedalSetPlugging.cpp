@@ -42,3 +42,12 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
     FollowSetInGamesTab();
     TakeKeptCalibrationHeldBack();
 }
+
+// The system may have set the set's calibration over what the page shows (udev's rules ran again
+// and set a kept one). Where the program had written to the set, the device layer has already
+// given it those values back, so reading it shows them again.
+void PedalSetTemplatePanel::ReadSetAgain() {
+    if (m_unplugged || IsCalibrating())
+        return;
+    LoadCalibrationKeepingTyped();
+}

@@ -103,6 +103,18 @@ void PedalSetTemplatePanel::LoadCalibration() {
     UpdateKeptStatus();
 }
 
+void PedalSetTemplatePanel::LoadCalibrationKeepingTyped() {
+    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
+    for (const Pedal& pedal : Pedals())
+        if (HasUnwrittenValues(pedal))
+            for (const RowMembers* row :
+                 {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
+                typed.emplace_back(this->*row->text, (this->*row->text)->GetValue());
+    LoadCalibration();
+    for (const auto& [field, text] : typed)
+        field->ChangeValue(text);
+}
+
 void PedalSetTemplatePanel::RememberWritten(std::initializer_list<const wxTextCtrl*> fields) {
     for (const wxTextCtrl* field : fields)
         m_writtenText[field] = field->GetValue();

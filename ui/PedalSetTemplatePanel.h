@@ -93,6 +93,10 @@ public:
     bool IsUnplugged() const { return m_unplugged; }
     // What the header says while the set is out.
     static wxString UnpluggedText();
+    // The system set a device's properties again: the page reads its set again, typed values
+    // staying typed. Nothing while the set is out or the calibration wizard runs (it holds the
+    // axes in raw reporting and reads them when it ends).
+    void ReadSetAgain();
 
     // The page's controls. They belong to the window hierarchy; the page only points at them.
     // They are public as in generated window code: the tests drive the page through them.
@@ -341,6 +345,8 @@ private:
     // Settings on the device (PedalSetSettings.cpp).
     void ChooseInitialTab();
     void LoadCalibration();
+    // LoadCalibration, with the fields of every pedal that holds typed values as they were.
+    void LoadCalibrationKeepingTyped();
     void RememberWritten(std::initializer_list<const wxTextCtrl*> fields);
     void ReportInvalidField(const Pedal& pedal, const char* name, const wxTextCtrl* field);
     void SetRawField(wxTextCtrl* field, std::uint16_t value);

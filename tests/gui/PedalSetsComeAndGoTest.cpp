@@ -1,7 +1,8 @@
 // Pedal sets that come and go while the window is open, with the real device thread and the
 // simulated sets: a set plugged in after start, and sets pulled out and plugged back while their
-// page shows and while another page shows.
+// page shows and while another page shows; sets whose calibration the system set again.
 #include "device/DIHandlerThread.h"
+#include "device/DeviceNodeChanges.h"
 #include "device/DeviceSeams.h"
 #include "device/dinput/SimulatedDirectInput.h"
 #include "support/FrameActions.h"
@@ -278,3 +279,37 @@ TEST(NoDevicePage, FindsAnUnreadablePedalSetAmongTheControllers) {
     EXPECT_FALSE(UnreadablePedalSetAttached(empty)) << "nothing attached";
 }
 #endif
+
+// The system sets a calibration over what the pages show (udev's rules run again over a node):
+// every page reads its own set again and shows what it holds, a pedal with typed values keeping
+// them.
+TEST_F(ComeAndGoTest, PagesReadTheirSetsAgainWhenTheSystemSetThemAgain) {
+    OpenFrame(2);
+    PedalSetTemplatePanel* first = PageAt(1);
+    PedalSetTemplatePanel* second = PageAt(2);
+    const int firstId = frame->GetDevicePages().at(1).first;
+    const int secondId = frame->GetDevicePages().at(2).first;
+    first->m_clutchMaxText->ChangeValue("12345");
+    const wxString clutchMin = first->m_clutchMinText->GetValue();
+    DIHandlerThread* thread = frame->GetThread();
+    constexpr int kClutch = 0;
+    constexpr int kBrake = 1;
+    ASSERT_TRUE(thread->SetCalibrationData(firstId, kClutch, 10, 20000, 50000));
+    ASSERT_TRUE(thread->SetCalibrationData(firstId, kBrake, 11, 21000, 51000));
+    ASSERT_TRUE(thread->SetCalibrationData(secondId, kBrake, 12, 22000, 52000));
+    ASSERT_NE(second->m_brakeMinText->GetValue(), "12");
+
+    AnnounceDeviceNodeChanged("/sys/devices/virtual/input/input9/event9");
+
+    ASSERT_TRUE(PumpUntil([&] { return second->m_brakeMinText->GetValue() == "12"; }, kArrivalMs));
+    EXPECT_EQ(second->m_brakeCenterText->GetValue(), "22000");
+    EXPECT_EQ(second->m_brakeMaxText->GetValue(), "52000");
+    ASSERT_TRUE(PumpUntil([&] { return first->m_brakeMinText->GetValue() == "11"; }, kArrivalMs));
+    EXPECT_EQ(first->m_brakeMaxText->GetValue(), "51000");
+    EXPECT_FALSE(second->HasUnwrittenValues());
+    // Typed on the first page's clutch: still typed, still to be written.
+    EXPECT_EQ(first->m_clutchMaxText->GetValue(), "12345");
+    EXPECT_EQ(first->m_clutchMinText->GetValue(), clutchMin);
+    EXPECT_TRUE(first->HasUnwrittenValues());
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
