@@ -25,15 +25,6 @@ namespace {
 using Page = PedalSetTemplatePanel;
 constexpr int kSets = 70;
 
-// A device thread that never runs on its own: the test enumerates.
-class QuietThread : public SteppedThread {
-public:
-    using SteppedThread::SteppedThread;
-
-protected:
-    ExitCode Entry() override { return nullptr; }
-};
-
 class ManySetsTest : public ScriptedDirectInputTest {
 public:
     ~ManySetsTest() override { DestroyFrame(frame); }

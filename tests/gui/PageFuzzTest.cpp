@@ -133,15 +133,6 @@ std::vector<wxButton*> WizardButtonsOf(const Page* page) {
 
 // ---- the window under test ----------------------------------------------------------------
 
-// A device thread that never runs on its own: the fuzz polls it, so every run is the same.
-class QuietThread : public SteppedThread {
-public:
-    using SteppedThread::SteppedThread;
-
-protected:
-    ExitCode Entry() override { return nullptr; }
-};
-
 // Answers every question the way the action says, and notes what was asked. While a question is
 // open, what is already queued runs, as in the modal loop of a dialog that shows: a second
 // question opened from there is one too many.

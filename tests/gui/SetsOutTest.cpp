@@ -185,15 +185,6 @@ TEST_F(UnpluggedWizardTest, AReloadThatCannotReadKeepsTheFieldsAndSaysSo) {
 
 // ---- a calibration kept while a sibling set is out ----------------------------------------
 
-// A device thread that never runs on its own: the test enumerates again when a set comes or goes.
-class QuietThread : public SteppedThread {
-public:
-    using SteppedThread::SteppedThread;
-
-protected:
-    ExitCode Entry() override { return nullptr; }
-};
-
 class KeepWithASetOutTest : public ScriptedDirectInputTest {
 public:
     ~KeepWithASetOutTest() override { DestroyFrame(frame); }

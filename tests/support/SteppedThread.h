@@ -19,3 +19,13 @@ public:
     }
     int IdAt(std::size_t position) const { return GetDevices().at(position).id; }
 };
+
+// A stepped thread that a frame starts but that never runs on its own: the test enumerates and
+// polls it, so that every run is the same.
+class QuietThread : public SteppedThread {
+public:
+    using SteppedThread::SteppedThread;
+
+protected:
+    ExitCode Entry() override { return nullptr; }
+};
