@@ -16,7 +16,6 @@
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -68,7 +67,6 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     Bind(EVT_DI_DEVICE_REPLUGGED, &MainFrame::OnDevicePlugChanged, this);
     Bind(EVT_DI_DEVICE_RECONFIGURED, &MainFrame::OnDeviceReconfigured, this);
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
-    Bind(wxEVT_IDLE, &MainFrame::OnIdle, this);
     UpdateSaveItem();
 }
 
@@ -91,58 +89,16 @@ void MainFrame::StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread
     }
 }
 
-// A pedal set's page takes tens of milliseconds to build: with many sets, building them all in
-// one handler would hold the window for seconds. The "None" page is built at once, each pedal
-// set's page in a turn of its own when the window is idle, and a page that is needed sooner (its
-// set chosen) at once.
 void MainFrame::RebuildPages() {
     m_book->DeleteAllPages();
     m_devicePages.clear();
-    m_unbuilt.clear();
-    for (const DIHandlerThread::device& record : m_thread->GetDevices()) {
-        if (record.kind == DEVICE_KIND_PEDAL_SET)
-            m_unbuilt.push_back(record.id);
-        else
-            BuildPage(record.id);
-    }
+    for (const DIHandlerThread::device& record : m_thread->GetDevices())
+        if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record))
+            m_devicePages.emplace_back(record.id, page);
+    for (const auto& entry : m_devicePages)
+        m_book->AddPage(entry.second, "Page", false);
+    FitClientToLayout();
     UpdateSaveItem();
-}
-
-// Pages stand in the book in the records' order, whichever was built first.
-wxWindow* MainFrame::BuildPage(int id) {
-    m_unbuilt.erase(std::remove(m_unbuilt.begin(), m_unbuilt.end(), id), m_unbuilt.end());
-    // The record as it is now: a set that went since the list came is built unplugged.
-    const std::vector<DIHandlerThread::device> records = m_thread->GetDevices();
-    std::size_t index = 0;
-    for (const DIHandlerThread::device& record : records) {
-        if (record.id != id) {
-            if (index < m_devicePages.size() && m_devicePages[index].first == record.id)
-                ++index;
-            continue;
-        }
-        wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record);
-        if (page == nullptr)
-            return nullptr;
-        m_devicePages.emplace(m_devicePages.begin() + static_cast<std::ptrdiff_t>(index), id, page);
-        m_book->InsertPage(index, page, "Page", false);
-        FitClientToLayout();
-        return page;
-    }
-    return nullptr;
-}
-
-void MainFrame::EnsurePage(int id) {
-    if (std::find(m_unbuilt.begin(), m_unbuilt.end(), id) != m_unbuilt.end())
-        BuildPage(id);
-}
-
-void MainFrame::OnIdle(wxIdleEvent& event) {
-    event.Skip();
-    if (m_unbuilt.empty() || IsBeingDeleted() || !m_thread)
-        return;
-    BuildPage(m_unbuilt.front());
-    if (!m_unbuilt.empty())
-        event.RequestMore();
 }
 
 // The window keeps one size, but that size is the layout's: the client area (below the menu bar)
@@ -169,8 +125,6 @@ void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
 
 void MainFrame::OnDeviceSelected(wxThreadEvent& event) {
     const int id = event.GetPayload<int>();
-    if (!IsBeingDeleted() && m_thread)
-        EnsurePage(id);
     for (std::size_t i = 0; i < m_devicePages.size(); ++i)
         if (m_devicePages[i].first == id)
             m_book->ChangeSelection(i);
@@ -186,11 +140,13 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
     for (const auto& entry : m_devicePages)
         if (entry.first == record.id)
             return; // the pages were built after it came
-    if (std::find(m_unbuilt.begin(), m_unbuilt.end(), record.id) != m_unbuilt.end())
-        return; // the list it came with has it
     const bool noneForWantOfSets = GetShownPedalPage() == nullptr && !AnySetAttached();
-    if (BuildPage(record.id) == nullptr)
+    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record);
+    if (page == nullptr)
         return;
+    m_devicePages.emplace_back(record.id, page);
+    m_book->AddPage(page, "Page", false);
+    FitClientToLayout();
     m_menuBar->AddDevice(record);
     if (noneForWantOfSets && !question::Pending())
         m_menuBar->ShowDevice(record.id);

@@ -16,7 +16,6 @@
 class DIHandlerThread;
 class PedalSetTemplatePanel;
 class wxCloseEvent;
-class wxIdleEvent;
 class wxSimplebook;
 class wxThreadEvent;
 
@@ -48,11 +47,7 @@ public:
     // book and its pages with the ids of the records they show.
     DIHandlerThread* GetThread() const { return m_thread.get(); }
     wxSimplebook* GetBook() const { return m_book; }
-    // Built pages only, in the records' order: a pedal set's page is built when the window is
-    // idle, or at once when its set is chosen.
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
-    std::size_t PagesBuilt() const { return m_devicePages.size(); }
-    bool AllPagesBuilt() const { return m_unbuilt.empty(); }
 
     // The pedal set page on show; null while the "None" page shows.
     PedalSetTemplatePanel* GetShownPedalPage() const;
@@ -70,11 +65,6 @@ public:
 private:
     void StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread);
     void RebuildPages();
-    // Builds the page of record `id` into its place in the book; null for a record without one.
-    wxWindow* BuildPage(int id);
-    // The page of record `id` built, if it was still to be.
-    void EnsurePage(int id);
-    void OnIdle(wxIdleEvent& event);
     void FitClientToLayout();
 
     void OnDevicesEnumerated(wxThreadEvent& event);
@@ -91,7 +81,6 @@ private:
     void UpdateSaveItem();
 
     std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
-    std::vector<int> m_unbuilt; // records whose pages are still to be built, in their order
     std::unique_ptr<DIHandlerThread> m_thread;
     std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed

@@ -83,9 +83,7 @@ protected:
         frame = new MainFrame(TestFrameDependencies(makeKeeper));
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
-        // Every set's page, built while the window is idle.
-        ASSERT_TRUE(PumpUntil(
-            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
+        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
     }
 
     PedalSetTemplatePanel* Page(std::size_t position = 1) const {

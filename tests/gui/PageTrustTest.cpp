@@ -241,9 +241,7 @@ protected:
     void OpenFrame() {
         frame = new MainFrame(TestFrameDependencies(FakeKeepers(keeper)));
         frame->Show();
-        // Every set's page, built while the window is idle.
-        ASSERT_TRUE(PumpUntil(
-            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
+        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
     }
 
     Page* PageAt(std::size_t position) const {

@@ -204,8 +204,7 @@ protected:
         frame = new MainFrame(std::move(dependencies));
         frame->Show();
         thread->Discover();
-        ASSERT_TRUE(PumpUntil(
-            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
+        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
     }
 
     Page* PageAt(std::size_t position) const {

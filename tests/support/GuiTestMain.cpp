@@ -4,7 +4,6 @@
 #include "device/DeviceSeams.h"
 #include "support/FakeKeeper.h"
 #include "support/GuiTest.h"
-#include "support/HandlerTimes.h"
 #ifdef __WXGTK__
 #include "support/ToolkitMessages.h"
 #endif
@@ -16,7 +15,6 @@
 #include <wx/modalhook.h>
 #include <wx/xrc/xmlres.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -31,20 +29,6 @@ public:
 class TestApp : public wxApp {
 public:
     wxAppTraits* CreateTraits() override { return new TestAppTraits; }
-    // Every handler the toolkit calls passes here: its duration is noted while a test records.
-    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
-                          wxEvent& event) const override {
-        if (!handler_times::Recording()) {
-            wxApp::CallEventHandler(handler, functor, event);
-            return;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const int type = event.GetEventType();
-        wxApp::CallEventHandler(handler, functor, event);
-        handler_times::Record(std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::steady_clock::now() - start),
-                              type);
-    }
 
     bool OnInit() override {
         // Not wxApp::OnInit: it would parse the test runner's arguments.
