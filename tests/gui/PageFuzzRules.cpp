@@ -16,12 +16,7 @@
 
 namespace page_fuzz {
 
-namespace {
-
-using Page = PedalSetTemplatePanel;
-
-// A base-10 number that fits 32 bits at the start of the text, or nothing.
-std::optional<LONG> NumberIn(const wxTextCtrl* field) {
+std::optional<std::int32_t> NumberIn(const wxTextCtrl* field) {
     const std::string text = field->GetValue().utf8_string();
     const char* start = text.c_str();
     char* end = nullptr;
@@ -29,8 +24,12 @@ std::optional<LONG> NumberIn(const wxTextCtrl* field) {
     const long long value = std::strtoll(start, &end, 10);
     if (end == start || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
-    return static_cast<LONG>(value);
+    return static_cast<std::int32_t>(value);
 }
+
+namespace {
+
+using Page = PedalSetTemplatePanel;
 
 std::string UnpluggedControlEnabled(const Page& page) {
     for (const wxWindow* control : SetControlsOf(&page))

@@ -86,18 +86,6 @@ long EnvironmentNumber(const char* name, long fallback) {
 
 // ---- the oracle's own reading of a field ---------------------------------------------------
 
-// A base-10 number that fits 32 bits at the start of the text, or nothing.
-std::optional<LONG> LongOf(const wxTextCtrl* field) {
-    const std::string text = field->GetValue().utf8_string();
-    const char* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(start, &end, 10);
-    if (end == start || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<LONG>(value);
-}
-
 // Every "-" and "+", every text field, and each pedal's Min, Center and Max, from the page's
 // pedal table.
 std::vector<wxButton*> StepButtonsOf(const Page* page) {
@@ -587,9 +575,9 @@ private:
                 for (const DiCallRecord& write : writes)
                     if (write.object == object)
                         last = &write;
-                const std::optional<LONG> shown[] = {LongOf(page->*pedal.min.text),
-                                                     LongOf(page->*pedal.center.text),
-                                                     LongOf(page->*pedal.max.text)};
+                const std::optional<LONG> shown[] = {page_fuzz::NumberIn(page->*pedal.min.text),
+                                                     page_fuzz::NumberIn(page->*pedal.center.text),
+                                                     page_fuzz::NumberIn(page->*pedal.max.text)};
                 const char* names[] = {"Min", "Center", "Max"};
                 const auto held = m_script->Calibration(controller, object);
                 if (last != nullptr && FAILED(last->result)) {
