@@ -13,6 +13,7 @@
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
 #ifndef _WIN32
+#include "ui/platform/EventNodesLinux.h"
 #include "unit/FakeEvdevSystem.h"
 #endif
 
