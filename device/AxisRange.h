@@ -1,11 +1,5 @@
-// The counts a pedal axis reports, and the calibration that spans all of them: what a reset
-// restores and what a set that was never calibrated holds.
+// The counts a pedal axis reports, for the device thread and the layers above it. They live with
+// the DirectInput layer, the lowest that needs them (device/dinput/AxisRange.h).
 #pragma once
 
-namespace axis_range {
-
-constexpr int kMin = 0;
-constexpr int kCenter = 32767;
-constexpr int kMax = 65535;
-
-} // namespace axis_range
+#include "device/dinput/AxisRange.h"

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -83,6 +84,11 @@ DIHandlerThread::DIHandlerThread(wxEvtHandler* handler, HWND window)
     : wxThread(wxTHREAD_JOINABLE), hwnd(window),
       firstDeviceId(wxWindow::NewControlId(kMaxDevices)) {
     eventHandlers.push_back({handler, wxID_NONE});
+}
+
+// The seam's default factory lives with the class, so that the seams need not know it.
+std::unique_ptr<DIHandlerThread> MakeDeviceThread(wxEvtHandler* handler, HWND window) {
+    return std::make_unique<DIHandlerThread>(handler, window);
 }
 
 DIHandlerThread::~DIHandlerThread() {

@@ -17,9 +17,9 @@
 #pragma once
 
 #include "device/DeviceEvents.h"
-#include "device/DeviceNodeChanges.h"
 #include "device/DeviceRecord.h"
 #include "device/PedalSet.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/DirectInput.h"
 
 #include <wx/event.h>

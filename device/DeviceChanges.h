@@ -1,9 +1,12 @@
 // Word that a device may have come or gone while the program runs. The system tells the watch
 // (udev's monitor where udev runs, inotify on /dev/input where it does not; on Windows the
 // device-change notification for HID devices), and so does a simulated pedal set when it is
-// plugged in or pulled out. The watch says only that something changed: who listens enumerates
-// again. No toolkit here: the kernel test's guest uses it as the program does.
+// plugged in or pulled out (its announcement, device/dinput/DeviceChangeListener.h). The watch
+// says only that something changed: who listens enumerates again. No toolkit here: the kernel
+// test's guest uses it as the program does.
 #pragma once
+
+#include "device/dinput/DeviceChangeListener.h"
 
 #include <chrono>
 #include <functional>
@@ -25,9 +28,6 @@ public:
     const std::string& Source() const { return m_source; }
     const std::string& Error() const { return m_error; }
 
-    // A watch's callback as announcements reach it (DeviceChanges.cpp).
-    struct Listener;
-
     // The system's side of a watch, one per platform.
     class SystemSource {
     public:
@@ -36,14 +36,11 @@ public:
     };
 
 private:
-    std::shared_ptr<Listener> m_listener;
+    DeviceChangeListener m_announcements; // the program's own word, and the system's through it
     std::unique_ptr<SystemSource> m_system;
     std::string m_source;
     std::string m_error;
 };
-
-// Tells every watch that a device came or went (a simulated set does, as the system would).
-void AnnounceDeviceChange();
 
 // The platform's source, reporting to `changed`; null, with `error` saying why, when none could
 // be started.

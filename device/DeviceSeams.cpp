@@ -1,6 +1,5 @@
 #include "device/DeviceSeams.h"
 
-#include "device/DIHandlerThread.h"
 #include "device/dinput/PlatformDirectInput.h"
 #ifndef _WIN32
 #include "device/dinput/linux/DeviceLayerLog.h"
@@ -46,10 +45,6 @@ wxThreadError StartThread(wxThread& thread) {
         start = startOverride;
     }
     return start ? start(thread) : thread.Run();
-}
-
-std::unique_ptr<DIHandlerThread> MakeDeviceThread(wxEvtHandler* handler, HWND window) {
-    return std::make_unique<DIHandlerThread>(handler, window);
 }
 
 void RouteDeviceLayerLogToErrorLog() {

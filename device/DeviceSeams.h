@@ -31,7 +31,7 @@ wxThreadError StartThread(wxThread& thread);
 // drive).
 using DeviceThreadFactory =
     std::function<std::unique_ptr<DIHandlerThread>(wxEvtHandler* handler, HWND window)>;
-// The plain DIHandlerThread.
+// The plain DIHandlerThread (DIHandlerThread.cpp).
 std::unique_ptr<DIHandlerThread> MakeDeviceThread(wxEvtHandler* handler, HWND window);
 
 // Sends what the DirectInput layer reports without an HRESULT (a set the user may not open) to

@@ -7,7 +7,7 @@
 // three axes and decimal numbers within 32 bits, and paths come only from KeepPaths.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 
 #include <array>
 #include <chrono>

@@ -15,8 +15,6 @@
 #include <optional>
 #include <string>
 
-class EvdevSystem;
-
 // Where a set is now, as the device layer last found it: its event node and the node's sysfs
 // directory, new at every plug. A node name passes to the next device plugged in; the directory
 // does not, so a node whose directory is another one is not the set's. Without a directory the
@@ -58,9 +56,8 @@ std::unique_ptr<GamesSystem> CreateGamesSystem();
 using GamesSystemFactory = std::function<std::unique_ptr<GamesSystem>()>;
 void SetGamesSystemFactory(GamesSystemFactory factory);
 
-#ifndef _WIN32
-// The reader over `system` (the real calls, or a model), leaving out the process `ownPid`;
-// process start times count in `ticksPerSecond`.
-std::unique_ptr<GamesSystem> CreateEvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid,
-                                                    long ticksPerSecond);
-#endif
+// The platform's own reader, from the file the build chooses for it (platform/GamesSystemLinux.cpp,
+// platform/GamesSystemMsw.cpp); null where games do not read the kernel's devices (Windows).
+std::unique_ptr<GamesSystem> CreateSystemGamesSystem();
+// What the Games tab says in place of the games' view of a set it has no reader for.
+const char* NoGamesSystemNote();

@@ -245,11 +245,7 @@ GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNod
         Bind(EVT_GAMES_FACTS, &GamesTab::OnFacts, this);
         m_hiddenCheck.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateShowing(); });
     } else {
-#ifdef _WIN32
-        const wxString said = "Games read the pedal set through DirectInput, as this program does.";
-#else
-        const wxString said = "This pedal set has no device of the kernel's: games do not see it.";
-#endif
+        const wxString said = NoGamesSystemNote();
         auto* note = new wxStaticText(this, wxID_ANY, said);
         note->SetForegroundColour(kTextOnWhitePage);
         sizer->Add(note, 0, wxALL, border);

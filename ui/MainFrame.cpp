@@ -45,7 +45,11 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     SetIcons(AppIcons());
     StartDIHandlerThread(dependencies.makeDeviceThread);
 
-    m_menuBar = new MainMenuBar(this, m_thread.get(), std::move(dependencies.openBrowser));
+    MainMenuChoices choices;
+    choices.save = [this] { SaveShownPage(); };
+    choices.quit = [this] { Close(false); };
+    choices.device = [this](int id) { OnDeviceChosen(id); };
+    m_menuBar = new MainMenuBar(std::move(choices), std::move(dependencies.openBrowser));
     SetMenuBar(m_menuBar);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -120,7 +124,49 @@ void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
     if (IsBeingDeleted() || !m_thread)
         return;
     RebuildPages();
-    m_menuBar->RefreshDevices();
+    RefreshDevicesMenu();
+}
+
+// The Devices menu from the thread's device list, with the first pedal set selected.
+void MainFrame::RefreshDevicesMenu() {
+    m_chosenId = wxID_NONE;
+    m_menuBar->SetDevices(m_thread->GetDevices());
+    // Position 0 is "None"; the first pedal set follows it.
+    const std::vector<wxMenuItem*>& items = m_menuBar->GetDeviceItems();
+    if (items.size() >= 2)
+        ShowDevice(items[1]->GetId());
+}
+
+void MainFrame::ShowDevice(int id) {
+    m_menuBar->Check(id, true);
+    ChooseDevice(id);
+}
+
+void MainFrame::ChooseDevice(int id) {
+    m_chosenId = id;
+    m_thread->SelectDevice(id);
+}
+
+// Typed values of the page on show are dealt with before another set's page replaces it; the
+// page's own set chosen again replaces nothing. While a question waits or shows, a choice is
+// ignored: the answer decides.
+void MainFrame::OnDeviceChosen(int id) {
+    if (question::Pending()) {
+        if (m_chosenId != wxID_NONE)
+            m_menuBar->Check(m_chosenId, true);
+        return;
+    }
+    const PedalSetTemplatePanel* shown = GetShownPedalPage();
+    if (shown != nullptr && shown->GetDeviceId() == id) {
+        ChooseDevice(id);
+        return;
+    }
+    const int previous = m_chosenId;
+    SettleTypedValues([this, id] { ChooseDevice(id); },
+                      [this, previous] {
+                          if (previous != wxID_NONE)
+                              m_menuBar->Check(previous, true);
+                      });
 }
 
 void MainFrame::OnDeviceSelected(wxThreadEvent& event) {
@@ -149,7 +195,7 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
     FitClientToLayout();
     m_menuBar->AddDevice(record);
     if (noneForWantOfSets && !question::Pending())
-        m_menuBar->ShowDevice(record.id);
+        ShowDevice(record.id);
 }
 
 void MainFrame::OnDevicePlugChanged(wxThreadEvent& event) {

@@ -43,8 +43,8 @@ public:
     MainFrame(const MainFrame&) = delete;
     MainFrame& operator=(const MainFrame&) = delete;
 
-    // For tests and the menu bar: the device thread (null when it could not be started), the
-    // book and its pages with the ids of the records they show.
+    // For tests: the device thread (null when it could not be started), the book and its pages
+    // with the ids of the records they show.
     DIHandlerThread* GetThread() const { return m_thread.get(); }
     wxSimplebook* GetBook() const { return m_book; }
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
@@ -67,6 +67,13 @@ private:
     void RebuildPages();
     void FitClientToLayout();
 
+    // The Devices menu: its items, the item shown checked and selected on the thread, and the
+    // user's choice of one.
+    void RefreshDevicesMenu();
+    void ShowDevice(int id);
+    void ChooseDevice(int id);
+    void OnDeviceChosen(int id);
+
     void OnDevicesEnumerated(wxThreadEvent& event);
     void OnDeviceSelected(wxThreadEvent& event);
     // A pedal set that came while the program runs, and a known one that went or came back.
@@ -84,6 +91,7 @@ private:
     std::unique_ptr<DIHandlerThread> m_thread;
     std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
+    int m_chosenId = wxID_NONE;                  // the Devices item checked last
     wxSimplebook* m_book = nullptr;
     wxSize m_fittedClientSize;   // the layout's size, last given to the client area
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through

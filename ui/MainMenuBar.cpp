@@ -1,10 +1,6 @@
 #include "ui/MainMenuBar.h"
 
-#include "device/DIHandlerThread.h"
 #include "resources/AppIcon.h"
-#include "ui/MainFrame.h"
-#include "ui/OneQuestion.h"
-#include "ui/PedalSetTemplatePanel.h"
 #include "ui/Version.h"
 
 #include <wx/control.h>
@@ -27,8 +23,8 @@ wxMenuItem* appendItem(wxMenu* menu, wxWindowID id, const wxString& label) {
 }
 } // namespace
 
-MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread, BrowserLauncher openBrowser)
-    : wxMenuBar(long{0}), m_frame(frame), m_thread(thread), m_openBrowser(std::move(openBrowser)) {
+MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
+    : wxMenuBar(long{0}), m_choices(std::move(choices)), m_openBrowser(std::move(openBrowser)) {
     m_fileMenu = new wxMenu(long{0});
     Append(m_fileMenu, "&File");
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
@@ -48,36 +44,26 @@ MainMenuBar::MainMenuBar(MainFrame* frame, DIHandlerThread* thread, BrowserLaunc
     Bind(wxEVT_MENU, &MainMenuBar::OnSupport, this, m_supportItem->GetId());
 }
 
-void MainMenuBar::RefreshDevices() {
-    m_chosenId = wxID_NONE;
+void MainMenuBar::SetDevices(const std::vector<DeviceRecord>& records) {
     for (wxMenuItem* item : m_deviceItems) {
         Unbind(wxEVT_MENU, &MainMenuBar::OnDeviceMenuItem, this, item->GetId());
         m_devicesMenu->Destroy(item->GetId());
     }
     m_deviceItems.clear();
 
-    for (const DIHandlerThread::device& record : m_thread->GetDevices())
+    for (const DeviceRecord& record : records)
         AppendDeviceItem(record);
-
-    // Position 0 is "None"; the first pedal set follows it.
-    if (m_deviceItems.size() >= 2)
-        ShowDevice(m_deviceItems[1]->GetId());
 }
 
-void MainMenuBar::AddDevice(const DIHandlerThread::device& record) {
+void MainMenuBar::AddDevice(const DeviceRecord& record) {
     for (const wxMenuItem* item : m_deviceItems)
         if (item->GetId() == record.id)
             return;
     AppendDeviceItem(record);
 }
 
-void MainMenuBar::ShowDevice(int id) {
-    Check(id, true);
-    ChooseDevice(id);
-}
-
 // A product name is shown as it is: an "&" in it marks no mnemonic.
-void MainMenuBar::AppendDeviceItem(const DIHandlerThread::device& record) {
+void MainMenuBar::AppendDeviceItem(const DeviceRecord& record) {
     auto* item =
         new wxMenuItem(m_devicesMenu, record.id,
                        wxControl::EscapeMnemonics(wxString(record.name.c_str(), *wxConvCurrent)),
@@ -108,40 +94,16 @@ void MainMenuBar::EnableSave(bool enable) {
     m_saveItem->Enable(enable);
 }
 
-// Typed values of the page on show are dealt with before another set's page replaces it; the
-// page's own set chosen again replaces nothing. While a question waits or shows, a choice is
-// ignored: the answer decides.
 void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {
-    const int id = event.GetId();
-    if (question::Pending()) {
-        if (m_chosenId != wxID_NONE)
-            Check(m_chosenId, true);
-        return;
-    }
-    const PedalSetTemplatePanel* shown = m_frame->GetShownPedalPage();
-    if (shown != nullptr && shown->GetDeviceId() == id) {
-        ChooseDevice(id);
-        return;
-    }
-    const int previous = m_chosenId;
-    m_frame->SettleTypedValues([this, id] { ChooseDevice(id); },
-                               [this, previous] {
-                                   if (previous != wxID_NONE)
-                                       Check(previous, true);
-                               });
-}
-
-void MainMenuBar::ChooseDevice(int id) {
-    m_chosenId = id;
-    m_thread->SelectDevice(id);
+    m_choices.device(event.GetId());
 }
 
 void MainMenuBar::OnSave(wxCommandEvent&) {
-    m_frame->SaveShownPage();
+    m_choices.save();
 }
 
 void MainMenuBar::OnQuit(wxCommandEvent&) {
-    m_frame->Close(false);
+    m_choices.quit();
 }
 
 void MainMenuBar::OnAbout(wxCommandEvent&) {

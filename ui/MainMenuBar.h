@@ -1,8 +1,9 @@
 // The main frame's menu bar: File, the Devices menu with one radio item per device record,
-// and Help with the About box and the support page.
+// and Help with the About box and the support page. It builds the menus and reports the user's
+// choices of File and Devices to whoever owns it (the frame), which decides what they do.
 #pragma once
 
-#include "device/DIHandlerThread.h"
+#include "device/DeviceRecord.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/menu.h>
@@ -10,25 +11,29 @@
 #include <functional>
 #include <vector>
 
-class MainFrame;
-
 // Opens an address in the user's browser; false when none could be started.
 using BrowserLauncher = std::function<bool(const wxString& url)>;
 
+// What the menu bar reports. Each runs in the menu's handler.
+struct MainMenuChoices {
+    std::function<void()> save;         // File > Save
+    std::function<void()> quit;         // File > Quit
+    std::function<void(int id)> device; // a Devices item, checked already, by its record's id
+};
+
 class MainMenuBar : public wxMenuBar {
 public:
-    MainMenuBar(MainFrame* frame, DIHandlerThread* thread, BrowserLauncher openBrowser);
+    MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser);
     ~MainMenuBar() override = default;
 
     MainMenuBar(const MainMenuBar&) = delete;
     MainMenuBar& operator=(const MainMenuBar&) = delete;
 
-    // Rebuilds the Devices menu from the thread's device list and selects the first pedal set.
-    void RefreshDevices();
-    // A radio item for a set that came while the program runs, after the others.
-    void AddDevice(const DIHandlerThread::device& record);
-    // Checks the record's item and selects it, as a choice in the menu does.
-    void ShowDevice(int id);
+    // Rebuilds the Devices menu from the device list, one radio item per record in its order.
+    void SetDevices(const std::vector<DeviceRecord>& records);
+    // A radio item for a set that came while the program runs, after the others; none for a
+    // record that has one.
+    void AddDevice(const DeviceRecord& record);
 
     static wxAboutDialogInfo AboutInfo();
     // The address Help > Support opens (a build setting).
@@ -44,9 +49,8 @@ public:
     const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
 
 private:
-    void AppendDeviceItem(const DIHandlerThread::device& record);
+    void AppendDeviceItem(const DeviceRecord& record);
     void OnDeviceMenuItem(wxCommandEvent& event);
-    void ChooseDevice(int id);
     void OnSave(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
@@ -60,8 +64,6 @@ private:
     wxMenu* m_helpMenu = nullptr;
     wxMenuItem* m_aboutItem = nullptr;
     wxMenuItem* m_supportItem = nullptr;
-    int m_chosenId = wxID_NONE; // the Devices item checked last
-    MainFrame* m_frame;
-    DIHandlerThread* m_thread;     // null when the thread could not be started
+    MainMenuChoices m_choices;
     BrowserLauncher m_openBrowser; // empty: no browser
 };

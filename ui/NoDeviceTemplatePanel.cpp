@@ -1,11 +1,7 @@
 #include "ui/NoDeviceTemplatePanel.h"
 
-#include "device/PedalSet.h"
 #include "ui/PageStyle.h"
-#ifndef _WIN32
-#include "device/dinput/linux/EvdevControllers.h"
-#include "device/dinput/linux/EvdevSystem.h"
-#endif
+#include "ui/platform/EventNodes.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -16,14 +12,8 @@ NoDeviceTemplatePanel::NoDeviceTemplatePanel(wxWindow* parent, DIHandlerThread* 
                                              std::function<bool()> unreadableSetAttached)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
       m_unreadableSetAttached(std::move(unreadableSetAttached)), m_thread(thread) {
-    if (!m_unreadableSetAttached) {
-#ifndef _WIN32
-        m_unreadableSetAttached = [] { return UnreadablePedalSetAttached(*LinuxEvdevSystem()); };
-#else
-        // Windows opens its devices for every user.
-        m_unreadableSetAttached = [] { return false; };
-#endif
-    }
+    if (!m_unreadableSetAttached)
+        m_unreadableSetAttached = [] { return platform::UnreadablePedalSetAttached(); };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     const int border = PageBorder();
@@ -72,14 +62,3 @@ void NoDeviceTemplatePanel::UpdateAdvice() {
     m_noAccessText->Show(show);
     Layout();
 }
-
-#ifndef _WIN32
-bool UnreadablePedalSetAttached(EvdevSystem& system) {
-    for (const EvdevController& controller : ScanGameControllers(system)) {
-        const bool pedalSet = pedal_set::IsKnownProduct(controller.vendor, controller.product);
-        if (pedalSet && !system.MayAccess(controller.node, false))
-            return true;
-    }
-    return false;
-}
-#endif

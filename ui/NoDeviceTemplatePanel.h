@@ -7,7 +7,6 @@
 #include <functional>
 
 class DIHandlerThread;
-class EvdevSystem;
 class wxStaticText;
 
 class NoDeviceTemplatePanel : public wxPanel {
@@ -33,9 +32,3 @@ private:
     std::function<bool()> m_unreadableSetAttached;
     DIHandlerThread* m_thread = nullptr; // kept for symmetry with the pedal set page; unused
 };
-
-#ifndef _WIN32
-// Whether a pedal set is among the kernel's game controllers whose event node this user may not
-// open for reading.
-bool UnreadablePedalSetAttached(EvdevSystem& system);
-#endif

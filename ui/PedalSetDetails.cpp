@@ -2,9 +2,7 @@
 #include "ui/OneQuestion.h"
 
 #include "device/DIHandlerThread.h"
-#ifndef _WIN32
-#include "device/dinput/linux/EvdevSystem.h"
-#endif
+#include "ui/platform/EventNodes.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -14,27 +12,11 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include <iterator>
-
 namespace {
 
 wxString hexId(DWORD id) {
     return wxString::Format("0x%04X", static_cast<unsigned>(id & 0xFFFF));
 }
-
-#ifndef _WIN32
-// The event node of a set the kernel reports; our DirectInput gives it as the device's path.
-std::string eventNode(DIHandlerThread& thread, int deviceId) {
-    DIPROPGUIDANDPATH path{};
-    path.diph = {sizeof(DIPROPGUIDANDPATH), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
-    if (!thread.ReadDeviceProperty(deviceId, DIPROP_GUIDANDPATH, path.diph))
-        return {};
-    std::string node;
-    for (const WCHAR* c = path.wszPath; *c != L'\0' && c < std::end(path.wszPath); ++c)
-        node += static_cast<char>(*c);
-    return node;
-}
-#endif
 
 } // namespace
 
@@ -47,21 +29,15 @@ PedalSetDetails GatherPedalSetDetails(DIHandlerThread& thread, int deviceId,
             details.vidPid = record.vidPid;
         }
     }
-#ifndef _WIN32
     // On Windows the system owns the device; the question only arises for an event node.
-    details.node = eventNode(thread, deviceId);
+    details.node = platform::EventNodeOf(thread, deviceId);
     if (!details.node.empty()) {
         NodeAccessCheck check = mayAccess;
         if (!check)
-            check = [system = LinuxEvdevSystem()](const std::string& node, bool write) {
-                return system->MayAccess(node, write);
-            };
+            check = platform::MayAccessNode;
         details.readable = check(details.node, false);
         details.writable = check(details.node, true);
     }
-#else
-    static_cast<void>(mayAccess);
-#endif
     return details;
 }
 

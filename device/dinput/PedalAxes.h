@@ -3,9 +3,9 @@
 // these ids.
 #pragma once
 
-#include "device/AxisRange.h"
-#include "device/PedalSet.h"
+#include "device/dinput/AxisRange.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/PedalSet.h"
 
 #include <algorithm>
 #include <array>

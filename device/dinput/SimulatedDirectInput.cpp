@@ -1,6 +1,6 @@
 #include "device/dinput/SimulatedDirectInput.h"
 
-#include "device/DeviceChanges.h"
+#include "device/dinput/DeviceChangeListener.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "device/dinput/SimulatedPedalSet.h"
 
-#include "device/DeviceChanges.h"
+#include "device/dinput/DeviceChangeListener.h"
 
 #include <algorithm>
 #include <cmath>

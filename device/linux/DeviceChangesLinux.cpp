@@ -5,7 +5,7 @@
 // poll() until the system says something, a bound passes or the watch is stopped: nothing is
 // polled in a loop.
 #include "device/DeviceChanges.h"
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 
 #include <poll.h>

@@ -13,6 +13,7 @@
 #include "ui/GamesMath.h"
 #include "ui/GamesTab.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/platform/GamesSystemLinux.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

@@ -7,6 +7,7 @@
 
 #ifndef _WIN32
 #include "support/SharedKernel.h"
+#include "ui/platform/GamesSystemLinux.h"
 #include "unit/FakeEvdevSystem.h"
 #endif
 

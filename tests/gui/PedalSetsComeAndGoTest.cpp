@@ -2,8 +2,8 @@
 // simulated sets: a set plugged in after start, and sets pulled out and plugged back while their
 // page shows and while another page shows; sets whose calibration the system set again.
 #include "device/DIHandlerThread.h"
-#include "device/DeviceNodeChanges.h"
 #include "device/DeviceSeams.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/SimulatedDirectInput.h"
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
@@ -13,6 +13,7 @@
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
 #ifndef _WIN32
+#include "ui/platform/EventNodesLinux.h"
 #include "unit/FakeEvdevSystem.h"
 #endif
 

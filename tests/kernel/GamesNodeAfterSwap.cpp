@@ -10,6 +10,7 @@
 #include "device/dinput/linux/EvdevDirectInput.h"
 #include "device/dinput/linux/EvdevSystem.h"
 #include "ui/GamesSystem.h"
+#include "ui/platform/GamesSystemLinux.h"
 
 #include <unistd.h>
 

@@ -18,6 +18,7 @@
 #include "keep/KeptCalibration.h"
 #include "ui/GamesMath.h"
 #include "ui/GamesSystem.h"
+#include "ui/platform/GamesSystemLinux.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

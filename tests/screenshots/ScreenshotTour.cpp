@@ -14,6 +14,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/platform/GamesSystemLinux.h"
 #include "unit/FakeEvdevSystem.h"
 
 #include <gtk/gtk.h>

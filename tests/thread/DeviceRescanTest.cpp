@@ -5,7 +5,7 @@
 #include "support/GuiTest.h"
 #include "support/SteppedThread.h"
 
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 
 #include <wx/app.h>
 #include <wx/event.h>

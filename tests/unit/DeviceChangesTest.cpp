@@ -4,7 +4,7 @@
 // from plugs, reads on through an overflow, and gives way to inotify when udev fails or never
 // answers.
 #include "device/DeviceChanges.h"
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 
 #include <gtest/gtest.h>

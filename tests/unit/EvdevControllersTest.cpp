@@ -2,7 +2,7 @@
 // over a model of the kernel (FakeEvdevSystem).
 #include "device/dinput/linux/EvdevControllers.h"
 #include "FakeEvdevSystem.h"
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 
 #include <gtest/gtest.h>
 

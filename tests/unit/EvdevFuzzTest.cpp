@@ -23,7 +23,7 @@
 // failure prints the seed of its run and the shortest list of steps found that still fails.
 #include "EvdevFuzzSteps.h"
 #include "FakeEvdevSystem.h"
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevDevice.h"

@@ -1,8 +1,6 @@
+// The API's basics that every source of devices below it uses; DirectInput8Create, which puts
+// the sources together, is in DirectInput8Create.cpp, above them.
 #include "device/dinput/linux/DirectInputApi.h"
-
-#include "device/dinput/ChainedDirectInput.h"
-#include "device/dinput/SimulatedDirectInput.h"
-#include "device/dinput/linux/EvdevDirectInput.h"
 
 #include <chrono>
 #include <climits>
@@ -11,8 +9,6 @@
 #include <langinfo.h>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
 
 // ---- Win32 basics -------------------------------------------------------------------------
 
@@ -85,27 +81,3 @@ const IID IID_IDirectInputJoyConfig8 = {
 
 // State reads lay out a whole DIJOYSTATE; the objects need no table of their own here.
 const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), 0, 0, sizeof(DIJOYSTATE), 0, nullptr};
-
-HRESULT WINAPI DirectInput8Create(HINSTANCE, DWORD version, REFIID riid, LPVOID* out,
-                                  LPUNKNOWN outer) {
-    if (out == nullptr)
-        return DIERR_INVALIDPARAM;
-    *out = nullptr;
-    // Neither aggregation nor any DirectInput but version 8's.
-    if (outer != nullptr)
-        return E_NOINTERFACE;
-    if (version != 0x0800)
-        return DIERR_INVALIDPARAM;
-    if (riid != IID_IDirectInput8W)
-        return E_NOINTERFACE;
-    // The kernel's controllers first; the count of simulated sets after them is this layer's
-    // driver configuration. The sets written to get their calibration back after a replug even
-    // while no device object is used.
-    std::vector<ComPtr<IDirectInput8W>> parts;
-    parts.emplace_back(
-        new EvdevDirectInput(LinuxEvdevSystem(), EvdevDirectInput::Turns::AlsoFromThread));
-    parts.emplace_back(new SimulatedDirectInput(SimulatedPedalSetCountFromEnvironment()));
-    auto* directInput = new ChainedDirectInput(std::move(parts));
-    *out = static_cast<IDirectInput8W*>(directInput);
-    return DI_OK;
-}

@@ -263,7 +263,7 @@ protected:
 };
 
 // Creates this platform's DirectInput: the game controllers among the kernel's input devices,
-// then the simulated pedal sets that BRENVIK_SIM_PEDALS asks for (DirectInputApi.cpp).
+// then the simulated pedal sets that BRENVIK_SIM_PEDALS asks for (DirectInput8Create.cpp).
 HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
                                   LPUNKNOWN outer);
 

@@ -2,7 +2,7 @@
 // and the list that follows each one across unplug and replug.
 #pragma once
 
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/linux/EvdevSystem.h"
 
 #include <chrono>

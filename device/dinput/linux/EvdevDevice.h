@@ -14,8 +14,8 @@
 // calls back.
 #pragma once
 
-#include "device/PedalSet.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/PedalSet.h"
 #include "device/dinput/PedalSetDevice.h"
 #include "device/dinput/linux/EvdevControllers.h"
 

@@ -1,4 +1,4 @@
-#include "device/DeviceNodeChanges.h"
+#include "device/dinput/DeviceChangeListener.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,36 +7,35 @@
 
 // One listener's function. `lock` is held while it runs, so that the destructor, which takes it
 // to end the listener, returns only once no call is running and none can start.
-struct DeviceNodeChangeListener::Callback {
+struct DeviceChangeListener::Callback {
     std::mutex lock;
-    std::function<void(const std::string&)> changed; // empty once the listener is going
+    std::function<void()> changed; // empty once the listener is going
 
-    void Tell(const std::string& sysPath) {
+    void Tell() {
         std::lock_guard<std::mutex> guard(lock);
         if (changed)
-            changed(sysPath);
+            changed();
     }
 };
 
 namespace {
 
 std::mutex callbacksLock;
-std::vector<std::weak_ptr<DeviceNodeChangeListener::Callback>>& callbacks() {
-    static std::vector<std::weak_ptr<DeviceNodeChangeListener::Callback>> all;
+std::vector<std::weak_ptr<DeviceChangeListener::Callback>>& callbacks() {
+    static std::vector<std::weak_ptr<DeviceChangeListener::Callback>> all;
     return all;
 }
 
 } // namespace
 
-DeviceNodeChangeListener::DeviceNodeChangeListener(
-    std::function<void(const std::string& sysPath)> changed)
+DeviceChangeListener::DeviceChangeListener(std::function<void()> changed)
     : m_callback(std::make_shared<Callback>()) {
     m_callback->changed = std::move(changed);
     std::lock_guard<std::mutex> guard(callbacksLock);
     callbacks().push_back(m_callback);
 }
 
-DeviceNodeChangeListener::~DeviceNodeChangeListener() {
+DeviceChangeListener::~DeviceChangeListener() {
     {
         std::lock_guard<std::mutex> guard(callbacksLock);
         auto& all = callbacks();
@@ -51,14 +50,22 @@ DeviceNodeChangeListener::~DeviceNodeChangeListener() {
     m_callback->changed = nullptr;
 }
 
-void AnnounceDeviceNodeChanged(const std::string& sysPath) {
-    std::vector<std::shared_ptr<DeviceNodeChangeListener::Callback>> alive;
+std::function<void()> DeviceChangeListener::Teller() const {
+    std::weak_ptr<Callback> callback = m_callback;
+    return [callback] {
+        if (const std::shared_ptr<Callback> alive = callback.lock())
+            alive->Tell();
+    };
+}
+
+void AnnounceDeviceChange() {
+    std::vector<std::shared_ptr<DeviceChangeListener::Callback>> alive;
     {
         std::lock_guard<std::mutex> guard(callbacksLock);
-        for (const auto& entry : callbacks())
-            if (std::shared_ptr<DeviceNodeChangeListener::Callback> callback = entry.lock())
+        for (const std::weak_ptr<DeviceChangeListener::Callback>& entry : callbacks())
+            if (std::shared_ptr<DeviceChangeListener::Callback> callback = entry.lock())
                 alive.push_back(std::move(callback));
     }
     for (const auto& callback : alive)
-        callback->Tell(sysPath);
+        callback->Tell();
 }

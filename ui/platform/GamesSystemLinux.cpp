@@ -1,0 +1,183 @@
+// The Games tab's reader on Linux: the kernel's axes through the set's event node, udev's record,
+// this user's access and the programs that hold the node open, read through the DirectInput
+// layer's access to the system (the real calls, or a model in tests).
+#include "ui/platform/GamesSystemLinux.h"
+
+#include "device/dinput/linux/EvdevControllers.h"
+#include "device/dinput/linux/EvdevSystem.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr unsigned kAxisCodes[] = {0x03, 0x04, 0x05}; // ABS_RX, ABS_RY, ABS_RZ
+
+bool AllDigits(const std::string& text) {
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0)
+            return false;
+    return true;
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class EvdevGamesSystem : public GamesSystem {
+public:
+    EvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid, long ticksPerSecond)
+        : m_system(std::move(system)), m_ownPid(ownPid),
+          m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100) {}
+
+    std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) override {
+        std::array<std::optional<games::KernelAxis>, 3> axes;
+        if (!m_file.IsOpen() || m_open != set) {
+            m_file.Reset();
+            const int fd = m_system->Open(set.node, false);
+            if (fd < 0)
+                return axes;
+            m_file = EvdevFile(m_system, fd);
+            // A descriptor stays with the device it was opened on: checked once, it reads the
+            // set's axes until the set goes.
+            if (!set.sysPath.empty() && !NodeBelongsTo(*m_system, m_file.Get(), set.sysPath)) {
+                m_file.Reset();
+                return axes;
+            }
+            m_open = set;
+        }
+        for (std::size_t axis = 0; axis < axes.size(); ++axis) {
+            AbsInfo info{};
+            if (m_system->GetAbs(m_file.Get(), kAxisCodes[axis], info) < 0) {
+                // Gone or refused: opened afresh at the next read (a replugged set has a new
+                // node behind the same name).
+                m_file.Reset();
+                return {};
+            }
+            axes[axis] =
+                games::KernelAxis{info.value, info.minimum, info.maximum, info.fuzz, info.flat};
+        }
+        return axes;
+    }
+
+    // The facts are read by the node's name: they are the set's only if the name stood for the
+    // set's node before and after.
+    std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) override {
+        if (!isTheSets(set))
+            return std::nullopt;
+        const std::string& node = set.node;
+        games::SystemFacts facts;
+        // udev's control socket exists while its daemon runs (libudev's own test).
+        facts.udevRunning = m_system->Exists("/run/udev/control");
+        facts.inContainer =
+            m_system->Exists("/.flatpak-info") || m_system->Exists("/run/host/container-manager");
+        if (const auto number =
+                m_system->ReadTextFile("/sys/class/input/" + BaseName(node) + "/dev"))
+            facts.udevRecord = m_system->ReadTextFile("/run/udev/data/c" + *number);
+        facts.mayRead = m_system->MayAccess(node, false);
+        facts.mayWrite = m_system->MayAccess(node, true);
+        facts.axes = ReadSetAxes(set);
+        facts.programs = programsWithOpen(node);
+        if (!isTheSets(set))
+            return std::nullopt;
+        return facts;
+    }
+
+    std::optional<double> SecondsSinceBoot() override {
+        const auto uptime = m_system->ReadTextFile("/proc/uptime");
+        if (!uptime)
+            return std::nullopt;
+        std::istringstream fields(*uptime);
+        double seconds = 0;
+        if (!(fields >> seconds))
+            return std::nullopt;
+        return seconds;
+    }
+
+private:
+    bool isTheSets(const SetNode& set) {
+        return set.sysPath.empty() ||
+               m_system->ResolvePath("/sys/class/input/" + BaseName(set.node)) == set.sysPath;
+    }
+
+    // Processes whose descriptors lead to the node. /proc lets a user list the descriptors of
+    // their own processes only, so others' are left out by the kernel itself.
+    std::vector<games::OpenProgram> programsWithOpen(const std::string& node) {
+        std::vector<games::OpenProgram> programs;
+        const auto target = m_system->ResolvePath(node);
+        if (!target)
+            return programs;
+        for (const std::string& entry : m_system->ListDirectory("/proc")) {
+            if (!AllDigits(entry) || entry == std::to_string(m_ownPid))
+                continue;
+            const std::string process = "/proc/" + entry;
+            const std::string descriptors = process + "/fd";
+            bool holds = false;
+            for (const std::string& fd : m_system->ListDirectory(descriptors)) {
+                std::string descriptor = descriptors;
+                descriptor += '/';
+                descriptor += fd;
+                if (m_system->ResolvePath(descriptor) == target) {
+                    holds = true;
+                    break;
+                }
+            }
+            if (!holds)
+                continue;
+            games::OpenProgram program;
+            program.pid = std::stoi(entry);
+            program.name = m_system->ReadTextFile(process + "/comm").value_or(entry);
+            program.startedAfterBoot = startOf(process);
+            programs.push_back(std::move(program));
+        }
+        return programs;
+    }
+
+    // Field 22 of /proc/<pid>/stat: the start, in clock ticks after boot. The name before it
+    // (field 2, in parentheses) may hold spaces and parentheses itself.
+    std::optional<double> startOf(const std::string& process) {
+        const auto stat = m_system->ReadTextFile(process + "/stat");
+        if (!stat)
+            return std::nullopt;
+        const std::size_t close = stat->rfind(')');
+        if (close == std::string::npos)
+            return std::nullopt;
+        std::istringstream fields(stat->substr(close + 1));
+        std::string field;
+        for (int number = 3; fields >> field; ++number)
+            if (number == 22)
+                return AllDigits(field)
+                           ? std::optional<double>(std::stod(field) /
+                                                   static_cast<double>(m_ticksPerSecond))
+                           : std::nullopt;
+        return std::nullopt;
+    }
+
+    const std::shared_ptr<EvdevSystem> m_system;
+    const int m_ownPid;
+    const long m_ticksPerSecond;
+    EvdevFile m_file;
+    SetNode m_open; // what m_file was opened for
+};
+
+} // namespace
+
+std::unique_ptr<GamesSystem> CreateSystemGamesSystem() {
+    return CreateEvdevGamesSystem(LinuxEvdevSystem(), static_cast<int>(::getpid()),
+                                  ::sysconf(_SC_CLK_TCK));
+}
+
+const char* NoGamesSystemNote() {
+    return "This pedal set has no device of the kernel's: games do not see it.";
+}
+
+std::unique_ptr<GamesSystem> CreateEvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid,
+                                                    long ticksPerSecond) {
+    return std::make_unique<EvdevGamesSystem>(std::move(system), ownPid, ticksPerSecond);
+}
