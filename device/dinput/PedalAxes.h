@@ -3,8 +3,8 @@
 // these ids.
 #pragma once
 
-#include "device/AxisRange.h"
 #include "device/PedalSet.h"
+#include "device/dinput/AxisRange.h"
 #include "device/dinput/DirectInput.h"
 
 #include <algorithm>
