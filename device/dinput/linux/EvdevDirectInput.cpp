@@ -1,5 +1,6 @@
 #include "device/dinput/linux/EvdevDirectInput.h"
 
+#include "device/dinput/VidPid.h"
 #include "device/dinput/linux/EvdevDevice.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ DIDEVICEINSTANCEW instanceOf(int index, const EvdevController& controller) {
     DIDEVICEINSTANCEW instance{};
     instance.dwSize = sizeof(DIDEVICEINSTANCEW);
     instance.guidInstance = instanceGuid(index);
-    const DWORD vidPid =
-        static_cast<DWORD>(controller.vendor) | (static_cast<DWORD>(controller.product) << 16);
+    const DWORD vidPid = usb_ids::VidPid(controller.vendor, controller.product);
     // Products are named the usual DirectInput way: VID/PID in the first field, then "PIDVID".
     instance.guidProduct = {vidPid, 0, 0, {0, 0, 'P', 'I', 'D', 'V', 'I', 'D'}};
     copyName(WideFromUtf8(controller.name), instance.tszInstanceName);
