@@ -83,8 +83,8 @@ std::wstring WideFromUtf8(const std::string& text) {
             code = (code << 6) | (next & 0x3Fu);
         }
         // Overlong forms, surrogates and values past Unicode are not characters.
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= smallest[length] && code <= 0x10FFFF &&
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= kSmallest[length] && code <= 0x10FFFF &&
                 !(code >= 0xD800 && code <= 0xDFFF);
         if (!valid) {
             wide += kReplacement;
