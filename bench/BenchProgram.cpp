@@ -1,5 +1,7 @@
 #include "bench/BenchProgram.h"
 
+#include "device/dinput/AxisRange.h"
+
 #include <wx/window.h>
 
 #include <gtk/gtk.h>
@@ -13,14 +15,14 @@ namespace bench {
 
 namespace {
 
-// A triangle wave over the whole 16-bit range.
+// A triangle wave over an axis's whole range.
 std::int32_t Triangle(Clock::duration sinceStart, std::chrono::milliseconds period) {
     const auto phase = sinceStart % period;
     const double half = static_cast<double>(period.count()) / 2.0;
     const double at =
         static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(phase).count());
     const double rise = at < half ? at / half : (2.0 * half - at) / half;
-    return static_cast<std::int32_t>(rise * 65535.0);
+    return static_cast<std::int32_t>(rise * axis_range::kMax);
 }
 
 struct FirstPaint {

@@ -1,5 +1,5 @@
 #include "device/DIHandlerThread.h"
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 
 #include "device/DeviceChanges.h"
 #include "device/DeviceSeams.h"

@@ -7,18 +7,21 @@
 //   enumeration, then one poll cycle every kPollIntervalMs until Stop; when the watch says that
 //   a device came or went, it enumerates again.
 // - Every public operation runs on the GUI thread, and asserts so.
-// - `lock` guards `selected`, the device objects, `devices`, `eventHandlers`, `stopRequested`,
-//   `changeNoticed` and `reconfigurationNoticed`: a poll cycle, a whole SelectDevice and each
-//   calibration operation hold it, so they never overlap.
+// - `lock` guards `selected`, the device objects, `eventHandlers`, `stopRequested`,
+//   `changeNoticed`, `reconfigurationNoticed` and every change to `devices`: a poll cycle, a
+//   whole SelectDevice and each calibration operation hold it, so they never overlap.
 // - Records are only ever added to `devices`, on the device thread, and never taken away: a set
 //   that goes keeps its record (not attached) and its id, and takes them again when it comes
-//   back. The GUI reads a copy (GetDevices).
+//   back. The device thread may read `devices` without `lock`; the GUI reads a copy (GetDevices).
+// - `directInput` and `joyConfig` are set once, in initDirectInput, before EVT_DI_INITIALIZED
+//   is queued. `devicesWithIds`, `otherInstances`, `nextRescan` and `rescanUntil` are the
+//   device thread's own.
 // - Events are queued while `lock` is held and never after Stop has set `stopRequested`.
 #pragma once
 
 #include "device/DeviceEvents.h"
 #include "device/DeviceRecord.h"
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/DirectInput.h"
 
@@ -155,14 +158,13 @@ private:
     int firstDeviceId;
     int devicesWithIds = 0;
 
-    // Guards `selected`, the device objects, `eventHandlers` and `stopRequested`: a poll cycle,
-    // a whole SelectDevice and each calibration operation exclude each other.
+    // What it guards and who holds it: the thread contract at the top of this file.
     mutable std::mutex lock;
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool changeNoticed = false;
     bool reconfigurationNoticed = false;
-    // Device thread only: when the next enumeration runs, and until when they are repeated.
+    // When the next enumeration runs, and until when they are repeated.
     std::optional<std::chrono::steady_clock::time_point> nextRescan;
     std::chrono::steady_clock::time_point rescanUntil{};
     // Instances enumerated that are no pedal set, so not made again at every enumeration.

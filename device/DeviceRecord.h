@@ -3,7 +3,7 @@
 // axis is pedal_set::AxisCalibration.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "device/dinput/DirectInput.h"
 
 #include <string>

@@ -12,29 +12,29 @@ struct NamedResult {
 
 // The SDK spells some of these as plain unsigned numbers: each is taken as the 32-bit pattern
 // it is.
-template <class Value> constexpr HRESULT AsResult(Value value) {
+template <class Value> constexpr HRESULT asResult(Value value) {
     return static_cast<HRESULT>(static_cast<std::uint32_t>(value));
 }
 
 const NamedResult kNames[] = {
-    {AsResult(DI_OK), "DI_OK"},
-    {AsResult(S_FALSE), "S_FALSE"},
-    {AsResult(DIERR_UNPLUGGED), "DIERR_UNPLUGGED"},
-    {AsResult(E_ACCESSDENIED), "E_ACCESSDENIED"},
-    {AsResult(DIERR_INVALIDPARAM), "DIERR_INVALIDPARAM"},
-    {AsResult(DIERR_NOTACQUIRED), "DIERR_NOTACQUIRED"},
-    {AsResult(DIERR_NOTINITIALIZED), "DIERR_NOTINITIALIZED"},
-    {AsResult(DIERR_INPUTLOST), "DIERR_INPUTLOST"},
-    {AsResult(DIERR_UNSUPPORTED), "DIERR_UNSUPPORTED"},
-    {AsResult(DIERR_DEVICENOTREG), "DIERR_DEVICENOTREG"},
-    {AsResult(E_FAIL), "E_FAIL"},
-    {AsResult(E_POINTER), "E_POINTER"},
-    {AsResult(E_NOINTERFACE), "E_NOINTERFACE"},
+    {asResult(DI_OK), "DI_OK"},
+    {asResult(S_FALSE), "S_FALSE"},
+    {asResult(DIERR_UNPLUGGED), "DIERR_UNPLUGGED"},
+    {asResult(E_ACCESSDENIED), "E_ACCESSDENIED"},
+    {asResult(DIERR_INVALIDPARAM), "DIERR_INVALIDPARAM"},
+    {asResult(DIERR_NOTACQUIRED), "DIERR_NOTACQUIRED"},
+    {asResult(DIERR_NOTINITIALIZED), "DIERR_NOTINITIALIZED"},
+    {asResult(DIERR_INPUTLOST), "DIERR_INPUTLOST"},
+    {asResult(DIERR_UNSUPPORTED), "DIERR_UNSUPPORTED"},
+    {asResult(DIERR_DEVICENOTREG), "DIERR_DEVICENOTREG"},
+    {asResult(E_FAIL), "E_FAIL"},
+    {asResult(E_POINTER), "E_POINTER"},
+    {asResult(E_NOINTERFACE), "E_NOINTERFACE"},
     // Not declared by every SDK this builds against; the values are Windows' own.
-    {AsResult(0x8007000Eu), "E_OUTOFMEMORY"},
-    {AsResult(0x80070006u), "E_HANDLE"},
-    {AsResult(0x80070002u), "DIERR_NOTFOUND"},
-    {AsResult(0x8000FFFFu), "E_UNEXPECTED"},
+    {asResult(0x8007000Eu), "E_OUTOFMEMORY"},
+    {asResult(0x80070006u), "E_HANDLE"},
+    {asResult(0x80070002u), "DIERR_NOTFOUND"},
+    {asResult(0x8000FFFFu), "E_UNEXPECTED"},
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // and has no keeper.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 
 #include <array>
 #include <chrono>

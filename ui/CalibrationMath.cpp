@@ -8,7 +8,7 @@ namespace calibration {
 namespace {
 
 std::uint16_t wrap16(long long value) {
-    return static_cast<std::uint16_t>(value & 0xFFFF);
+    return static_cast<std::uint16_t>(value); // modulo 2^16
 }
 
 // Sign and digits after leading white space; `digits` tells whether any digit was seen. A number

@@ -1,5 +1,8 @@
 #include "ui/GamesMath.h"
 
+#include "device/dinput/PedalSet.h"
+#include "device/dinput/AxisRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -9,8 +12,9 @@ namespace games {
 
 namespace {
 
-constexpr std::int64_t kCookedCenter = 32767;
-constexpr std::int64_t kCookedMax = 65535;
+// The device layer's cooked axis range.
+constexpr std::int64_t kCookedCenter = axis_range::kCenter;
+constexpr std::int64_t kCookedMax = axis_range::kMax;
 constexpr std::int64_t kSdlSpan = kSdlAxisMax - kSdlAxisMin; // 65535
 
 // Offset within a segment `width` counts wide for `cooked` of `span`: the inverse of the
@@ -20,8 +24,6 @@ std::int64_t OffsetIn(std::int64_t cooked, std::int64_t width, std::int64_t span
         return 0;
     return std::min((cooked * width + span / 2) / span, width - 1);
 }
-
-const char* const kPedalOfAxis[] = {"clutch", "brake", "throttle"};
 
 std::string JoinNames(const std::vector<std::string>& names) {
     std::string text;
@@ -66,13 +68,13 @@ Check AccessCheck(const SystemFacts& facts) {
 Check FilterCheck(const SystemFacts& facts) {
     std::vector<std::string> filtered;
     bool unread = false;
-    // In the order of the page's tabs: throttle, brake, clutch.
-    for (int axis = 2; axis >= 0; --axis) {
+    // In the order of the page's tabs: throttle, brake, clutch, the axes' order reversed.
+    for (int axis = pedal_set::kAxisCount - 1; axis >= 0; --axis) {
         const auto& read = facts.axes[static_cast<std::size_t>(axis)];
         if (!read)
             unread = true;
         else if (read->fuzz != 0 || read->flat != 0)
-            filtered.push_back(kPedalOfAxis[axis]);
+            filtered.push_back(pedal_set::kAxes[static_cast<std::size_t>(axis)].lowerName);
     }
     if (!filtered.empty())
         return {Mark::Warning, "The kernel filters the " + JoinNames(filtered) +

@@ -1,6 +1,8 @@
 #include "ui/GamesTab.h"
 
 #include "device/DIHandlerThread.h"
+#include "device/dinput/PedalSet.h"
+#include "device/dinput/AxisRange.h"
 #include "device/dinput/SimulatedPedalSet.h"
 #include "ui/Accessibility.h"
 #include "ui/PageStyle.h"
@@ -23,9 +25,7 @@ wxDEFINE_EVENT(EVT_GAMES_FACTS, wxThreadEvent);
 
 constexpr auto kFactsInterval = std::chrono::milliseconds(500);
 constexpr int kHiddenCheckMs = 500;
-constexpr int kFullScale = 65535;
-
-const char* const kPedalNames[] = {"Clutch", "Brake", "Throttle"}; // by device axis
+constexpr int kFullScale = axis_range::kMax; // of an axis's counts, raw or cooked
 
 } // namespace
 
@@ -230,9 +230,9 @@ GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNod
     const int border = PageBorder();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    // The page's tabs are in the order throttle, brake, clutch.
-    for (int axis = 2; axis >= 0; --axis)
-        BuildPedal(sizer, kPedalNames[axis], axis);
+    // The page's tabs are in the order throttle, brake, clutch, the axes' order reversed.
+    for (int axis = pedal_set::kAxisCount - 1; axis >= 0; --axis)
+        BuildPedal(sizer, pedal_set::kAxes[static_cast<std::size_t>(axis)].name, axis);
 
     if (m_sdlRow) {
         auto* box = new wxStaticBox(this, wxID_ANY, "What decides whether games see the set");

@@ -8,7 +8,7 @@
 // is hidden and is joined before the tab goes, so nothing is queued to a destroyed window.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "ui/GamesMath.h"
 #include "ui/GamesSystem.h"
 

@@ -2,6 +2,7 @@
 #include "ui/OneQuestion.h"
 
 #include "device/DIHandlerThread.h"
+#include "device/dinput/PedalSet.h"
 #include "ui/platform/EventNodes.h"
 
 #include <wx/artprov.h>
@@ -14,8 +15,8 @@
 
 namespace {
 
-wxString hexId(DWORD id) {
-    return wxString::Format("0x%04X", static_cast<unsigned>(id & 0xFFFF));
+wxString hexId(std::uint16_t id) {
+    return wxString::Format("0x%04X", static_cast<unsigned>(id));
 }
 
 } // namespace
@@ -44,8 +45,8 @@ PedalSetDetails GatherPedalSetDetails(DIHandlerThread& thread, int deviceId,
 wxString PedalSetDetailsText(const PedalSetDetails& details) {
     wxString text;
     text << "Name: " << wxString::FromUTF8(details.name) << "\n";
-    text << "Vendor ID: " << hexId(details.vidPid) << "\n";
-    text << "Product ID: " << hexId(details.vidPid >> 16);
+    text << "Vendor ID: " << hexId(pedal_set::VendorOf(details.vidPid)) << "\n";
+    text << "Product ID: " << hexId(pedal_set::ProductOf(details.vidPid));
     if (!details.node.empty()) {
         text << "\nDevice node: " << wxString::FromUTF8(details.node) << "\n";
         text << "Read access: " << (details.readable ? "yes" : "no") << "\n";

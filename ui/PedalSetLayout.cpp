@@ -36,7 +36,8 @@ const wxSize kValueFieldMargins(2 * (2 + 3), 2 * 3);
 
 // The field's size for its widest value, at least the design's size.
 wxSize ValueFieldSize(const wxWindow* field) {
-    wxSize size = field->GetTextExtent("65535") + kValueFieldMargins;
+    wxSize size =
+        field->GetTextExtent(wxString::Format("%d", calibration::kFullScale)) + kValueFieldMargins;
     size.IncTo(kValueFieldSize);
     return size;
 }
@@ -268,8 +269,9 @@ void PedalSetTemplatePanel::BuildLoadcellRow(wxWindow* parent, wxSizer* group) {
     m_loadcellChoice->SetSelection(m_loadcellType);
     line->Add(m_loadcellChoice, 0, wxALL, border);
 
-    accessibility::SetName(m_loadcellChoice,
-                           accessibility::PedalControlName("Brake", m_loadcellLabel->GetLabel()));
+    accessibility::SetName(m_loadcellChoice, accessibility::PedalControlName(
+                                                 pedal_set::kAxes[calibration::kBrakeAxis].name,
+                                                 m_loadcellLabel->GetLabel()));
 }
 
 void PedalSetTemplatePanel::BuildCalibrationTab() {

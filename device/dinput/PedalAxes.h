@@ -1,5 +1,5 @@
 // The pedal set's three axes as DirectInput objects, by axis index: Rx (clutch), Ry (brake) and
-// Rz (throttle), as device/PedalSet.h lists them. Calibration properties address an axis by
+// Rz (throttle), as device/dinput/PedalSet.h lists them. Calibration properties address an axis by
 // these ids.
 #pragma once
 

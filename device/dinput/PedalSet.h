@@ -7,6 +7,7 @@
 // The ids come from the build's one list of them, which the udev rule, the hardware database
 // entry and the metainfo take theirs from too.
 #include "PedalSetIds.h"
+#include "device/dinput/VidPid.h"
 
 #include <algorithm>
 #include <array>
@@ -24,17 +25,10 @@ constexpr bool IsKnownProduct(std::uint16_t vendor, std::uint16_t product) {
            std::find(kProducts.begin(), kProducts.end(), product) != kProducts.end();
 }
 
-// The ids as DirectInput's DIPROP_VIDPID reports them: vendor in the low 16 bits, product in
-// the high 16.
-constexpr std::uint32_t VidPid(std::uint16_t vendor, std::uint16_t product) {
-    return static_cast<std::uint32_t>(vendor) | (static_cast<std::uint32_t>(product) << 16);
-}
-constexpr std::uint16_t VendorOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid & 0xFFFFu);
-}
-constexpr std::uint16_t ProductOf(std::uint32_t vidPid) {
-    return static_cast<std::uint16_t>(vidPid >> 16);
-}
+// The ids as DirectInput's DIPROP_VIDPID reports them.
+using usb_ids::ProductOf;
+using usb_ids::VendorOf;
+using usb_ids::VidPid;
 constexpr bool IsPedalSetVidPid(std::uint32_t vidPid) {
     return IsKnownProduct(VendorOf(vidPid), ProductOf(vidPid));
 }

@@ -112,11 +112,11 @@ HRESULT PedalSetDevice::SetDataFormat(LPCDIDATAFORMAT format) {
 
 HRESULT PedalSetDevice::SetCooperativeLevel(HWND window, DWORD flags) {
     noteCall();
-    constexpr DWORD known =
+    constexpr DWORD kKnown =
         DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_BACKGROUND;
     const bool exclusive = (flags & DISCL_EXCLUSIVE) != 0;
     const bool foreground = (flags & DISCL_FOREGROUND) != 0;
-    if ((flags & ~known) != 0 || exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
+    if ((flags & ~kKnown) != 0 || exclusive == ((flags & DISCL_NONEXCLUSIVE) != 0) ||
         foreground == ((flags & DISCL_BACKGROUND) != 0))
         return DIERR_INVALIDPARAM;
     // Exclusive and foreground access are tied to a window; shared background access, which is

@@ -22,7 +22,7 @@ struct PressCycle {
     milliseconds release;
     milliseconds offset;
 
-    milliseconds period() const { return rest + press + hold + release; }
+    milliseconds Period() const { return rest + press + hold + release; }
 };
 
 // Different periods and offsets per pedal keep the three out of step; every rest and hold is
@@ -77,15 +77,15 @@ LONG jitter(std::int64_t tick, int pedal, int setIndex) {
     x ^= x >> 31;
     x *= std::uint64_t{0xD6E8FEB86659FD93};
     x ^= x >> 32;
-    constexpr std::uint64_t span = 2 * kSensorJitter + 1;
-    return static_cast<LONG>(x % span) - kSensorJitter;
+    constexpr std::uint64_t kSpan = 2 * kSensorJitter + 1;
+    return static_cast<LONG>(x % kSpan) - kSensorJitter;
 }
 
 LONG sensorAt(SimulatedPedal pedal, milliseconds sinceStart, int setIndex) {
     const auto index = static_cast<std::size_t>(pedal);
     const PressCycle& cycle = kPressCycles[index];
     const SensorTravel& travel = kSensorTravel[index];
-    const std::int64_t period = cycle.period().count();
+    const std::int64_t period = cycle.Period().count();
     // Reduced before adding the offsets so that no elapsed time can overflow.
     const std::int64_t position =
         floorMod(floorMod(sinceStart.count(), period) + cycle.offset.count() +

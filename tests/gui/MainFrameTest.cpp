@@ -9,6 +9,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/Version.h"
 
 #include <gmock/gmock.h>
 
@@ -74,7 +75,7 @@ protected:
 TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
     OpenFrame();
 
-    EXPECT_EQ(frame->GetTitle(), "Brenvik Control Panel v1.1 BETA");
+    EXPECT_EQ(frame->GetTitle(), std::string("Brenvik Control Panel v") + brenvik::kVersion);
     EXPECT_EQ(frame->GetName(), "frame");
     // One size, the layout's: at least the design's area below the menu bar.
     const wxSize client = frame->GetClientSize();
@@ -432,8 +433,8 @@ TEST(AboutBox, NamesTheProgramItsVersionAndMaker) {
     const wxAboutDialogInfo info = MainMenuBar::AboutInfo();
 
     EXPECT_EQ(info.GetName(), "Brenvik Control Panel");
-    EXPECT_EQ(info.GetVersion(), "1.1 BETA");
-    EXPECT_EQ(info.GetLongVersion(), "Version 1.1 BETA");
+    EXPECT_EQ(info.GetVersion(), brenvik::kVersion);
+    EXPECT_EQ(info.GetLongVersion(), std::string("Version ") + brenvik::kVersion);
     EXPECT_EQ(info.GetDescription(), "Configuration software for Brenvik PX7 pedal set.");
     EXPECT_TRUE(info.GetCopyright().Contains("2026"));
     EXPECT_TRUE(info.GetCopyright().Contains("Brenvik"));

@@ -982,10 +982,6 @@ void runWhatGamesSee(bool udev) {
     }
 }
 
-} // namespace
-
-// Without arguments the first part, without udev; "udev" the second, which the guest's init runs
-// once udev is up. The success line comes at the end of the second.
 // A pedal set plugged in, pulled out and plugged back while the device layer runs, as the
 // program sees it: the device watch (udev's monitor with udev, inotify on /dev/input without)
 // reports each within a second of the node being ready (udev finished with it, where udev runs)
@@ -1105,6 +1101,10 @@ void runComingAndGoing(bool withUdev) {
     pedals.Unplug();
 }
 
+} // namespace
+
+// Without arguments the first part, without udev; "udev" the second, which the guest's init runs
+// once udev is up. The success line comes at the end of the second.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";

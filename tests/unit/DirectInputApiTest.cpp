@@ -22,13 +22,13 @@ public:
     ScopedEnvironment(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name))
             m_old = old;
-        set(value);
+        Set(value);
     }
-    ~ScopedEnvironment() { set(m_old ? m_old->c_str() : nullptr); }
+    ~ScopedEnvironment() { Set(m_old ? m_old->c_str() : nullptr); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-    void set(const char* value) const {
+    void Set(const char* value) const {
         if (value == nullptr)
             unsetenv(m_name);
         else
@@ -50,7 +50,7 @@ public:
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
-    bool switched() const { return m_switched; }
+    bool Switched() const { return m_switched; }
 
 private:
     std::string m_old;
@@ -62,7 +62,7 @@ struct Enumeration {
     std::vector<DIDEVICEINSTANCEW> seen;
     std::size_t stopAfter = SIZE_MAX;
 
-    static BOOL CALLBACK callback(LPCDIDEVICEINSTANCEW instance, LPVOID context) {
+    static BOOL CALLBACK Callback(LPCDIDEVICEINSTANCEW instance, LPVOID context) {
         auto* self = static_cast<Enumeration*>(context);
         self->seen.push_back(*instance);
         return self->seen.size() >= self->stopAfter ? DIENUM_STOP : DIENUM_CONTINUE;
@@ -87,7 +87,7 @@ TEST(SimulatedPedalSetCount, ReadsTheEnvironment) {
     };
     ScopedEnvironment environment(kSimulatedSets, nullptr);
     for (const Case& c : cases) {
-        environment.set(c.value);
+        environment.Set(c.value);
         EXPECT_EQ(c.count, SimulatedPedalSetCountFromEnvironment())
             << (c.value != nullptr ? c.value : "(unset)");
     }
@@ -104,7 +104,7 @@ TEST(DirectInput8Create, CreatesTheSetsTheEnvironmentAsksFor) {
     ComPtr<IDirectInput8W> directInput(static_cast<IDirectInput8W*>(created));
 
     Enumeration enumeration;
-    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::callback,
+    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::Callback,
                                               &enumeration, DIEDFL_ATTACHEDONLY));
     // After whatever game controllers this machine has.
     ASSERT_GE(enumeration.seen.size(), 2u);
@@ -144,7 +144,7 @@ TEST(SimulatedDirectInput, EnumeratesEverySetAsAGameController) {
     ComPtr<SimulatedDirectInput> directInput(new SimulatedDirectInput(3));
     for (DWORD devClass : {DI8DEVCLASS_GAMECTRL, DWORD{0}}) {
         Enumeration enumeration;
-        ASSERT_EQ(DI_OK, directInput->EnumDevices(devClass, Enumeration::callback, &enumeration,
+        ASSERT_EQ(DI_OK, directInput->EnumDevices(devClass, Enumeration::Callback, &enumeration,
                                                   DIEDFL_ATTACHEDONLY));
         ASSERT_EQ(3u, enumeration.seen.size());
         for (std::size_t i = 0; i < enumeration.seen.size(); ++i) {
@@ -172,13 +172,13 @@ TEST(SimulatedDirectInput, StopsWhenAskedAndEnumeratesNoOtherClass) {
     ComPtr<SimulatedDirectInput> directInput(new SimulatedDirectInput(3));
     Enumeration stopped;
     stopped.stopAfter = 1;
-    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::callback, &stopped,
+    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::Callback, &stopped,
                                               DIEDFL_ATTACHEDONLY));
     EXPECT_EQ(1u, stopped.seen.size());
 
     for (DWORD otherClass : {1u, 2u, 3u}) {
         Enumeration enumeration;
-        ASSERT_EQ(DI_OK, directInput->EnumDevices(otherClass, Enumeration::callback, &enumeration,
+        ASSERT_EQ(DI_OK, directInput->EnumDevices(otherClass, Enumeration::Callback, &enumeration,
                                                   DIEDFL_ATTACHEDONLY));
         EXPECT_TRUE(enumeration.seen.empty()) << otherClass;
     }
@@ -189,7 +189,7 @@ TEST(SimulatedDirectInput, StopsWhenAskedAndEnumeratesNoOtherClass) {
 TEST(SimulatedDirectInput, CreatesOnlyDevicesItHas) {
     ComPtr<SimulatedDirectInput> directInput(new SimulatedDirectInput(1));
     Enumeration enumeration;
-    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::callback,
+    ASSERT_EQ(DI_OK, directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, Enumeration::Callback,
                                               &enumeration, 0));
     ASSERT_EQ(1u, enumeration.seen.size());
     GUID unknown = enumeration.seen[0].guidInstance;
@@ -227,7 +227,7 @@ TEST(SimulatedDirectInput, AnswersItsInterfaces) {
 
 TEST(WideCharToMultiByte, RoundTripsUnderAUtf8Locale) {
     ScopedLocale locale("C.UTF-8");
-    if (!locale.switched())
+    if (!locale.Switched())
         GTEST_SKIP() << "no C.UTF-8 locale";
     const wchar_t* wide = L"Brenvik Pedals \u00FC";
 
@@ -250,7 +250,7 @@ TEST(WideCharToMultiByte, RoundTripsUnderAUtf8Locale) {
 
 TEST(WideCharToMultiByte, ReplacesWhatTheLocaleCannotHold) {
     ScopedLocale locale("C");
-    ASSERT_TRUE(locale.switched());
+    ASSERT_TRUE(locale.Switched());
     struct Case {
         const wchar_t* wide;
         const char* narrow;
@@ -274,7 +274,7 @@ TEST(WideCharToMultiByte, ReplacesWhatTheLocaleCannotHold) {
 
 TEST(WideCharToMultiByte, SizesAndRefusesShortBuffers) {
     ScopedLocale locale("C");
-    ASSERT_TRUE(locale.switched());
+    ASSERT_TRUE(locale.Switched());
     const wchar_t* wide = L"Brenvik";
     const int withNul = static_cast<int>(std::wcslen(wide)) + 1;
 

@@ -142,13 +142,13 @@ private:
 
 namespace fake_evdev {
 
-inline std::string hex4(unsigned value) {
+inline std::string Hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof(text), "%04x", value);
     return text;
 }
 
-inline bool startsWith(const std::string& text, const std::string& prefix) {
+inline bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
@@ -198,14 +198,14 @@ inline std::string FakeEvdevSystem::Plug(const FakeController& controller) {
     }
     const unsigned minor = kFirstEventMinor + static_cast<unsigned>(std::stoul(event.substr(5)));
     const int input = m_nextInput++;
-    const std::string hid = "0003:" + fake_evdev::hex4(controller.vendor) + ":" +
-                            fake_evdev::hex4(controller.product) + "." +
-                            fake_evdev::hex4(static_cast<unsigned>(input + 1));
+    const std::string hid = "0003:" + fake_evdev::Hex4(controller.vendor) + ":" +
+                            fake_evdev::Hex4(controller.product) + "." +
+                            fake_evdev::Hex4(static_cast<unsigned>(input + 1));
     std::string device;
     if (controller.usbProduct) {
         const std::string usb =
             "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(input + 1);
-        m_files[usb + "/idVendor"] = fake_evdev::hex4(controller.vendor);
+        m_files[usb + "/idVendor"] = fake_evdev::Hex4(controller.vendor);
         m_files[usb + "/product"] = *controller.usbProduct;
         device = usb + "/1-" + std::to_string(input + 1) + ":1.0/" + hid;
     } else {
@@ -215,8 +215,8 @@ inline std::string FakeEvdevSystem::Plug(const FakeController& controller) {
     m_files[inputDir + "/name"] = controller.name;
     m_files[inputDir + "/uniq"] = controller.serial;
     m_files[inputDir + "/phys"] = controller.phys;
-    m_files[inputDir + "/id/vendor"] = fake_evdev::hex4(controller.vendor);
-    m_files[inputDir + "/id/product"] = fake_evdev::hex4(controller.product);
+    m_files[inputDir + "/id/vendor"] = fake_evdev::Hex4(controller.vendor);
+    m_files[inputDir + "/id/product"] = fake_evdev::Hex4(controller.product);
     m_files[inputDir + "/capabilities/abs"] = SysfsBitmap(controller.abs);
     m_files[inputDir + "/capabilities/key"] = SysfsBitmap(controller.keys);
     m_files[inputDir + "/properties"] = SysfsBitmap(controller.properties);
@@ -383,7 +383,7 @@ inline std::vector<std::string> FakeEvdevSystem::ListDirectory(const std::string
     std::set<std::string> names;
     const std::string prefix = directory + "/";
     const auto collect = [&](const std::string& entry) {
-        if (!fake_evdev::startsWith(entry, prefix))
+        if (!fake_evdev::StartsWith(entry, prefix))
             return;
         const std::string rest = entry.substr(prefix.size());
         names.insert(rest.substr(0, rest.find('/')));
@@ -434,7 +434,7 @@ inline bool FakeEvdevSystem::isDirectory(const std::string& path) const {
     const std::string prefix = path + "/";
     const auto under = [&](const auto& entries) {
         const auto next = entries.lower_bound(prefix);
-        return next != entries.end() && fake_evdev::startsWith(next->first, prefix);
+        return next != entries.end() && fake_evdev::StartsWith(next->first, prefix);
     };
     return under(m_files) || under(m_links);
 }
@@ -442,7 +442,7 @@ inline bool FakeEvdevSystem::isDirectory(const std::string& path) const {
 inline void FakeEvdevSystem::removeUnder(const std::string& prefix) {
     const auto erase = [&](auto& entries) {
         for (auto entry = entries.begin(); entry != entries.end();)
-            entry = fake_evdev::startsWith(entry->first, prefix + "/") ? entries.erase(entry)
+            entry = fake_evdev::StartsWith(entry->first, prefix + "/") ? entries.erase(entry)
                                                                        : std::next(entry);
     };
     erase(m_files);

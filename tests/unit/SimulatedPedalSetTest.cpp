@@ -28,7 +28,7 @@ DIPROPCAL calibration(LONG min, LONG center, LONG max) {
 // The clock a set reads its motion from, moved by hand.
 struct ManualClock {
     std::chrono::steady_clock::time_point now{};
-    SteadyClockFunction function() {
+    SteadyClockFunction Function() {
         return [this] { return now; };
     }
 };
@@ -222,7 +222,7 @@ TEST(SimulatedPedalSet, FirstSetStartsCalibratedToItsSensorsLaterSetsToTheFullRa
 
 TEST(SimulatedPedalSet, ReportsCookedOrRawPerAxisAsSet) {
     ManualClock clock;
-    ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(0, clock.function()));
+    ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(0, clock.Function()));
     acquire(*set.Get());
     clock.now += milliseconds(1234);
     const SensorValues sensors = SensorAt(milliseconds(1234), 0);
@@ -264,19 +264,19 @@ TEST(SimulatedPedalSet, ReportsCookedOrRawPerAxisAsSet) {
 // ---- Motion -------------------------------------------------------------------------------
 
 TEST(SimulatedPedalSet, PedalsRestAndPressOutOfStepWithinTheSensorRange) {
-    constexpr milliseconds step(10);
-    constexpr milliseconds span(40000); // three cycles and more of every pedal
-    constexpr milliseconds aFewSeconds(2500);
-    constexpr LONG largestStep = 2000; // per 10 ms: the ramps are smooth, never a jump
+    constexpr milliseconds kStep(10);
+    constexpr milliseconds kSpan(40000); // three cycles and more of every pedal
+    constexpr milliseconds kAFewSeconds(2500);
+    constexpr LONG kLargestStep = 2000; // per 10 ms: the ramps are smooth, never a jump
 
     for (int index : {0, 1}) {
         ManualClock clock;
-        ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(index, clock.function()));
+        ComPtr<SimulatedPedalSet> set(new SimulatedPedalSet(index, clock.Function()));
         acquire(*set.Get());
         ASSERT_EQ(DI_OK, setMode(*set.Get(), 0, DIPH_DEVICE, DIPROPCALIBRATIONMODE_RAW));
 
         std::vector<DIJOYSTATE> samples;
-        for (milliseconds t(0); t < span; t += step) {
+        for (milliseconds t(0); t < kSpan; t += kStep) {
             clock.now = std::chrono::steady_clock::time_point(t);
             samples.push_back(readState(*set.Get()));
         }
@@ -292,16 +292,16 @@ TEST(SimulatedPedalSet, PedalsRestAndPressOutOfStepWithinTheSensorRange) {
                 const LONG value = axisOf(sample, pedal);
                 ASSERT_GT(value, 0);
                 ASSERT_LT(value, kCookedAxisMax);
-                ASSERT_LE(std::abs(value - previous), largestStep);
+                ASSERT_LE(std::abs(value - previous), kLargestStep);
                 previous = value;
 
-                atRestFor = closeTo(value, travel.rest) ? atRestFor + step : milliseconds(0);
-                atFullFor = closeTo(value, travel.full) ? atFullFor + step : milliseconds(0);
+                atRestFor = closeTo(value, travel.rest) ? atRestFor + kStep : milliseconds(0);
+                atFullFor = closeTo(value, travel.full) ? atFullFor + kStep : milliseconds(0);
                 longestRest = std::max(longestRest, atRestFor);
                 longestFull = std::max(longestFull, atFullFor);
             }
-            EXPECT_GE(longestRest.count(), aFewSeconds.count()) << index;
-            EXPECT_GE(longestFull.count(), aFewSeconds.count()) << index;
+            EXPECT_GE(longestRest.count(), kAFewSeconds.count()) << index;
+            EXPECT_GE(longestFull.count(), kAFewSeconds.count()) << index;
         }
 
         // Out of step: for every pair, a moment when one is fully down and the other released.
@@ -374,9 +374,9 @@ TEST(SimulatedPedalSet, AcceptsTheValidCooperativeLevels) {
 
 TEST(SimulatedPedalSet, ChecksPropertyArguments) {
     const GUID& otherProperty = MAKEDIPROP(5);
-    constexpr DWORD dwordSize = sizeof(DIPROPDWORD);
-    constexpr DWORD calSize = sizeof(DIPROPCAL);
-    constexpr DWORD headerSize = sizeof(DIPROPHEADER);
+    constexpr DWORD kDwordSize = sizeof(DIPROPDWORD);
+    constexpr DWORD kCalSize = sizeof(DIPROPCAL);
+    constexpr DWORD kHeaderSize = sizeof(DIPROPHEADER);
     struct Case {
         const char* what;
         const GUID* property;
@@ -388,97 +388,97 @@ TEST(SimulatedPedalSet, ChecksPropertyArguments) {
     const Case cases[] = {
         {"calibration by id",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, 0x302, DIPH_BYID},
+         {kCalSize, kHeaderSize, 0x302, DIPH_BYID},
          false,
          DI_OK,
          DI_OK},
         {"calibration, unknown axis",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, 0x202, DIPH_BYID},
+         {kCalSize, kHeaderSize, 0x202, DIPH_BYID},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration of the device",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, 0, DIPH_DEVICE},
+         {kCalSize, kHeaderSize, 0, DIPH_DEVICE},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration, unknown how",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, 0x302, 7},
+         {kCalSize, kHeaderSize, 0x302, 7},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration, short",
          &DIPROP_CALIBRATION,
-         {dwordSize, headerSize, 0x302, DIPH_BYID},
+         {kDwordSize, kHeaderSize, 0x302, DIPH_BYID},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration, odd header",
          &DIPROP_CALIBRATION,
-         {calSize, 12, 0x302, DIPH_BYID},
+         {kCalSize, 12, 0x302, DIPH_BYID},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration by offset, no format",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, offsetof(DIJOYSTATE, lRy), DIPH_BYOFFSET},
+         {kCalSize, kHeaderSize, offsetof(DIJOYSTATE, lRy), DIPH_BYOFFSET},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"calibration by offset",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, offsetof(DIJOYSTATE, lRy), DIPH_BYOFFSET},
+         {kCalSize, kHeaderSize, offsetof(DIJOYSTATE, lRy), DIPH_BYOFFSET},
          true,
          DI_OK,
          DI_OK},
         {"calibration by offset of X",
          &DIPROP_CALIBRATION,
-         {calSize, headerSize, offsetof(DIJOYSTATE, lX), DIPH_BYOFFSET},
+         {kCalSize, kHeaderSize, offsetof(DIJOYSTATE, lX), DIPH_BYOFFSET},
          true,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"mode by id",
          &DIPROP_CALIBRATIONMODE,
-         {dwordSize, headerSize, 0x502, DIPH_BYID},
+         {kDwordSize, kHeaderSize, 0x502, DIPH_BYID},
          false,
          DI_OK,
          DI_OK},
         {"mode of the device",
          &DIPROP_CALIBRATIONMODE,
-         {dwordSize, headerSize, 0, DIPH_DEVICE},
+         {kDwordSize, kHeaderSize, 0, DIPH_DEVICE},
          false,
          DIERR_INVALIDPARAM,
          DI_OK},
         {"mode, long",
          &DIPROP_CALIBRATIONMODE,
-         {calSize, headerSize, 0x502, DIPH_BYID},
+         {kCalSize, kHeaderSize, 0x502, DIPH_BYID},
          false,
          DIERR_INVALIDPARAM,
          DIERR_INVALIDPARAM},
         {"VID/PID",
          &DIPROP_VIDPID,
-         {dwordSize, headerSize, 0, DIPH_DEVICE},
+         {kDwordSize, kHeaderSize, 0, DIPH_DEVICE},
          false,
          DI_OK,
          DIERR_UNSUPPORTED},
         {"VID/PID of an axis",
          &DIPROP_VIDPID,
-         {dwordSize, headerSize, 0x302, DIPH_BYID},
+         {kDwordSize, kHeaderSize, 0x302, DIPH_BYID},
          false,
          DIERR_INVALIDPARAM,
          DIERR_UNSUPPORTED},
         {"VID/PID, long",
          &DIPROP_VIDPID,
-         {calSize, headerSize, 0, DIPH_DEVICE},
+         {kCalSize, kHeaderSize, 0, DIPH_DEVICE},
          false,
          DIERR_INVALIDPARAM,
          DIERR_UNSUPPORTED},
         {"another property",
          &otherProperty,
-         {dwordSize, headerSize, 0, DIPH_DEVICE},
+         {kDwordSize, kHeaderSize, 0, DIPH_DEVICE},
          false,
          DIERR_UNSUPPORTED,
          DIERR_UNSUPPORTED},

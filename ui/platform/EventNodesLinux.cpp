@@ -4,7 +4,7 @@
 #include "ui/platform/EventNodes.h"
 
 #include "device/DIHandlerThread.h"
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevSystem.h"
 

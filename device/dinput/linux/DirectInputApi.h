@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The names are the Windows API's, not ours to choose.
+// NOLINTBEGIN(readability-identifier-naming)
+
 // ---- Win32 basics -------------------------------------------------------------------------
 
 using BYTE = std::uint8_t;
@@ -266,6 +269,8 @@ protected:
 // then the simulated pedal sets that BRENVIK_SIM_PEDALS asks for (DirectInput8Create.cpp).
 HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid, LPVOID* out,
                                   LPUNKNOWN outer);
+
+// NOLINTEND(readability-identifier-naming)
 
 static_assert(sizeof(DIPROPHEADER) == 16, "DIPROPHEADER is 16 bytes");
 static_assert(sizeof(DIPROPDWORD) == 20, "DIPROPDWORD is 20 bytes");

@@ -1,5 +1,6 @@
 #include "device/dinput/linux/EvdevDevice.h"
 
+#include "device/dinput/VidPid.h"
 #include "device/dinput/linux/DeviceLayerLog.h"
 #include "keep/KeptCalibration.h"
 
@@ -170,8 +171,7 @@ void EvdevDevice::reportNoAccess() {
 }
 
 DWORD EvdevDevice::vidPid() const {
-    return static_cast<DWORD>(m_controller.vendor) |
-           (static_cast<DWORD>(m_controller.product) << 16);
+    return usb_ids::VidPid(m_controller.vendor, m_controller.product);
 }
 
 HRESULT EvdevDevice::getOtherProperty(REFGUID property, LPDIPROPHEADER header, bool wholeDevice) {

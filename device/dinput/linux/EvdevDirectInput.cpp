@@ -1,5 +1,6 @@
 #include "device/dinput/linux/EvdevDirectInput.h"
 
+#include "device/dinput/VidPid.h"
 #include "device/dinput/linux/EvdevDevice.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ DIDEVICEINSTANCEW instanceOf(int index, const EvdevController& controller) {
     DIDEVICEINSTANCEW instance{};
     instance.dwSize = sizeof(DIDEVICEINSTANCEW);
     instance.guidInstance = instanceGuid(index);
-    const DWORD vidPid =
-        static_cast<DWORD>(controller.vendor) | (static_cast<DWORD>(controller.product) << 16);
+    const DWORD vidPid = usb_ids::VidPid(controller.vendor, controller.product);
     // Products are named the usual DirectInput way: VID/PID in the first field, then "PIDVID".
     instance.guidProduct = {vidPid, 0, 0, {0, 0, 'P', 'I', 'D', 'V', 'I', 'D'}};
     copyName(WideFromUtf8(controller.name), instance.tszInstanceName);
@@ -83,8 +83,8 @@ std::wstring WideFromUtf8(const std::string& text) {
             code = (code << 6) | (next & 0x3Fu);
         }
         // Overlong forms, surrogates and values past Unicode are not characters.
-        constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= smallest[length] && code <= 0x10FFFF &&
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= kSmallest[length] && code <= 0x10FFFF &&
                 !(code >= 0xD800 && code <= 0xDFFF);
         if (!valid) {
             wide += kReplacement;
