@@ -232,7 +232,7 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
                   wxYES_NO | wxNO_DEFAULT);
     }
 
-    auto mode = [&](Box box, const char* pedal) {
+    auto mode = [&](const Box& box, const char* pedal) {
         return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
     };
     const std::vector<std::string> expected = {
