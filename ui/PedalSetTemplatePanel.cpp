@@ -208,6 +208,18 @@ void PointAtRow(const PedalTab::Row& row, wxStaticText*& label, wxButton*& minus
     plus = row.plus;
 }
 
+void PointAtStep(const CalibrationWizard::Step& step, wxPanel*& page, wxStaticBitmap*& image,
+                 wxSlider*& slider, wxStaticText*& text, wxButton*& back, wxButton*& next,
+                 wxButton*& cancel) {
+    page = step.page;
+    image = step.image;
+    slider = step.slider;
+    text = step.text;
+    back = step.back;
+    next = step.next;
+    cancel = step.cancel;
+}
+
 } // namespace
 
 // The page's named members point at what the tabs built.
@@ -274,53 +286,21 @@ void PedalSetTemplatePanel::PointAtWizardControls() {
     const Pedal& throttle = Pedal::All()[0];
     const Pedal& brake = Pedal::All()[1];
     const Pedal& clutch = Pedal::All()[2];
-    const CalibrationWizard::Step* step = &wizard.restStep(throttle);
-    m_throttleRestPage = step->page;
-    m_throttleRestImage = step->image;
-    m_throttleRestSlider = step->slider;
-    m_throttleRestText = step->text;
-    m_throttleRestNext = step->next;
-    m_throttleRestCancel = step->cancel;
-    step = &wizard.pushStep(throttle);
-    m_throttlePushPage = step->page;
-    m_throttlePushImage = step->image;
-    m_throttlePushSlider = step->slider;
-    m_throttlePushText = step->text;
-    m_throttlePushBack = step->back;
-    m_throttlePushNext = step->next;
-    m_throttlePushCancel = step->cancel;
-    step = &wizard.restStep(brake);
-    m_brakeRestPage = step->page;
-    m_brakeRestImage = step->image;
-    m_brakeRestSlider = step->slider;
-    m_brakeRestText = step->text;
-    m_brakeRestBack = step->back;
-    m_brakeRestNext = step->next;
-    m_brakeRestCancel = step->cancel;
-    step = &wizard.pushStep(brake);
-    m_brakePushPage = step->page;
-    m_brakePushImage = step->image;
-    m_brakePushSlider = step->slider;
-    m_brakePushText = step->text;
-    m_brakePushBack = step->back;
-    m_brakePushNext = step->next;
-    m_brakePushCancel = step->cancel;
-    step = &wizard.restStep(clutch);
-    m_clutchRestPage = step->page;
-    m_clutchRestImage = step->image;
-    m_clutchRestSlider = step->slider;
-    m_clutchRestText = step->text;
-    m_clutchRestBack = step->back;
-    m_clutchRestNext = step->next;
-    m_clutchRestCancel = step->cancel;
-    step = &wizard.pushStep(clutch);
-    m_clutchPushPage = step->page;
-    m_clutchPushImage = step->image;
-    m_clutchPushSlider = step->slider;
-    m_clutchPushText = step->text;
-    m_clutchPushBack = step->back;
-    m_finishCalibrationButton = step->next;
-    m_clutchPushCancel = step->cancel;
+    wxButton* noBack = nullptr; // the first page has none
+    PointAtStep(wizard.restStep(throttle), m_throttleRestPage, m_throttleRestImage,
+                m_throttleRestSlider, m_throttleRestText, noBack, m_throttleRestNext,
+                m_throttleRestCancel);
+    PointAtStep(wizard.pushStep(throttle), m_throttlePushPage, m_throttlePushImage,
+                m_throttlePushSlider, m_throttlePushText, m_throttlePushBack, m_throttlePushNext,
+                m_throttlePushCancel);
+    PointAtStep(wizard.restStep(brake), m_brakeRestPage, m_brakeRestImage, m_brakeRestSlider,
+                m_brakeRestText, m_brakeRestBack, m_brakeRestNext, m_brakeRestCancel);
+    PointAtStep(wizard.pushStep(brake), m_brakePushPage, m_brakePushImage, m_brakePushSlider,
+                m_brakePushText, m_brakePushBack, m_brakePushNext, m_brakePushCancel);
+    PointAtStep(wizard.restStep(clutch), m_clutchRestPage, m_clutchRestImage, m_clutchRestSlider,
+                m_clutchRestText, m_clutchRestBack, m_clutchRestNext, m_clutchRestCancel);
+    PointAtStep(wizard.pushStep(clutch), m_clutchPushPage, m_clutchPushImage, m_clutchPushSlider,
+                m_clutchPushText, m_clutchPushBack, m_finishCalibrationButton, m_clutchPushCancel);
 }
 
 PedalTab& PedalSetTemplatePanel::Tab(const Pedal& pedal) const {
