@@ -147,7 +147,7 @@ private:
         if (page == nullptr || !page->IsShownOnScreen())
             return;
         m_timer.Stop();
-        page->m_pages->SetSelection(2);
+        page->Pages()->SetSelection(2);
     }
 
     DirectInputScript::AxesFunction AxesFunction() {
@@ -178,7 +178,7 @@ private:
             PedalSetTemplatePanel* page = frame->GetShownPedalPage();
             if (page == nullptr || !page->IsShownOnScreen())
                 return;
-            m_slider = page->m_throttleAxisSlider;
+            m_slider = page->Tab(Pedal::All()[0]).axisSlider();
             g_signal_connect_after(m_slider->m_scale, "value-changed", G_CALLBACK(OnValueChanged),
                                    this);
             g_signal_connect_after(m_slider->m_scale, "draw", G_CALLBACK(OnDraw), this);

@@ -223,9 +223,9 @@ wxString MarkSymbol(games::Mark mark) {
 
 } // namespace
 
-GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNode set)
+GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, const Source& source)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL),
-      m_sdlRow(system != nullptr) {
+      m_source(source), m_sdlRow(system != nullptr) {
     SetName("games_page");
     const int border = PageBorder();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -241,7 +241,7 @@ GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNod
         m_checksPanel = new wxPanel(this, wxID_ANY);
         m_checksPanel->SetSizer(new wxBoxSizer(wxVERTICAL));
         group->Add(m_checksPanel, 0, wxEXPAND | wxALL, border);
-        m_watch = std::make_unique<GamesWatch>(std::move(system), std::move(set), this);
+        m_watch = std::make_unique<GamesWatch>(std::move(system), m_source.WhereIsSet(), this);
         Bind(EVT_GAMES_FACTS, &GamesTab::OnFacts, this);
         m_hiddenCheck.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { UpdateShowing(); });
     } else {
@@ -421,6 +421,47 @@ void GamesTab::Follow(const SetNode& set) {
         SetText(rows.games.number, "-");
         SetText(rows.games.percent, "");
     }
+}
+
+void GamesTab::ShowPositions(const std::int32_t (&positions)[3]) {
+    // Gathering the held calibration reads text fields: only for a tab that shows.
+    UpdateShowing();
+    if (!IsShownOnScreen())
+        return;
+    // The set may have been found at another node since (it was replugged): the tab reads there.
+    FollowSet();
+    Poll poll;
+    for (std::size_t axis = 0; axis < poll.reported.size(); ++axis) {
+        const int index = static_cast<int>(axis);
+        poll.reported[axis] = positions[axis];
+        poll.raw[axis] = m_source.IsRaw(index) || m_source.IsCalibrating();
+        poll.calibration[axis] = m_source.Held(index);
+    }
+    ShowPoll(poll);
+}
+
+void GamesTab::FollowSet() {
+    if (m_sdlRow)
+        Follow(m_source.WhereIsSet());
+}
+
+void GamesTab::HeldChanged() {
+    // A calibration other than the one last seen was written, by this page or another: the
+    // programs that opened the set before read the old limits.
+    pedal_set::SetCalibration held{};
+    bool complete = true;
+    for (std::size_t axis = 0; axis < held.size(); ++axis) {
+        const auto written = m_source.Held(static_cast<int>(axis));
+        complete = complete && written.has_value();
+        if (written)
+            held[axis] = *written;
+    }
+    if (complete) {
+        if (m_held && *m_held != held)
+            CalibrationWritten();
+        m_held = held;
+    }
+    SetKept(m_source.Kept());
 }
 
 void GamesTab::OnFacts(wxThreadEvent& event) {

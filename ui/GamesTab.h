@@ -30,15 +30,41 @@ class wxThreadEvent;
 
 class GamesTab : public wxPanel {
 public:
+    using Calibration = pedal_set::AxisCalibration;
+
+    // What the tab shows of its page's set, asked for as it shows a poll or follows the set.
+    class Source {
+    public:
+        // The axis's calibration as the page last loaded it from or wrote it to the set.
+        virtual std::optional<Calibration> Held(int axis) const = 0;
+        // Whether the axis's "Raw" box is ticked.
+        virtual bool IsRaw(int axis) const = 0;
+        // Whether the calibration wizard runs: it switches every axis to raw counts.
+        virtual bool IsCalibrating() const = 0;
+        // Where the device layer finds the set now; no node while it is out.
+        virtual SetNode WhereIsSet() const = 0;
+        // Whether the set's calibration is the one kept on this computer.
+        virtual games::Kept Kept() const = 0;
+
+    protected:
+        ~Source() = default;
+    };
+
     // `system` null: no kernel device behind the set (Windows, the simulated set), so no SDL
-    // row and no checks. `set` is where the set is now; no node while it is out.
-    GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, SetNode set);
+    // row and no checks. The tab reads the kernel where `source` says the set is now.
+    GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, const Source& source);
     ~GamesTab() override;
 
     GamesTab(const GamesTab&) = delete;
     GamesTab& operator=(const GamesTab&) = delete;
 
-    using Calibration = pedal_set::AxisCalibration;
+    // The set reported `positions` (by device axis): shown with what the source holds, while the
+    // tab shows.
+    void ShowPositions(const std::int32_t (&positions)[3]);
+    // The set may be elsewhere now (it went, came back, was replugged): the tab reads there.
+    void FollowSet();
+    // The page loaded or wrote a calibration, or what is kept changed.
+    void HeldChanged();
     // One poll, by device axis (clutch, brake, throttle): the value the set reported, whether
     // the axis reports raw counts, and the calibration the page holds for it.
     struct Poll {
@@ -94,6 +120,9 @@ private:
     void StartWatch();
     void StopWatch();
 
+    const Source& m_source;
+    // The set's calibration as the tab last heard of it.
+    std::optional<pedal_set::SetCalibration> m_held;
     const bool m_sdlRow;
     std::array<PedalRows, 3> m_rows{};
     wxPanel* m_checksPanel = nullptr;

@@ -47,23 +47,6 @@ void PedalSetTemplatePanel::UseKeeper(CalibrationKeeper* keeper) {
     UpdateKeptStatus();
 }
 
-std::optional<pedal_set::AxisCalibration>
-PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
-    std::array<std::int32_t, 3> values{};
-    const wxTextCtrl* fields[] = {this->*pedal.min.text, this->*pedal.center.text,
-                                  this->*pedal.max.text};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto written = m_writtenText.find(fields[i]);
-        if (written == m_writtenText.end())
-            return std::nullopt;
-        const auto value = calibration::LongRead(written->second.ToStdString());
-        if (!value)
-            return std::nullopt;
-        values[i] = *value;
-    }
-    return pedal_set::AxisCalibration{values[0], values[1], values[2]};
-}
-
 bool PedalSetTemplatePanel::IsCalibrationKept() const {
     if (!CanKeepCalibration())
         return false;
@@ -71,7 +54,7 @@ bool PedalSetTemplatePanel::IsCalibrationKept() const {
         m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid));
     if (!kept)
         return false;
-    for (const Pedal* pedal : DeviceOrder()) {
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
         const auto written = WrittenCalibration(*pedal);
         if (!written || *written != (*kept)[static_cast<std::size_t>(pedal->axis)])
             return false;
@@ -79,9 +62,12 @@ bool PedalSetTemplatePanel::IsCalibrationKept() const {
     return true;
 }
 
+// A page not built yet says nothing: it has not read its set.
 void PedalSetTemplatePanel::UpdateKeptStatus() {
-    UpdateGamesTabKeeping();
-    if (m_keptStatusText == nullptr || !CanKeepCalibration())
+    if (!m_built)
+        return;
+    m_gamesTab->HeldChanged();
+    if (!CanKeepCalibration())
         return;
     m_keptStatusText->SetLabel(
         IsCalibrationKept() ? wxString("Kept on this computer")
@@ -101,7 +87,7 @@ void PedalSetTemplatePanel::KeepCalibration() {
     if (!CanKeepCalibration() || m_keeping || IsCalibrationKept())
         return;
     pedal_set::SetCalibration axes{};
-    for (const Pedal* pedal : DeviceOrder()) {
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
         const auto written = WrittenCalibration(*pedal);
         if (!written)
             return; // an axis the device could not be told: nothing consistent to keep
@@ -248,18 +234,19 @@ void PedalSetTemplatePanel::ShareKeptCalibration() {
 // An axis the set refuses keeps what it had, and the log says why; the page then shows what the
 // set holds, and its header tells whether that is what is kept. A pedal with typed values keeps
 // them, still to be written. A set that is out is given the kept calibration once it is back:
-// until then its page stays as it is.
+// until then its page stays as it is. A page not built yet reads what its set took once it is.
 void PedalSetTemplatePanel::TakeKeptCalibration(const pedal_set::SetCalibration& axes) {
     if (m_unplugged) {
         m_keptWhileOut = axes;
         return;
     }
-    for (const Pedal* pedal : DeviceOrder()) {
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
         const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
         static_cast<void>(
             m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
     }
-    LoadCalibrationKeepingTyped();
+    if (m_built)
+        LoadCalibrationKeepingTyped();
 }
 
 void PedalSetTemplatePanel::TakeKeptCalibrationHeldBack() {

@@ -1,50 +1,63 @@
 #include "ui/PedalSetTemplatePanel.h"
 
 #include "device/DIHandlerThread.h"
-#include "ui/CalibrationMath.h"
+#include "ui/Accessibility.h"
 #include "ui/OneQuestion.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
-#include <wx/slider.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <utility>
 
+namespace {
+
+// The parts of a page built in parts: the three pedal tabs, the Calibration tab, the Games tab,
+// then loading the set's calibration.
+constexpr std::size_t kPedalTabParts = 3;
+constexpr std::size_t kCalibrationPart = 3;
+constexpr std::size_t kGamesPart = 4;
+
+// Where the device layer finds the set now: the node it uses and that node's sysfs directory, so
+// that the Games tab reads what the page's writes reach, whatever name the node has.
+SetNode WhereIsSet([[maybe_unused]] DIHandlerThread& thread, [[maybe_unused]] int deviceId) {
+#ifdef _WIN32
+    return {};
+#else
+    DIPROPEVDEVWHERE where{};
+    where.diph = {sizeof(DIPROPEVDEVWHERE), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+    if (!thread.ReadDeviceProperty(deviceId, DIPROP_EVDEV_WHERE, where.diph))
+        return {};
+    where.szNode[sizeof(where.szNode) - 1] = '\0';
+    where.szSysPath[sizeof(where.szSysPath) - 1] = '\0';
+    return SetNode{where.szNode, where.szSysPath};
+#endif
+}
+
+} // namespace
+
 PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
-                                             int deviceId)
+                                             int deviceId, Building building)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
-      m_thread(thread), m_deviceId(deviceId), m_loadcellType(calibration::kDefaultLoadcellType) {
+      m_thread(thread), m_deviceId(deviceId) {
     m_thread->AddEventHandler(this, m_deviceId);
-
-    // What the user can type; the device itself takes any 32-bit value.
-    m_deadzoneValidator.SetRange(0, calibration::kPointsFullScale);
-    m_brakeForceValidator.SetRange(0, calibration::kForceLimits[calibration::kDefaultLoadcellType]);
-    m_rawValueValidator.SetRange(0, calibration::kFullScale);
-
     SetBackgroundColour(kWhitePageBackground);
-    BuildControls();
-    BindHandlers();
 
-    m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
-    m_deviceNameText->SetLabel(m_deviceName);
-    LoadCalibration();
-    ChooseInitialTab();
-}
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    BuildHeader(sizer);
+    m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_pages->SetName("pages");
+    sizer->Add(m_pages, 1, wxEXPAND | wxALL, PageBorder());
 
-PedalSetTemplatePanel::~PedalSetTemplatePanel() {
-    // The thread goes on polling after a page is gone (the frame rebuilds its pages): leave its
-    // receivers so that nothing is queued to a destroyed window.
-    m_thread->RemoveEventHandler(this);
-}
-
-void PedalSetTemplatePanel::BindHandlers() {
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
     // Opened once the click's handler has returned, so that an assistive tool that pressed the
     // button can reach the dialog.
@@ -56,61 +69,500 @@ void PedalSetTemplatePanel::BindHandlers() {
             });
         },
         m_infoButton->GetId());
+    m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
+    m_deviceNameText->SetLabel(m_deviceName);
 
-    auto bindStepper = [this](const RowMembers& row, auto step) {
-        for (const Direction direction : {Direction::Down, Direction::Up}) {
-            wxButton* button = this->*(direction == Direction::Up ? row.plus : row.minus);
-            Bind(
-                wxEVT_BUTTON, [step, direction](wxCommandEvent&) { step(direction); },
-                button->GetId());
+    if (building == Building::Whole)
+        while (BuildNextPart()) {
         }
-    };
-    for (const Pedal& pedal : Pedals()) {
-        // A dead-zone or braking-force step sets one raw end and the centre.
-        const std::pair<const RowMembers&, calibration::PointEnd> pointRows[] = {
-            {pedal.bottom, calibration::PointEnd::Bottom}, {pedal.top, pedal.topEnd}};
-        for (const auto& [row, end] : pointRows) {
-            const PointField field{pedal, end};
-            bindStepper(row, [this, field](Direction d) { StepPointField(field, d); });
-        }
-        for (const RowMembers* row : {&pedal.min, &pedal.center, &pedal.max}) {
-            wxTextCtrl* field = this->*row->text;
-            bindStepper(*row, [this, field](Direction d) { StepRawField(field, d); });
-            // An edited field that still holds no number is reported as an error again.
-            Bind(
-                wxEVT_TEXT,
-                [this, field](wxCommandEvent& event) {
-                    m_reportedInvalid.erase(field);
-                    event.Skip();
-                },
-                field->GetId());
-        }
-        Bind(
-            wxEVT_CHECKBOX,
-            [this, &pedal](wxCommandEvent& event) { OnRawToggled(pedal, event.IsChecked()); },
-            (this->*pedal.rawCheck)->GetId());
-        Bind(
-            wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { OnResetCalibration(pedal); },
-            (this->*pedal.resetButton)->GetId());
+}
+
+PedalSetTemplatePanel::~PedalSetTemplatePanel() {
+    // The thread goes on polling after a page is gone (the frame rebuilds its pages): leave its
+    // receivers so that nothing is queued to a destroyed window.
+    m_thread->RemoveEventHandler(this);
+}
+
+bool PedalSetTemplatePanel::BuildNextPart() {
+    if (m_built)
+        return false;
+    const std::size_t part = m_partsBuilt++;
+    if (part < kPedalTabParts)
+        BuildPedalTab(Pedal::All().at(part));
+    else if (part == kCalibrationPart)
+        BuildCalibrationTab();
+    else if (part == kGamesPart)
+        BuildGamesTab();
+    else
+        FinishBuilding();
+    return !m_built;
+}
+
+void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
+    const int border = PageBorder();
+    m_headerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    pageSizer->Add(m_headerPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    m_headerPanel->SetSizer(sizer);
+
+    m_infoButton =
+        new wxBitmapButton(m_headerPanel, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
+                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    accessibility::SetName(m_infoButton, "Pedal set details");
+    m_deviceNameText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                        wxDefaultSize, 0);
+    m_deviceNameText->SetFont(PageFont(12));
+    m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
+    sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
+    m_unpluggedText = new wxStaticText(m_headerPanel, wxID_ANY, UnpluggedText());
+    m_unpluggedText->SetFont(PageFont(12).Bold());
+    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
+    m_unpluggedText->Hide();
+    // Its room is kept while it is hidden: the window is sized for the layout once, and the
+    // text must fit whenever a set goes.
+    sizer->Add(m_unpluggedText, 0,
+               wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT |
+                   wxRESERVE_SPACE_EVEN_IF_HIDDEN,
+               border);
+    AddStretch(sizer, 0);
+    // Whether the set's calibration is kept on this computer; shown only where it can be.
+    m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
+    m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
+    m_keptStatusText->Hide();
+    sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+}
+
+// The Settings tab is added to the page's notebook with its last pedal tab.
+void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
+    if (m_settingsPage == nullptr) {
+        m_settingsPage =
+            new wxPanel(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        m_settingsPage->SetSizer(sizer);
+        m_settingsPages =
+            new wxNotebook(m_settingsPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+        m_settingsPages->SetName("settings_pages");
+        sizer->Add(m_settingsPages, 1, wxEXPAND | wxALL, PageBorder());
     }
-    Bind(wxEVT_CHOICE, &PedalSetTemplatePanel::OnLoadcellChanged, this, m_loadcellChoice->GetId());
+    auto* tab = new PedalTab(m_settingsPages, pedal, *this);
+    m_tabs.at(pedal.Index()) = tab;
+    PointAtPedalTabControls(*tab);
+    m_settingsPages->AddPage(tab, pedal.name, false);
+    if (&pedal != &Pedal::All().back())
+        return;
 
-    BindWizardHandlers();
+    // The left columns are as wide as the widest of them (the brake's longer labels), so that
+    // the Axis group stands in the same place on every tab. (With shares of the width instead,
+    // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
+    // would be inflated to keep the shares.)
+    int leftWidth = 0;
+    for (const PedalTab* built : m_tabs)
+        leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
+    for (const PedalTab* built : m_tabs)
+        built->LeftColumn()->SetMinSize(leftWidth, -1);
+    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
+    // notebook page's children the sizes they hold before the page itself is laid out, so at
+    // the first layout it would get less room than its row of tabs needs, and GTK warns.
+    // Measured again now that it holds the tabs.
+    m_settingsPages->SetInitialSize();
+    m_pages->AddPage(m_settingsPage, "Settings", false);
+}
+
+void PedalSetTemplatePanel::BuildCalibrationTab() {
+    m_wizard = new CalibrationWizard(m_pages, *this);
+    PointAtWizardControls();
+    m_pages->AddPage(m_wizard, "Calibration", false);
+}
+
+void PedalSetTemplatePanel::BuildGamesTab() {
+    // Only a set the kernel reports is read by games through SDL.
+    const std::string node = GatherPedalSetDetails(*m_thread, m_deviceId).node;
+    std::unique_ptr<GamesSystem> system = node.empty() ? nullptr : CreateGamesSystem();
+    m_gamesTab = new GamesTab(m_pages, std::move(system), *this);
+    m_pages->AddPage(m_gamesTab, "Games", false);
+    // The tab reads the system only while it shows.
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == m_pages)
+            m_gamesTab->UpdateShowing();
+    });
+}
+
+// The set's calibration is read, and what the page was told while it was being built applies.
+void PedalSetTemplatePanel::FinishBuilding() {
+    m_built = true;
+    LoadCalibration();
+    ChooseInitialTab();
+    if (m_unplugged)
+        m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+}
+
+namespace {
+
+void PointAtRow(const PedalTab::Row& row, wxStaticText*& label, wxButton*& minus, wxTextCtrl*& text,
+                wxButton*& plus) {
+    label = row.label;
+    minus = row.minus;
+    text = row.text;
+    plus = row.plus;
+}
+
+void PointAtStep(const CalibrationWizard::Step& step, wxPanel*& page, wxStaticBitmap*& image,
+                 wxSlider*& slider, wxStaticText*& text, wxButton*& back, wxButton*& next,
+                 wxButton*& cancel) {
+    page = step.page;
+    image = step.image;
+    slider = step.slider;
+    text = step.text;
+    back = step.back;
+    next = step.next;
+    cancel = step.cancel;
+}
+
+} // namespace
+
+// The page's named members point at what the tabs built.
+void PedalSetTemplatePanel::PointAtPedalTabControls(PedalTab& tab) {
+    switch (tab.pedal().axis) {
+    case calibration::kThrottleAxis:
+        m_throttlePage = &tab;
+        PointAtRow(tab.bottom(), m_throttleBottomLabel, m_throttleBottomMinus, m_throttleBottomText,
+                   m_throttleBottomPlus);
+        PointAtRow(tab.top(), m_throttleTopLabel, m_throttleTopMinus, m_throttleTopText,
+                   m_throttleTopPlus);
+        PointAtRow(tab.min(), m_throttleMinLabel, m_throttleMinMinus, m_throttleMinText,
+                   m_throttleMinPlus);
+        PointAtRow(tab.center(), m_throttleCenterLabel, m_throttleCenterMinus, m_throttleCenterText,
+                   m_throttleCenterPlus);
+        PointAtRow(tab.max(), m_throttleMaxLabel, m_throttleMaxMinus, m_throttleMaxText,
+                   m_throttleMaxPlus);
+        m_throttleAxisSlider = tab.axisSlider();
+        m_throttleRawCheck = tab.rawCheck();
+        m_throttleResetButton = tab.resetButton();
+        break;
+    case calibration::kBrakeAxis:
+        m_brakePage = &tab;
+        PointAtRow(tab.bottom(), m_brakeBottomLabel, m_brakeBottomMinus, m_brakeBottomText,
+                   m_brakeBottomPlus);
+        m_brakeSeparator = tab.separator();
+        m_loadcellLabel = tab.loadcellLabel();
+        m_loadcellChoice = tab.loadcellChoice();
+        PointAtRow(tab.force(), m_brakeForceLabel, m_brakeForceMinus, m_brakeForceText,
+                   m_brakeForcePlus);
+        PointAtRow(tab.min(), m_brakeMinLabel, m_brakeMinMinus, m_brakeMinText, m_brakeMinPlus);
+        PointAtRow(tab.center(), m_brakeCenterLabel, m_brakeCenterMinus, m_brakeCenterText,
+                   m_brakeCenterPlus);
+        PointAtRow(tab.max(), m_brakeMaxLabel, m_brakeMaxMinus, m_brakeMaxText, m_brakeMaxPlus);
+        m_brakeAxisSlider = tab.axisSlider();
+        m_brakeRawCheck = tab.rawCheck();
+        m_brakeResetButton = tab.resetButton();
+        break;
+    case calibration::kClutchAxis:
+        m_clutchPage = &tab;
+        PointAtRow(tab.bottom(), m_clutchBottomLabel, m_clutchBottomMinus, m_clutchBottomText,
+                   m_clutchBottomPlus);
+        PointAtRow(tab.top(), m_clutchTopLabel, m_clutchTopMinus, m_clutchTopText, m_clutchTopPlus);
+        PointAtRow(tab.min(), m_clutchMinLabel, m_clutchMinMinus, m_clutchMinText, m_clutchMinPlus);
+        PointAtRow(tab.center(), m_clutchCenterLabel, m_clutchCenterMinus, m_clutchCenterText,
+                   m_clutchCenterPlus);
+        PointAtRow(tab.max(), m_clutchMaxLabel, m_clutchMaxMinus, m_clutchMaxText, m_clutchMaxPlus);
+        m_clutchAxisSlider = tab.axisSlider();
+        m_clutchRawCheck = tab.rawCheck();
+        m_clutchResetButton = tab.resetButton();
+        break;
+    default:
+        wxFAIL_MSG("a pedal on an axis the set does not have");
+    }
+}
+
+void PedalSetTemplatePanel::PointAtWizardControls() {
+    const CalibrationWizard& wizard = *m_wizard;
+    m_calibrationPage = m_wizard;
+    m_calibrationPages = wizard.book();
+    m_calibrationStartPage = wizard.startPage();
+    m_calibrationStartText = wizard.startText();
+    m_startCalibrationButton = wizard.startButton();
+    const Pedal& throttle = Pedal::All()[0];
+    const Pedal& brake = Pedal::All()[1];
+    const Pedal& clutch = Pedal::All()[2];
+    wxButton* noBack = nullptr; // the first page has none
+    PointAtStep(wizard.restStep(throttle), m_throttleRestPage, m_throttleRestImage,
+                m_throttleRestSlider, m_throttleRestText, noBack, m_throttleRestNext,
+                m_throttleRestCancel);
+    PointAtStep(wizard.pushStep(throttle), m_throttlePushPage, m_throttlePushImage,
+                m_throttlePushSlider, m_throttlePushText, m_throttlePushBack, m_throttlePushNext,
+                m_throttlePushCancel);
+    PointAtStep(wizard.restStep(brake), m_brakeRestPage, m_brakeRestImage, m_brakeRestSlider,
+                m_brakeRestText, m_brakeRestBack, m_brakeRestNext, m_brakeRestCancel);
+    PointAtStep(wizard.pushStep(brake), m_brakePushPage, m_brakePushImage, m_brakePushSlider,
+                m_brakePushText, m_brakePushBack, m_brakePushNext, m_brakePushCancel);
+    PointAtStep(wizard.restStep(clutch), m_clutchRestPage, m_clutchRestImage, m_clutchRestSlider,
+                m_clutchRestText, m_clutchRestBack, m_clutchRestNext, m_clutchRestCancel);
+    PointAtStep(wizard.pushStep(clutch), m_clutchPushPage, m_clutchPushImage, m_clutchPushSlider,
+                m_clutchPushText, m_clutchPushBack, m_finishCalibrationButton, m_clutchPushCancel);
+}
+
+PedalTab& PedalSetTemplatePanel::Tab(const Pedal& pedal) const {
+    PedalTab* tab = m_tabs.at(pedal.Index());
+    wxASSERT(tab != nullptr);
+    return *tab;
+}
+
+CalibrationWizard& PedalSetTemplatePanel::Wizard() const {
+    wxASSERT(m_wizard != nullptr);
+    return *m_wizard;
+}
+
+GamesTab& PedalSetTemplatePanel::Games() const {
+    wxASSERT(m_gamesTab != nullptr);
+    return *m_gamesTab;
 }
 
 void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     // Others further along may want the positions as well.
     event.Skip();
+    if (!m_built)
+        return;
     const PolledPositions& payload = event.Positions();
     ++m_pollsHandled;
     // By device axis: Rx, Ry, Rz.
     const std::int32_t positions[] = {payload.lRx, payload.lRy, payload.lRz};
+    for (const Pedal& pedal : Pedal::All())
+        Tab(pedal).ShowPosition(positions[pedal.axis]);
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
-    for (const Pedal& pedal : Pedals()) {
-        const int position = positions[pedal.axis];
-        for (wxSlider* Page::*slider : {pedal.axisSlider, pedal.rest.slider, pedal.push.slider})
-            (this->*slider)->SetValue(position);
+    m_wizard->ShowPositions(positions);
+    m_gamesTab->ShowPositions(positions);
+}
+
+// A pedal whose calibration looks unset opens the page on the guided calibration.
+void PedalSetTemplatePanel::ChooseInitialTab() {
+    for (const Pedal& pedal : Pedal::All()) {
+        if (Tab(pedal).LooksUncalibrated()) {
+            // ChangeSelection: opening on a tab is no change the user made, so no event.
+            m_pages->ChangeSelection(1);
+            return;
+        }
     }
-    ShowPollInGamesTab(positions);
+}
+
+void PedalSetTemplatePanel::LoadCalibration() {
+    wxString unread; // pedals shown before whose calibration could not be read again
+    for (const Pedal& pedal : Pedal::All())
+        if (!Tab(pedal).ShowCalibration(m_thread->GetCalibrationData(m_deviceId, pedal.axis)))
+            unread += (unread.empty() ? "" : ", ") + wxString(pedal.lowerName);
+    if (!unread.empty())
+        wxLogError("The %s calibration of %s could not be read again: the fields keep what they "
+                   "showed",
+                   unread, m_deviceName);
+    UpdateKeptStatus();
+}
+
+void PedalSetTemplatePanel::LoadCalibrationKeepingTyped() {
+    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
+    for (const PedalTab* tab : m_tabs)
+        for (auto& field : tab->TypedTexts())
+            typed.push_back(std::move(field));
+    LoadCalibration();
+    for (const auto& [field, text] : typed)
+        field->ChangeValue(text);
+}
+
+bool PedalSetTemplatePanel::HasUnwrittenValues() const {
+    for (const Pedal& pedal : Pedal::All())
+        if (HasUnwrittenValues(pedal))
+            return true;
+    return false;
+}
+
+// Typed values, or values the set refused.
+bool PedalSetTemplatePanel::HasUnwrittenValues(const Pedal& pedal) const {
+    return m_built && Tab(pedal).HasUnwrittenValues();
+}
+
+std::optional<pedal_set::AxisCalibration>
+PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
+    if (!m_built)
+        return std::nullopt;
+    return Tab(pedal).WrittenCalibration();
+}
+
+// All three axes every time, so that a value typed into any raw field reaches the device with
+// the next change. An axis with a field that holds no 32-bit number is left as the device has
+// it; an axis the set refused keeps its fields counted as unwritten, so that leaving the page
+// still asks about them and nothing keeps them.
+PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
+    WriteOutcome outcome = WriteOutcome::Taken;
+    if (!m_built)
+        return outcome;
+    for (const Pedal& pedal : Pedal::All()) {
+        PedalTab& tab = Tab(pedal);
+        const std::optional<pedal_set::AxisCalibration> axis = tab.ReadFields();
+        if (!axis) {
+            if (outcome == WriteOutcome::Taken)
+                outcome = WriteOutcome::Unreadable;
+            continue;
+        }
+        if (m_thread->SetCalibrationData(m_deviceId, pedal.axis, axis->min, axis->center,
+                                         axis->max))
+            tab.RememberWritten();
+        else
+            outcome = WriteOutcome::Refused;
+    }
+    UpdateKeptStatus();
+    return outcome;
+}
+
+void PedalSetTemplatePanel::WriteAllAxes() {
+    WriteCalibration();
+}
+
+bool PedalSetTemplatePanel::SetRawMode(const Pedal& pedal, bool raw) {
+    return m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
+                                        raw ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
+}
+
+std::vector<wxWindow*> PedalSetTemplatePanel::SettingsWriters() const {
+    std::vector<wxWindow*> writers;
+    for (const PedalTab* tab : m_tabs) {
+        const std::vector<wxWindow*> ofTab = tab->Writers();
+        writers.insert(writers.end(), ofTab.begin(), ofTab.end());
+    }
+    return writers;
+}
+
+std::vector<wxWindow*> PedalSetTemplatePanel::UnpluggedControls() const {
+    std::vector<wxWindow*> controls;
+    for (const PedalTab* tab : m_tabs) {
+        const std::vector<wxWindow*> ofTab = tab->SetControls();
+        controls.insert(controls.end(), ofTab.begin(), ofTab.end());
+    }
+    const std::vector<wxWindow*> ofWizard = m_wizard->SetControls();
+    controls.insert(controls.end(), ofWizard.begin(), ofWizard.end());
+    return controls;
+}
+
+// The wizard's side of the page.
+
+bool PedalSetTemplatePanel::IsCalibrating() const {
+    return m_wizard != nullptr && m_wizard->IsCalibrating();
+}
+
+bool PedalSetTemplatePanel::SwitchAxesToRaw() {
+    std::vector<const Pedal*> switched;
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
+        if (!SetRawMode(*pedal, true)) {
+            for (const Pedal* back : switched)
+                Tab(*back).RestoreRawMode();
+            return false;
+        }
+        switched.push_back(pedal);
+    }
+    return true;
+}
+
+void PedalSetTemplatePanel::RestoreModes() {
+    for (const Pedal* pedal : Pedal::DeviceOrder())
+        Tab(*pedal).RestoreRawMode();
+}
+
+void PedalSetTemplatePanel::LockSettings() {
+    m_locks.Lock(ControlLocks::Reason::Wizard, SettingsWriters());
+}
+
+// A set still out keeps them disabled until it is back.
+void PedalSetTemplatePanel::UnlockSettings() {
+    m_locks.Unlock(ControlLocks::Reason::Wizard);
+}
+
+std::uint64_t PedalSetTemplatePanel::PollsQueued() const {
+    return m_thread->PollEventsQueuedTo(this);
+}
+
+// The device's axis order: clutch, brake, throttle. An axis the set refused keeps what it had,
+// and the log says why.
+CalibrationWizard::Host::Written
+PedalSetTemplatePanel::WriteCaptures(const pedal_set::SetCalibration& captures) {
+    // A set that went while a question was open can take nothing: the page stays as it is.
+    if (m_unplugged) {
+        wxLogError("The calibration was not written: %s is unplugged", m_deviceName);
+        return Written::Not;
+    }
+    bool taken = true;
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
+        const pedal_set::AxisCalibration& capture =
+            captures.at(static_cast<std::size_t>(pedal->axis));
+        taken = m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
+                                             capture.max) &&
+                taken;
+    }
+    return taken ? Written::Taken : Written::Refused;
+}
+
+// The Settings tab shows what the device now holds, dead zones and braking force included.
+void PedalSetTemplatePanel::ShowWritten(bool taken) {
+    LoadCalibration();
+    if (taken)
+        OfferToKeep();
+}
+
+// The Games tab's side of the page.
+
+std::optional<pedal_set::AxisCalibration> PedalSetTemplatePanel::Held(int axis) const {
+    const Pedal* pedal = Pedal::OfAxis(axis);
+    return pedal != nullptr ? WrittenCalibration(*pedal) : std::nullopt;
+}
+
+bool PedalSetTemplatePanel::IsRaw(int axis) const {
+    const Pedal* pedal = Pedal::OfAxis(axis);
+    return m_built && pedal != nullptr && Tab(*pedal).rawCheck()->GetValue();
+}
+
+// Nothing while the set is out.
+SetNode PedalSetTemplatePanel::WhereIsSet() const {
+    return m_unplugged ? SetNode{} : ::WhereIsSet(*m_thread, m_deviceId);
+}
+
+games::Kept PedalSetTemplatePanel::Kept() const {
+    if (!CanKeepCalibration() ||
+        !m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid)))
+        return games::Kept::NotKept;
+    return IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
+}
+
+// Plugging.
+
+wxString PedalSetTemplatePanel::UnpluggedText() {
+    return wxString::FromUTF8("Unplugged \xE2\x80\x93 plug the pedal set in again");
+}
+
+// The fields keep what they hold: a typed value is still there, unwritten, when the set is back.
+// Nothing is loaded again then: the set comes back holding what the page last loaded or wrote
+// (the system gives it back its calibration).
+void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
+    if (unplugged == m_unplugged)
+        return;
+    m_unplugged = unplugged;
+    if (m_built) {
+        if (unplugged)
+            m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+        else
+            m_locks.Unlock(ControlLocks::Reason::Unplugged);
+    }
+    m_unpluggedText->Show(unplugged);
+    m_headerPanel->Layout();
+    if (m_built)
+        m_gamesTab->FollowSet();
+    TakeKeptCalibrationHeldBack();
+}
+
+// The system may have set the set's calibration over what the page shows (udev's rules ran again
+// and set a kept one). Where the program had written to the set, the device layer has already
+// given it those values back, so reading it shows them again. A page not built yet reads its set
+// once it is.
+void PedalSetTemplatePanel::ReadSetAgain() {
+    if (!m_built || m_unplugged || IsCalibrating())
+        return;
+    LoadCalibrationKeepingTyped();
 }

@@ -1,54 +1,71 @@
-// The page of one pedal set: the live pedals, each axis's calibration on the device, and the
-// calibration tab. Built in PedalSetLayout.cpp and PedalSetWizard.cpp, its settings handlers in
-// PedalSetSettings.cpp, the calibration wizard's in PedalSetWizardSteps.cpp.
+// The page of one pedal set: a header (the set's name, whether it is out, whether its
+// calibration is kept here) over a notebook of the Settings tab, the Calibration tab and the
+// Games tab. The page makes the device calls: it loads the set's calibration into the pedal tabs,
+// writes their fields, switches the axes' modes, keeps the calibration on this computer and
+// follows the set out and back in. Its files and classes:
+//   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), loading, writing, plugging
+//   PedalSetKeeping.cpp        the page: keeping the calibration on this computer
+//   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
+//   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
+//   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
+//   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
 #pragma once
 
 #include "ui/CalibrationKeeper.h"
-#include "ui/CalibrationMath.h"
+#include "ui/CalibrationWizard.h"
 #include "ui/ControlLocks.h"
+#include "ui/GamesTab.h"
+#include "ui/Pedal.h"
+#include "ui/PedalTab.h"
 
 #include <wx/panel.h>
 #include <wx/timer.h>
-#include <wx/valnum.h>
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 class DIHandlerThread;
 class DevicePolledEvent;
-class GamesTab;
-class wxBitmap;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxCommandEvent;
 class wxNotebook;
 class wxSimplebook;
-class wxSizer;
 class wxSlider;
 class wxStaticBitmap;
 class wxStaticLine;
 class wxStaticText;
 class wxTextCtrl;
-class wxThreadEvent;
 
-class PedalSetTemplatePanel : public wxPanel {
+class PedalSetTemplatePanel : public wxPanel,
+                              private PedalTab::Owner,
+                              private CalibrationWizard::Host,
+                              private GamesTab::Source {
 public:
-    PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread, int deviceId);
+    // Whole: the constructor builds the whole page. InParts: it builds the header and the empty
+    // notebook only, and each BuildNextPart builds one more part, so that no single turn of the
+    // event loop builds a whole page.
+    enum class Building { Whole, InParts };
+
+    PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread, int deviceId,
+                          Building building = Building::Whole);
     ~PedalSetTemplatePanel() override;
 
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
+
+    // Builds the next part: each pedal tab, the Calibration tab, the Games tab, then the loading
+    // of the set's calibration. Returns whether parts remain. Until the page is built, the set
+    // is not read into it and polls are ignored; what it is told about the set (unplugged,
+    // keeper, kept calibration) takes effect once it is.
+    bool BuildNextPart();
+    bool IsBuilt() const { return m_built; }
 
     int GetDeviceId() const { return m_deviceId; }
     const wxString& GetDeviceName() const { return m_deviceName; }
@@ -59,10 +76,13 @@ public:
     // Writes the nine raw fields to the device as three axis calibrations (File > Save, and
     // every step and reset). An axis with a field that holds no number is left as the device
     // has it, and the log says why; so is an axis the set refused, whose fields stay unwritten.
+    // A page not built yet holds nothing to write.
     WriteOutcome WriteCalibration();
-    // Whether a raw field's text differs from what the page last loaded from or wrote to the set
-    // (of one pedal: below, after the pedal table).
+    // Whether a raw field's text differs from what the page last loaded from or wrote to the set;
+    // never on a page not built yet.
     bool HasUnwrittenValues() const;
+    // Of one pedal.
+    bool HasUnwrittenValues(const Pedal& pedal) const;
 
     // Keeping the calibration on this computer (PedalSetKeeping.cpp). The keeper outlives the
     // page; null, or a set without an event node (simulated), leaves the page without it.
@@ -74,21 +94,20 @@ public:
     // File > Save after the write: keeps what the set holds, unless it is kept already. Tells
     // the user how it went once the keeping has ended.
     void KeepCalibration();
-    // Sets of one product share what is kept (PedalSetKeeping.cpp): after a keep, every other
-    // attached set of this page's product is given the kept calibration through its own page,
-    // so that it holds it now and restores it, not an older one, after a replug; each of those
-    // pages loads again.
+    // Sets of one product share what is kept: after a keep, every other attached set of this
+    // page's product is given the kept calibration through its own page, so that it holds it
+    // now and restores it, not an older one, after a replug; each of those pages loads again.
     void ShareKeptCalibration();
     // Writes `axes` (device order) to this page's set and loads the page again; typed values
     // stay typed. A set that is out takes them once it is back.
     void TakeKeptCalibration(const pedal_set::SetCalibration& axes);
 
     // Whether the calibration wizard runs (a step page shows).
-    bool IsCalibrating() const;
+    bool IsCalibrating() const override;
 
-    // The set went or came back (PedalSetPlugging.cpp). While it is out, the header says so, the
-    // sliders and every control that writes to the set are disabled, and what the fields hold
-    // stays as it is; once it is back, each control is as it was.
+    // The set went or came back. While it is out, the header says so, the sliders and every
+    // control that writes to the set are disabled, and what the fields hold stays as it is;
+    // once it is back, each control is as it was.
     void SetUnplugged(bool unplugged);
     bool IsUnplugged() const { return m_unplugged; }
     // What the header says while the set is out.
@@ -98,9 +117,83 @@ public:
     // axes in raw reporting and reads them when it ends).
     void ReadSetAgain();
 
-    // The page's controls. They belong to the window hierarchy; the page only points at them.
-    // They are public as in generated window code: the tests drive the page through them.
+    // The page's parts, for the tests that drive it; each exists once it is built.
+    static const std::array<Pedal, 3>& Pedals() { return Pedal::All(); }
+    PedalTab& Tab(const Pedal& pedal) const;
+    CalibrationWizard& Wizard() const;
+    GamesTab& Games() const;
+    wxPanel* HeaderPanel() const { return m_headerPanel; }
+    wxBitmapButton* InfoButton() const { return m_infoButton; }
+    wxStaticText* DeviceNameText() const { return m_deviceNameText; }
+    wxStaticText* UnpluggedLabel() const { return m_unpluggedText; }
+    wxStaticText* KeptStatusText() const { return m_keptStatusText; }
+    wxNotebook* Pages() const { return m_pages; }
+    wxPanel* SettingsPage() const { return m_settingsPage; }
+    wxNotebook* SettingsPages() const { return m_settingsPages; }
 
+private:
+    // Building.
+    void BuildHeader(wxBoxSizer* pageSizer);
+    void BuildPedalTab(const Pedal& pedal);
+    void BuildCalibrationTab();
+    void BuildGamesTab();
+    void FinishBuilding();
+    void PointAtPedalTabControls(PedalTab& tab);
+    void PointAtWizardControls();
+    void OnDevicePolled(DevicePolledEvent& event);
+
+    // Loading and writing.
+    void ChooseInitialTab();
+    void LoadCalibration();
+    // LoadCalibration, with the fields of every pedal that holds typed values as they were.
+    void LoadCalibrationKeepingTyped();
+    // The Settings controls that write to the set or change its modes.
+    std::vector<wxWindow*> SettingsWriters() const;
+    // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
+    // and the wizard's buttons.
+    std::vector<wxWindow*> UnpluggedControls() const;
+    // The pedal's calibration as last loaded from or written to the set.
+    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const;
+
+    // PedalTab::Owner.
+    void WriteAllAxes() override;
+    bool SetRawMode(const Pedal& pedal, bool raw) override;
+    // CalibrationWizard::Host.
+    bool SwitchAxesToRaw() override;
+    void RestoreModes() override;
+    void LockSettings() override;
+    void UnlockSettings() override;
+    std::uint64_t PollsQueued() const override;
+    std::uint64_t PollsHandled() const override { return m_pollsHandled; }
+    Written WriteCaptures(const pedal_set::SetCalibration& captures) override;
+    void ShowWritten(bool taken) override;
+    const wxString& DeviceName() const override { return m_deviceName; }
+    wxWindow* QuestionParent() const override { return GetParent(); }
+    // GamesTab::Source.
+    std::optional<pedal_set::AxisCalibration> Held(int axis) const override;
+    bool IsRaw(int axis) const override;
+    SetNode WhereIsSet() const override;
+    games::Kept Kept() const override;
+
+    // Keeping (PedalSetKeeping.cpp).
+    void UpdateKeptStatus();
+    void OfferToKeep();
+    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
+                            const std::string& said);
+    void EndKeepingWait();
+    void UpdateKeptStatusOfModel();
+    // The set is back: it takes what was kept while it was out.
+    void TakeKeptCalibrationHeldBack();
+
+    // The parts, in the order they are built.
+    std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
+    CalibrationWizard* m_wizard = nullptr;
+    GamesTab* m_gamesTab = nullptr;
+    std::size_t m_partsBuilt = 0;
+    bool m_built = false;
+
+    // The page's controls, as the pedal tabs and the wizard built them. They belong to the
+    // window hierarchy; the page only points at them.
     // Header and books.
     wxPanel* m_headerPanel = nullptr;
     wxBitmapButton* m_infoButton = nullptr;
@@ -110,7 +203,6 @@ public:
     wxNotebook* m_pages = nullptr;
     wxPanel* m_settingsPage = nullptr;
     wxNotebook* m_settingsPages = nullptr;
-
     // Throttle tab.
     wxPanel* m_throttlePage = nullptr;
     wxStaticText* m_throttleBottomLabel = nullptr;
@@ -136,7 +228,6 @@ public:
     wxSlider* m_throttleAxisSlider = nullptr;
     wxCheckBox* m_throttleRawCheck = nullptr;
     wxButton* m_throttleResetButton = nullptr;
-
     // Brake tab: a load-cell type and a braking force in place of the top dead zone.
     wxPanel* m_brakePage = nullptr;
     wxStaticText* m_brakeBottomLabel = nullptr;
@@ -165,7 +256,6 @@ public:
     wxSlider* m_brakeAxisSlider = nullptr;
     wxCheckBox* m_brakeRawCheck = nullptr;
     wxButton* m_brakeResetButton = nullptr;
-
     // Clutch tab.
     wxPanel* m_clutchPage = nullptr;
     wxStaticText* m_clutchBottomLabel = nullptr;
@@ -191,9 +281,7 @@ public:
     wxSlider* m_clutchAxisSlider = nullptr;
     wxCheckBox* m_clutchRawCheck = nullptr;
     wxButton* m_clutchResetButton = nullptr;
-
-    // Calibration tab: a book without tabs holding the guided calibration, the start page and
-    // then a rest and a full-press page for each pedal.
+    // Calibration tab: the start page, then a rest and a full-press page for each pedal.
     wxPanel* m_calibrationPage = nullptr;
     wxSimplebook* m_calibrationPages = nullptr;
     wxPanel* m_calibrationStartPage = nullptr;
@@ -241,192 +329,16 @@ public:
     wxButton* m_finishCalibrationButton = nullptr;
     wxButton* m_clutchPushCancel = nullptr;
 
-    // Games tab: each pedal as games read it, and what decides whether they see the set.
-    GamesTab* m_gamesTab = nullptr;
-
-    // ---- The pedal table ----------------------------------------------------------------
-    // Which members make up each pedal's controls and which device axis it is. The layout, the
-    // bindings, the live display, the settings and the wizard all walk this one table: a control
-    // added to every pedal is a column here and one use where it is built.
-    using Page = PedalSetTemplatePanel;
-
-    // A value row: label, "-", field, "+".
-    struct RowMembers {
-        wxStaticText* Page::*label;
-        wxButton* Page::*minus;
-        wxTextCtrl* Page::*text;
-        wxButton* Page::*plus;
-    };
-
-    // A wizard page of the pedal: at rest or fully pushed.
-    struct StepMembers {
-        const char* instruction;
-        wxPanel* Page::*page;
-        wxStaticBitmap* Page::*image;
-        wxSlider* Page::*slider;
-        wxStaticText* Page::*text;
-        wxButton* Page::*back; // null on the first step page
-        wxButton* Page::*next; // "Finish calibration" on the last one
-        wxButton* Page::*cancel;
-    };
-
-    struct Pedal {
-        const char* name;      // "Throttle": its tab, accessible names and log messages
-        const char* lowerName; // "throttle": in running text
-        int axis;              // the device axis: 0 Rx, 1 Ry, 2 Rz
-        wxPanel* Page::*tab;
-        RowMembers bottom;
-        calibration::PointEnd topEnd; // the top dead zone, or the brake's braking force
-        RowMembers top;
-        RowMembers min;
-        RowMembers center;
-        RowMembers max;
-        wxSlider* Page::*axisSlider;
-        wxCheckBox* Page::*rawCheck;
-        wxButton* Page::*resetButton;
-        const char* picture; // the wizard's drawing of the pedal
-        StepMembers rest;
-        StepMembers push;
-        pedal_set::AxisCalibration Page::*capture; // what the wizard captured
-    };
-
-    // Throttle, brake, clutch: the order of the tabs and the wizard's pages, and the order in
-    // which the settings are written.
-    static const std::array<Pedal, 3>& Pedals();
-    // Clutch, brake, throttle: the device's axis order, in which the wizard switches modes and
-    // writes its captures.
-    static const std::array<const Pedal*, 3>& DeviceOrder();
-    // The pedal on a device axis; null for an axis the set does not have.
-    static const Pedal* PedalOfAxis(int axis);
-
-    // Whether one pedal's raw fields differ from what the page last loaded from or wrote to the
-    // set: typed values, or values the set refused.
-    bool HasUnwrittenValues(const Pedal& pedal) const;
-
-private:
-    // A dead-zone or braking-force field: the pedal's bottom end or its top end.
-    struct PointField {
-        const Pedal& pedal;
-        calibration::PointEnd end;
-    };
-    enum class Direction { Down, Up };
-
-    // Layout (PedalSetLayout.cpp).
-    struct RowKind;
-    void BuildControls();
-    void BuildHeader(wxBoxSizer* pageSizer);
-    void BuildSettingsTab();
-    // Returns the tab's left column (dead zones and raw settings).
-    wxSizer* BuildPedalTab(const Pedal& pedal);
-    void BuildValueRow(wxWindow* parent, wxSizer* group, const Pedal& pedal, const RowMembers& row,
-                       const RowKind& kind);
-    void BuildLoadcellRow(wxWindow* parent, wxSizer* group);
-    static wxSlider* NewPositionSlider(wxWindow* parent);
-    void BuildCalibrationTab();
-    // The Games tab (PedalSetGames.cpp).
-    void BuildGamesTab();
-    void ShowPollInGamesTab(const std::int32_t (&positions)[3]);
-    // The tab reads the kernel where the device layer finds the set now.
-    void FollowSetInGamesTab();
-    void UpdateGamesTabKeeping();
-
-    // Calibration wizard's pages (PedalSetWizard.cpp).
-    void BuildCalibrationPages();
-    void BuildStartPage();
-    void BuildStepPage(const Pedal& pedal, const StepMembers& step, const char* stepName,
-                       const wxBitmap& picture);
-
-    void BindHandlers();
-    void BindWizardHandlers();
-
-    // Live display.
-    void OnDevicePolled(DevicePolledEvent& event);
-
-    // Settings on the device (PedalSetSettings.cpp).
-    void ChooseInitialTab();
-    void LoadCalibration();
-    // LoadCalibration, with the fields of every pedal that holds typed values as they were.
-    void LoadCalibrationKeepingTyped();
-    void RememberWritten(std::initializer_list<const wxTextCtrl*> fields);
-    void ReportInvalidField(const Pedal& pedal, const char* name, const wxTextCtrl* field);
-    void SetRawField(wxTextCtrl* field, std::uint16_t value);
-    void StepRawField(wxTextCtrl* field, Direction direction);
-    void StepPointField(const PointField& field, Direction direction);
-    void OnLoadcellChanged(wxCommandEvent& event);
-    void OnRawToggled(const Pedal& pedal, bool ticked);
-    // The Settings controls that write to the set or change its modes: every "-" and "+", the
-    // "Raw" boxes and the resets.
-    std::vector<wxWindow*> SettingsWriters() const;
-    // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
-    // and the wizard's buttons.
-    std::vector<wxWindow*> UnpluggedControls() const;
-    void OnResetCalibration(const Pedal& pedal);
-
-    // Keeping (PedalSetKeeping.cpp).
-    // The pedal's calibration as last loaded from or written to the set.
-    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const;
-    void UpdateKeptStatus();
-    void OfferToKeep();
-    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
-                            const std::string& said);
-    void EndKeepingWait();
-    void UpdateKeptStatusOfModel();
-    // The set is back: it takes what was kept while it was out.
-    void TakeKeptCalibrationHeldBack();
-
-    // Calibration wizard (PedalSetWizardSteps.cpp).
-    bool HasRawPosition() const;
-    void TellNoPositionsYet();
-    void FinishCalibration();
-    void EndCalibration();
-    void OnStartCalibration(wxCommandEvent& event);
-    // Raw mode for every axis; false, with the axes already switched put back, when the set
-    // refused one.
-    bool SwitchAxesToRaw();
-    void CaptureRest(const Pedal& pedal);
-    void CapturePush(const Pedal& pedal);
-    void RecordPush(const Pedal& pedal);
-    void OnWizardBack(wxCommandEvent& event);
-    void OnCancelCalibration(wxCommandEvent& event);
-    void OnFinishCalibration(wxCommandEvent& event);
-    void RestoreCalibrationModes();
-    // The pedal's axis back to its "Raw" box's mode; when the set refuses, the axis stays raw and
-    // the box is ticked to say so.
-    void RestoreCalibrationMode(const Pedal& pedal);
-    // While the wizard captures raw positions, nothing else writes or changes a mode.
-    void LockSettingsForWizard();
-    void UnlockSettings();
-
-    // The wizard's captures, filled by its steps.
-    // The wizard's captures.
-    pedal_set::AxisCalibration m_clutchCalibration;
-    pedal_set::AxisCalibration m_brakeCalibration;
-    pedal_set::AxisCalibration m_throttleCalibration;
-    // The slider positions the captures were made from, by axis: rest, then full press.
-    struct Samples {
-        int rest = 0;
-        int push = 0;
-    };
-    std::array<Samples, 3> m_wizardSamples;
     // The Settings writers while the wizard runs, UnpluggedControls while the set is out.
     ControlLocks m_locks;
     bool m_unplugged = false;
-    // Poll events handled so far, and how many had been queued when the wizard switched the axes
-    // to raw: only a position from a later event is a raw one.
+    // Poll events handled so far.
     std::uint64_t m_pollsHandled = 0;
-    std::uint64_t m_pollsBeforeRaw = UINT64_MAX;
-
-    // Each raw field's text as last loaded from or written to the device.
-    std::map<const wxTextCtrl*, wxString> m_writtenText;
-    // Raw fields whose missing number has been reported as an error since they were last edited.
-    std::set<const wxTextCtrl*> m_reportedInvalid;
     wxString m_deviceName;
 
     CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
     // Kept for the set's product while the set was out: given to it once it is back.
     std::optional<pedal_set::SetCalibration> m_keptWhileOut;
-    // The set's calibration as the Games tab last heard of it.
-    std::optional<pedal_set::SetCalibration> m_gamesHeld;
     // The set's ids (vendor low, product high) where its calibration can be kept here.
     std::optional<std::uint32_t> m_keptVidPid;
     bool m_keeping = false; // a keeping program runs for this page, and the page waits for it
@@ -436,10 +348,4 @@ private:
 
     DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
     int m_deviceId;            // the device record this page shows
-    int m_loadcellType;        // position of m_loadcellChoice
-
-    // Templates: each field gets its own copy.
-    wxIntegerValidator<unsigned char> m_deadzoneValidator;
-    wxIntegerValidator<unsigned char> m_brakeForceValidator;
-    wxIntegerValidator<unsigned short> m_rawValueValidator;
 };

@@ -6,6 +6,7 @@
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -123,23 +124,23 @@ TEST_F(KeepingTest, TheHeaderSaysWhetherTheSetsCalibrationIsKept) {
     keeper->kept[0x22D2] = {{{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
     OpenFrame();
 
-    EXPECT_TRUE(Page(1)->m_keptStatusText->IsShown());
-    EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), kKept);
-    EXPECT_TRUE(Page(2)->m_keptStatusText->IsShown());
-    EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), kNotKept) << "the brake's centre differs";
-    EXPECT_FALSE(Page(3)->m_keptStatusText->IsShown()) << "a simulated set has nothing to keep";
+    EXPECT_TRUE(Page(1)->KeptStatusText()->IsShown());
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kKept);
+    EXPECT_TRUE(Page(2)->KeptStatusText()->IsShown());
+    EXPECT_EQ(Page(2)->KeptStatusText()->GetLabel(), kNotKept) << "the brake's centre differs";
+    EXPECT_FALSE(Page(3)->KeptStatusText()->IsShown()) << "a simulated set has nothing to keep";
     EXPECT_FALSE(Page(3)->CanKeepCalibration());
 
     // At the header's right.
-    const wxRect header = Page(1)->m_headerPanel->GetClientRect();
-    const wxRect status = Page(1)->m_keptStatusText->GetRect();
+    const wxRect header = Page(1)->HeaderPanel()->GetClientRect();
+    const wxRect status = Page(1)->KeptStatusText()->GetRect();
     EXPECT_NEAR(status.GetRight(), header.GetRight(), 10);
-    EXPECT_GT(status.GetLeft(), Page(1)->m_deviceNameText->GetRect().GetRight());
+    EXPECT_GT(status.GetLeft(), Page(1)->DeviceNameText()->GetRect().GetRight());
 
     // A write changes what the set holds: no longer what is kept.
-    Page(1)->m_throttleMinText->SetValue("100");
+    Page(1)->Tab(Throttle()).min().text->SetValue("100");
     Page(1)->WriteCalibration();
-    EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), kNotKept);
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kNotKept);
     EXPECT_TRUE(keeper->requests.empty()) << "a write alone keeps nothing";
 }
 
@@ -148,7 +149,7 @@ TEST_F(KeepingTest, WithoutAKeeperTheStatusIsNotShown) {
     AddKernelSet(L"PX7");
     OpenFrame();
 
-    EXPECT_FALSE(Page()->m_keptStatusText->IsShown());
+    EXPECT_FALSE(Page()->KeptStatusText()->IsShown());
     Save();
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(script->Count(DiCall::SetCalibration), 3) << "Save still writes the page";
@@ -158,9 +159,9 @@ TEST_F(KeepingTest, SaveKeepsWhatTheSetHoldsAndSaysSoOnceKept) {
     AddKernelSet(L"PX7 Pedals");
     OpenFrame();
     PedalSetTemplatePanel* page = Page();
-    EXPECT_EQ(page->m_keptStatusText->GetLabel(), kNotKept);
-    page->m_throttleMinText->SetValue("1234");
-    page->m_clutchCenterText->SetValue("-5");
+    EXPECT_EQ(page->KeptStatusText()->GetLabel(), kNotKept);
+    page->Tab(Throttle()).min().text->SetValue("1234");
+    page->Tab(Clutch()).center().text->SetValue("-5");
 
     Save();
 
@@ -182,7 +183,7 @@ TEST_F(KeepingTest, SaveKeepsWhatTheSetHoldsAndSaysSoOnceKept) {
                             "started from now on use it; a running game must reopen its "
                             "controllers.");
     EXPECT_EQ(told.caption, "Brenvik Control Panel");
-    EXPECT_EQ(page->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_EQ(page->KeptStatusText()->GetLabel(), kKept);
 
     // Saving what is already kept asks nothing: no keeping, no message.
     Save();
@@ -229,7 +230,7 @@ TEST_F(KeepingTest, WhatTheUserIsToldWhenItIsNotKept) {
         const Asked told = EndKeeping(test.outcome, test.status, test.said);
         EXPECT_EQ(told.message, test.message);
         EXPECT_EQ(told.caption, "Brenvik Control Panel");
-        EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kNotKept);
+        EXPECT_EQ(Page()->KeptStatusText()->GetLabel(), kNotKept);
         EXPECT_TRUE(keeper->kept.empty());
         // The program's log has the keeping program's own words.
         if (!test.said.empty()) {
@@ -250,7 +251,7 @@ TEST_F(KeepingTest, KeptWhereUdevDoesNotAnswerAppliesAtTheNextPlug) {
     EXPECT_EQ(told.message, "The calibration is kept on this computer. It applies to PX7 Pedals "
                             "when it is next plugged in.");
     EXPECT_EQ(told.style & wxICON_MASK, wxICON_INFORMATION);
-    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_EQ(Page()->KeptStatusText()->GetLabel(), kKept);
     EXPECT_TRUE(log.Contains("The keeping program said: " + said));
 }
 
@@ -273,14 +274,14 @@ TEST_F(KeepingTest, APageStopsWaitingForAKeepingThatDoesNotEnd) {
                              "for it. The calibration holds until PX7 Pedals is unplugged; "
                              "File > Save tries to keep it again.");
     EXPECT_EQ(asked.style & wxICON_MASK, wxICON_WARNING);
-    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kNotKept);
+    EXPECT_EQ(Page()->KeptStatusText()->GetLabel(), kNotKept);
 
     Save();
     ASSERT_EQ(keeper->requests.size(), 2u) << "File > Save keeps again";
     // The first keeping ends late, having kept: no message, the header says kept.
     keeper->End(CalibrationKeeper::Outcome::Kept, 0);
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(Page()->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_EQ(Page()->KeptStatusText()->GetLabel(), kKept);
     // The second is still waited for, and told as usual.
     const Asked told = EndKeeping(CalibrationKeeper::Outcome::Kept, 0);
     EXPECT_EQ(told.message, "The calibration of PX7 Pedals is kept on this computer. Games "
@@ -300,8 +301,8 @@ TEST_F(KeepingTest, SetsOfOneModelShareTheKeptCalibrationAndTheMessageSaysSo) {
                             "Pedal sets of the same model share one kept calibration: all 2 "
                             "attached now use it.");
     // The other set holds the same calibration: its page shows it kept as well.
-    EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), kKept);
-    EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), kKept);
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kKept);
+    EXPECT_EQ(Page(2)->KeptStatusText()->GetLabel(), kKept);
 }
 
 // A folder with a hardware database of its own, compiled by udev's own systemd-hwdb.
@@ -370,8 +371,8 @@ TEST_F(KeepingTest, TheStatusIsWhatTheCompiledDatabaseHolds) {
         const std::string path = database.Compiled();
         makeKeeper = [path] { return CreateSystemCalibrationKeeper(path); };
         OpenFrame();
-        EXPECT_EQ(Page(1)->m_keptStatusText->GetLabel(), test.status22D0);
-        EXPECT_EQ(Page(2)->m_keptStatusText->GetLabel(), test.status22D2);
+        EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), test.status22D0);
+        EXPECT_EQ(Page(2)->KeptStatusText()->GetLabel(), test.status22D2);
         DestroyFrame(frame);
         frame = nullptr;
     }
@@ -381,7 +382,7 @@ TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {
     AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
     AddKernelSet(L"PX7 B", kVidPid22D2, L"/dev/input/event6");
     OpenFrame();
-    Page(1)->m_throttleMinText->SetValue("77");
+    Page(1)->Tab(Throttle()).min().text->SetValue("77");
     Page(1)->WriteCalibration();
 
     ChooseDeviceItem(*frame, frame->GetDevicePages().at(2).first);

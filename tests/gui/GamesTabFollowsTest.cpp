@@ -8,6 +8,7 @@
 #include "support/EventRecorder.h"
 #include "support/FrameActions.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "support/SharedKernel.h"
 #include "support/SteppedThread.h"
 #include "ui/GamesMath.h"
@@ -95,7 +96,7 @@ protected:
         frame->Layout();
         frame->Show();
         thread.SelectDevice(id);
-        page->m_pages->SetSelection(2);
+        page->Pages()->SetSelection(2);
         wxTheApp->ProcessPendingEvents();
         return page;
     }
@@ -140,7 +141,7 @@ TEST_F(GamesTabFollowsTest, AfterASwappedReplugTheTabReadsItsOwnSet) {
     const std::string noneHoldsA = "No other program has the pedal set open.";
 
     Page* page = OpenPage(1);
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     ASSERT_TRUE(tab->IsWatching());
     auto raw = [&] { return Label(tab->m_texts[kThrottle].raw); };
     auto sdl = [&] { return Label(tab->m_texts[kThrottle].games); };
@@ -176,9 +177,9 @@ TEST_F(GamesTabFollowsTest, AfterASwappedReplugTheTabReadsItsOwnSet) {
     EXPECT_EQ(wrong, "");
 
     // What the page writes reaches the same set the tab reads.
-    wxCommandEvent press(wxEVT_BUTTON, page->m_throttleMaxMinus->GetId());
-    press.SetEventObject(page->m_throttleMaxMinus);
-    page->m_throttleMaxMinus->ProcessWindowEvent(press);
+    wxCommandEvent press(wxEVT_BUTTON, page->Tab(Throttle()).max().minus->GetId());
+    press.SetEventObject(page->Tab(Throttle()).max().minus);
+    page->Tab(Throttle()).max().minus->ProcessWindowEvent(press);
     kernel->Change([](FakeEvdevSystem& k) {
         EXPECT_EQ(k.NodeOf("event6").axes[0x05].maximum, 65534) << "A, at event6";
         EXPECT_EQ(k.NodeOf("event5").axes[0x05].maximum, 65535) << "B untouched";

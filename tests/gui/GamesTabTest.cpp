@@ -30,7 +30,7 @@ std::string Label(const wxStaticText* text) {
 }
 
 void ShowGamesTab(Page* page) {
-    page->m_pages->SetSelection(2);
+    page->Pages()->SetSelection(2);
     wxTheApp->ProcessPendingEvents();
 }
 
@@ -41,7 +41,7 @@ TEST_F(PedalPageTest, TheGamesTabNamesEveryNumberForAssistiveTools) {
     Page* page = OpenSelectedPage();
     const char* const pedals[] = {"Clutch", "Brake", "Throttle"};
     for (std::size_t axis = 0; axis < 3; ++axis) {
-        const GamesTab::PedalTexts& texts = page->m_gamesTab->m_texts[axis];
+        const GamesTab::PedalTexts& texts = page->Games().m_texts[axis];
         const std::string pedal = pedals[axis];
         EXPECT_EQ(AccessibleNameOf(texts.raw), pedal + " raw");
         EXPECT_EQ(AccessibleNameOf(texts.program), pedal + " as this program reads it");
@@ -56,7 +56,7 @@ TEST_F(PedalPageTest, WithoutAKernelDeviceTheTabShowsThisProgramsViewOnly) {
     script->SetCalibration(controller, kThrottleObject, 1000, 2000, 5000);
     Page* page = OpenSelectedPage();
     ShowGamesTab(page);
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     EXPECT_FALSE(tab->HasSdlRow());
     EXPECT_EQ(tab->m_texts[kThrottle].games, nullptr);
     EXPECT_FALSE(tab->IsWatching());
@@ -69,7 +69,7 @@ TEST_F(PedalPageTest, WithoutAKernelDeviceTheTabShowsThisProgramsViewOnly) {
     EXPECT_EQ(Label(tab->m_texts[kThrottle].raw), "1500");
     EXPECT_EQ(Label(tab->m_texts[kThrottle].program), "16384");
 
-    Tick(page->m_throttleRawCheck, true);
+    Tick(page->Tab(Throttle()).rawCheck(), true);
     script->SetState(controller, 0, 0, 4000);
     thread.pollOnce();
     thread.pollOnce();
@@ -82,7 +82,7 @@ TEST_F(PedalPageTest, WithoutAKernelDeviceTheTabShowsThisProgramsViewOnly) {
 TEST_F(PedalPageTest, TheTabShowsNothingNewWhileAnotherTabShows) {
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     script->SetState(controller, 100, 200, 300);
     thread.pollOnce();
     wxTheApp->ProcessPendingEvents();
@@ -91,7 +91,7 @@ TEST_F(PedalPageTest, TheTabShowsNothingNewWhileAnotherTabShows) {
     thread.pollOnce();
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(Label(tab->m_texts[kBrake].program), "200");
-    page->m_pages->SetSelection(0);
+    page->Pages()->SetSelection(0);
     script->SetState(controller, 100, 999, 300);
     thread.pollOnce();
     wxTheApp->ProcessPendingEvents();
@@ -158,7 +158,7 @@ protected:
 
 TEST_F(GamesTabTest, EachPedalAsTheKernelHasItThisProgramAndSdlGames) {
     Page* page = OpenSelectedPage();
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     ASSERT_TRUE(tab->HasSdlRow());
     EXPECT_EQ(AccessibleNameOf(tab->m_texts[kThrottle].games), "Throttle as games read it");
     EXPECT_EQ(AccessibleNameOf(tab->m_texts[kClutch].games), "Clutch as games read it");
@@ -181,7 +181,7 @@ TEST_F(GamesTabTest, EachPedalAsTheKernelHasItThisProgramAndSdlGames) {
     EXPECT_EQ(Label(tab->m_texts[kBrake].program), "222");
 
     // Hidden, it stops reading the system; shown again, it reads it again.
-    page->m_pages->SetSelection(0);
+    page->Pages()->SetSelection(0);
     EXPECT_FALSE(tab->IsWatching());
     SetAxis(0x05, AbsInfo{41000, 2570, 65535, 0, 0, 0});
     thread.pollOnce();
@@ -196,7 +196,7 @@ TEST_F(GamesTabTest, ChecksFollowTheSystem) {
         k.NodeOf("event5").axes[0x05] = AbsInfo{0, 0, 65535, 255, 4095, 0};
     });
     Page* page = OpenSelectedPage();
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     ShowGamesTab(page);
     ASSERT_TRUE(PumpUntil([&] { return tab->m_checkTexts.size() == 5; }));
     const std::string filtered = "The kernel filters the throttle (fuzz or flat above 0): it "
@@ -234,12 +234,12 @@ TEST_F(GamesTabTest, ProgramsWithTheSetOpenAndWhetherTheyReadTheOldLimits) {
         k.AddProcess(5000, "bash", 9500, {"/dev/null"});
     });
     Page* page = OpenSelectedPage();
-    GamesTab* tab = page->m_gamesTab;
+    GamesTab* tab = &page->Games();
     ShowGamesTab(page);
     EXPECT_TRUE(ChecksInclude(tab, "supertuxkart (process 4242) has the pedal set open."));
 
     // The page writes a new calibration 150 s after boot; a program started since then reads it.
-    PressAndHandle(page->m_throttleMinPlus);
+    PressAndHandle(page->Tab(Throttle()).min().plus);
     kernel->Change(
         [](FakeEvdevSystem& k) { k.AddProcess(4343, "etr", 16000, {"/dev/input/event5"}); });
     EXPECT_TRUE(ChecksInclude(tab, "supertuxkart (process 4242) read the old limits when it opened "

@@ -56,23 +56,25 @@ TEST_F(LiveRedrawTest, NewPositionsRedrawOnlyTheShownSlider) {
         int tab;
         int pedalTab;
         int wizardPage;
-        wxSlider* Page::*shown;
+        std::function<wxSlider*(const Page*)> shown;
     };
     const Case cases[] = {
-        {"throttle tab", 0, 0, 0, &Page::m_throttleAxisSlider},
-        {"clutch tab", 0, 2, 0, &Page::m_clutchAxisSlider},
-        {"wizard, brake push page", 1, 0, 4, &Page::m_brakePushSlider},
+        {"throttle tab", 0, 0, 0,
+         [](const Page* page) { return page->Tab(Throttle()).axisSlider(); }},
+        {"clutch tab", 0, 2, 0, [](const Page* page) { return page->Tab(Clutch()).axisSlider(); }},
+        {"wizard, brake push page", 1, 0, 4,
+         [](const Page* page) { return page->Wizard().pushStep(Brake()).slider; }},
     };
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
     LONG position = 1000;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        page->m_pages->ChangeSelection(static_cast<std::size_t>(test.tab));
-        page->m_settingsPages->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
-        page->m_calibrationPages->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
+        page->Pages()->ChangeSelection(static_cast<std::size_t>(test.tab));
+        page->SettingsPages()->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
+        page->Wizard().book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
         PumpFor(150);
-        wxSlider* slider = page->*test.shown;
+        wxSlider* slider = test.shown(page);
         ASSERT_TRUE(slider->IsShownOnScreen());
 
         DrawnAreas drawn(frame);

@@ -44,12 +44,12 @@ std::string UnpluggedControlEnabled(const Page& page) {
 // field that holds no number shows nothing the set could be taken to hold (a first read failed).
 std::string ShowsAnotherCalibration(const Page& page, const DirectInputScript& script,
                                     int controller) {
-    for (const Page::Pedal& pedal : Page::Pedals()) {
+    for (const Pedal& pedal : Pedal::All()) {
         if (page.HasUnwrittenValues(pedal))
             continue;
-        const std::optional<LONG> shown[] = {NumberIn(page.*pedal.min.text),
-                                             NumberIn(page.*pedal.center.text),
-                                             NumberIn(page.*pedal.max.text)};
+        const PedalTab& tab = page.Tab(pedal);
+        const std::optional<LONG> shown[] = {NumberIn(tab.min().text), NumberIn(tab.center().text),
+                                             NumberIn(tab.max().text)};
         if (!shown[0] || !shown[1] || !shown[2])
             continue;
         const auto held = script.Calibration(

@@ -21,6 +21,7 @@
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "support/ShrinkFailingList.h"
 #include "support/SteppedThread.h"
 #include "ui/MainFrame.h"
@@ -87,36 +88,31 @@ long EnvironmentNumber(const char* name, long fallback) {
 // ---- the oracle's own reading of a field ---------------------------------------------------
 
 // Every "-" and "+", every text field, and each pedal's Min, Center and Max, from the page's
-// pedal table.
+// pedal tabs.
 std::vector<wxButton*> StepButtonsOf(const Page* page) {
     std::vector<wxButton*> buttons;
-    for (const Page::Pedal& pedal : Page::Pedals())
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            for (wxButton* Page::*button : {row->minus, row->plus})
-                buttons.push_back(page->*button);
+    for (const Pedal& pedal : Pedal::All())
+        for (wxButton* button : SteppersOf(page->Tab(pedal)))
+            buttons.push_back(button);
     return buttons;
 }
 
 std::vector<wxTextCtrl*> FieldsOf(const Page* page) {
     std::vector<wxTextCtrl*> fields;
-    for (const Page::Pedal& pedal : Page::Pedals())
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            fields.push_back(page->*row->text);
+    for (const Pedal& pedal : Pedal::All())
+        for (wxTextCtrl* field : FieldsOf(page->Tab(pedal)))
+            fields.push_back(field);
     return fields;
 }
 
 // The buttons of the wizard page on show, left to right.
 std::vector<wxButton*> WizardButtonsOf(const Page* page) {
-    const int shown = page->m_calibrationPages->GetSelection();
+    const int shown = page->Wizard().book()->GetSelection();
     if (shown <= 0)
-        return {page->m_startCalibrationButton};
-    const Page::Pedal& pedal = Page::Pedals().at(static_cast<std::size_t>(shown - 1) / 2);
-    const Page::StepMembers& step = shown % 2 == 1 ? pedal.rest : pedal.push;
-    std::vector<wxButton*> buttons;
-    for (wxButton* Page::*button : {step.back, step.next, step.cancel})
-        if (button != nullptr)
-            buttons.push_back(page->*button);
-    return buttons;
+        return {page->Wizard().startButton()};
+    const Pedal& pedal = Pedal::All().at(static_cast<std::size_t>(shown - 1) / 2);
+    const CalibrationWizard& wizard = page->Wizard();
+    return ButtonsOf(shown % 2 == 1 ? wizard.restStep(pedal) : wizard.pushStep(pedal));
 }
 
 // ---- the window under test ----------------------------------------------------------------
@@ -321,17 +317,17 @@ private:
             break;
         case Kind::Loadcell:
             if (page != nullptr) {
-                page->m_loadcellChoice->SetSelection(action.which);
-                wxCommandEvent event(wxEVT_CHOICE, page->m_loadcellChoice->GetId());
-                event.SetEventObject(page->m_loadcellChoice);
+                page->Tab(Brake()).loadcellChoice()->SetSelection(action.which);
+                wxCommandEvent event(wxEVT_CHOICE, page->Tab(Brake()).loadcellChoice()->GetId());
+                event.SetEventObject(page->Tab(Brake()).loadcellChoice());
                 event.SetInt(action.which);
-                page->m_loadcellChoice->ProcessWindowEvent(event);
+                page->Tab(Brake()).loadcellChoice()->ProcessWindowEvent(event);
             }
             break;
         case Kind::Raw:
             if (page != nullptr) {
                 wxCheckBox* box =
-                    page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).rawCheck;
+                    page->Tab(Pedal::All().at(static_cast<std::size_t>(action.which))).rawCheck();
                 if (!box->IsEnabled())
                     break;
                 box->SetValue(!box->GetValue());
@@ -342,10 +338,12 @@ private:
             }
             break;
         case Kind::Reset:
-            if (page != nullptr &&
-                (page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton)
-                    ->IsEnabled())
-                Press(page->*Page::Pedals().at(static_cast<std::size_t>(action.which)).resetButton);
+            if (page != nullptr) {
+                wxButton* reset = page->Tab(Pedal::All().at(static_cast<std::size_t>(action.which)))
+                                      .resetButton();
+                if (reset->IsEnabled())
+                    Press(reset);
+            }
             break;
         case Kind::Save:
             if (MenuBar()->GetSaveItem()->IsEnabled())
@@ -355,8 +353,8 @@ private:
             const int id = IdAtRound(action.which);
             for (int i = 0; i < action.repeats; ++i)
                 ChooseDeviceItem(*m_frame, id);
-            if (action.hurried && page != nullptr && page->m_brakeCenterPlus->IsEnabled())
-                Press(page->m_brakeCenterPlus);
+            if (action.hurried && page != nullptr && page->Tab(Brake()).center().plus->IsEnabled())
+                Press(page->Tab(Brake()).center().plus);
             break;
         }
         case Kind::Close:
@@ -506,8 +504,8 @@ private:
         const auto kept = m_keeper->kept.find(0x22D0);
         for (const auto& [id, window] : m_frame->GetDevicePages()) {
             const auto* shown = dynamic_cast<const Page*>(window);
-            if (shown == nullptr || !shown->m_keptStatusText->IsShown() ||
-                shown->m_keptStatusText->GetLabel() != "Kept on this computer")
+            if (shown == nullptr || !shown->KeptStatusText()->IsShown() ||
+                shown->KeptStatusText()->GetLabel() != "Kept on this computer")
                 continue;
             if (kept == m_keeper->kept.end() || kept->second != Held(ControllerOf(shown)))
                 return "a header says kept for values its set does not hold";
@@ -568,16 +566,17 @@ private:
         for (const std::string& message : m_log.messages)
             wrote = wrote || message.rfind("Invalid value in ", 0) == 0;
         if (wrote) {
-            for (const Page::Pedal& pedal : Page::Pedals()) {
+            for (const Pedal& pedal : Pedal::All()) {
                 const DWORD object = kPedalAxisObjects.at(static_cast<std::size_t>(pedal.axis));
                 // The axis's last write: taken, refused, or none.
                 const DiCallRecord* last = nullptr;
                 for (const DiCallRecord& write : writes)
                     if (write.object == object)
                         last = &write;
-                const std::optional<LONG> shown[] = {page_fuzz::NumberIn(page->*pedal.min.text),
-                                                     page_fuzz::NumberIn(page->*pedal.center.text),
-                                                     page_fuzz::NumberIn(page->*pedal.max.text)};
+                const PedalTab& tab = page->Tab(pedal);
+                const std::optional<LONG> shown[] = {page_fuzz::NumberIn(tab.min().text),
+                                                     page_fuzz::NumberIn(tab.center().text),
+                                                     page_fuzz::NumberIn(tab.max().text)};
                 const char* names[] = {"Min", "Center", "Max"};
                 const auto held = m_script->Calibration(controller, object);
                 if (last != nullptr && FAILED(last->result)) {
@@ -626,9 +625,10 @@ private:
             return "the page was left with typed values and nothing was asked";
         // The wizard captures raw positions only: while it runs, nothing writes or changes modes.
         if (page->IsCalibrating())
-            for (const Page::Pedal& pedal : Page::Pedals())
-                if ((page->*pedal.rawCheck)->IsEnabled() ||
-                    (page->*pedal.resetButton)->IsEnabled() || (page->*pedal.min.plus)->IsEnabled())
+            for (const Pedal& pedal : Pedal::All())
+                if (const PedalTab& tab = page->Tab(pedal); tab.rawCheck()->IsEnabled() ||
+                                                            tab.resetButton()->IsEnabled() ||
+                                                            tab.min().plus->IsEnabled())
                     return std::string("the ") + pedal.lowerName +
                            " settings can be changed while the wizard runs";
         return {};

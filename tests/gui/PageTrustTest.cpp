@@ -24,22 +24,15 @@ namespace {
 
 using Page = PedalSetTemplatePanel;
 
-const Page::Pedal& Throttle() {
-    return Page::Pedals()[0];
-}
-const Page::Pedal& Brake() {
-    return Page::Pedals()[1];
-}
-
 // Every control of the Settings tab that writes to the set or changes a mode.
 std::vector<wxWindow*> Writers(const Page* page) {
     std::vector<wxWindow*> writers;
-    for (const Page::Pedal& pedal : Page::Pedals()) {
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            for (wxButton* Page::*button : {row->minus, row->plus})
-                writers.push_back(page->*button);
-        writers.push_back(page->*pedal.rawCheck);
-        writers.push_back(page->*pedal.resetButton);
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalTab& tab = page->Tab(pedal);
+        for (wxButton* button : SteppersOf(tab))
+            writers.push_back(button);
+        writers.push_back(tab.rawCheck());
+        writers.push_back(tab.resetButton());
     }
     return writers;
 }
@@ -60,11 +53,11 @@ TEST_F(PedalPageTest, ARefusedAxisStaysUnwrittenAndTheLogGivesTheSetsReason) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         TestLog().Clear();
-        page->m_brakeCenterText->SetValue("30000");
+        page->Tab(Brake()).center().text->SetValue("30000");
         // Throttle, brake, clutch: the brake is refused.
         script->Script(DiCall::SetCalibration, {DI_OK, test.result, DI_OK});
 
-        Press(page->m_throttleMinPlus);
+        Press(page->Tab(Throttle()).min().plus);
 
         EXPECT_EQ(TestLog().Messages(),
                   std::vector<std::string>{std::string("Failed calibrating the brake axis: ") +
@@ -72,10 +65,10 @@ TEST_F(PedalPageTest, ARefusedAxisStaysUnwrittenAndTheLogGivesTheSetsReason) {
         EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{0, 24050, 48100}));
         EXPECT_TRUE(page->HasUnwrittenValues(Brake())) << "the refused brake is still unwritten";
         EXPECT_FALSE(page->HasUnwrittenValues(Throttle())) << "the throttle was taken";
-        EXPECT_EQ(Text(page->m_brakeCenterText), "30000") << "the typed value stays";
+        EXPECT_EQ(Text(page->Tab(Brake()).center().text), "30000") << "the typed value stays";
     }
     // The next write that the set takes counts.
-    Press(page->m_throttleMinMinus);
+    Press(page->Tab(Throttle()).min().minus);
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{0, 30000, 48100}));
     EXPECT_FALSE(page->HasUnwrittenValues());
 }
@@ -85,15 +78,16 @@ TEST_F(PedalPageTest, ARefusedModePutsItsBoxBack) {
     Page* page = OpenSelectedPage();
     script->Script(DiCall::SetCalibrationMode, {E_ACCESSDENIED});
 
-    Tick(page->m_clutchRawCheck, true);
+    Tick(page->Tab(Clutch()).rawCheck(), true);
 
-    EXPECT_FALSE(page->m_clutchRawCheck->GetValue()) << "the axis still reports cooked values";
+    EXPECT_FALSE(page->Tab(Clutch()).rawCheck()->GetValue())
+        << "the axis still reports cooked values";
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
     EXPECT_EQ(TestLog().Messages(),
               std::vector<std::string>{
                   "Failed setting the calibration mode of the clutch axis: E_ACCESSDENIED"});
-    Tick(page->m_clutchRawCheck, true);
-    EXPECT_TRUE(page->m_clutchRawCheck->GetValue());
+    Tick(page->Tab(Clutch()).rawCheck(), true);
+    EXPECT_TRUE(page->Tab(Clutch()).rawCheck()->GetValue());
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
 }
 
@@ -104,25 +98,26 @@ protected:
     void SetUp() override {
         controller = AddPedalSet(L"PX7");
         page = OpenSelectedPage();
-        page->m_pages->ChangeSelection(1);
+        page->Pages()->ChangeSelection(1);
     }
 
     void Poll(LONG clutch, LONG brake, LONG throttle) {
         script->SetState(controller, clutch, brake, throttle);
         ASSERT_TRUE(thread.pollOnce());
         wxTheApp->ProcessPendingEvents();
-        ASSERT_TRUE(PumpUntil([&] { return page->m_clutchPushSlider->GetValue() == clutch; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return page->Wizard().pushStep(Clutch()).slider->GetValue() == clutch; }));
     }
 
     // From the start page to the clutch's push page, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
-        Press(page->m_startCalibrationButton);
-        for (const Page::Pedal& pedal : Page::Pedals()) {
+        Press(page->Wizard().startButton());
+        for (const Pedal& pedal : Pedal::All()) {
             Poll(1000, 1000, 1000);
-            Press(page->*pedal.rest.next);
+            Press(page->Wizard().restStep(pedal).next);
             Poll(1000 + travel, 1000 + travel, 1000 + travel);
-            if (&pedal != &Page::Pedals().back())
-                Press(page->*pedal.push.next);
+            if (&pedal != &Pedal::All().back())
+                Press(page->Wizard().pushStep(pedal).next);
         }
     }
 
@@ -137,21 +132,21 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
         std::function<void(Page*)> end;
     };
     const Case cases[] = {
-        {"finished", 20000, [](Page* p) { PressAndHandle(p->m_finishCalibrationButton); }},
+        {"finished", 20000, [](Page* p) { PressAndHandle(p->Wizard().finishButton()); }},
         {"finish declined", 100,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->m_finishCalibrationButton),
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().finishButton()),
                            wxExpectModal<wxMessageDialog>(wxID_NO));
          }},
         {"cancelled", 20000,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->m_clutchPushCancel),
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().pushStep(Clutch()).cancel),
                            wxExpectModal<wxMessageDialog>(wxID_OK));
          }},
     };
     // As they were: one control already disabled, one box ticked.
-    page->m_brakeResetButton->Disable();
-    Tick(page->m_throttleRawCheck, true);
+    page->Tab(Brake()).resetButton()->Disable();
+    Tick(page->Tab(Throttle()).rawCheck(), true);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.how);
         RunToLastPage(test.travel);
@@ -163,9 +158,9 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
 
         EXPECT_FALSE(page->IsCalibrating());
         for (wxWindow* writer : Writers(page))
-            EXPECT_EQ(writer->IsEnabled(), writer != page->m_brakeResetButton)
+            EXPECT_EQ(writer->IsEnabled(), writer != page->Tab(Brake()).resetButton())
                 << writer->GetLabel().utf8_string();
-        EXPECT_TRUE(page->m_throttleRawCheck->GetValue());
+        EXPECT_TRUE(page->Tab(Throttle()).rawCheck()->GetValue());
         EXPECT_EQ(script->Mode(controller, kThrottleObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
         EXPECT_EQ(script->Mode(controller, kBrakeObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
     }
@@ -175,7 +170,7 @@ TEST_F(WizardLockTest, ASetThatRefusesRawModeDoesNotStartIt) {
     // Clutch switched, brake refused: the clutch goes back.
     script->Script(DiCall::SetCalibrationMode, {DI_OK, static_cast<HRESULT>(DIERR_UNPLUGGED)});
 
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
 
     EXPECT_FALSE(page->IsCalibrating());
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
@@ -188,37 +183,37 @@ TEST_F(WizardLockTest, ASetThatRefusesRawModeDoesNotStartIt) {
 }
 
 TEST_F(WizardLockTest, AModeThatCannotGoBackLeavesItsBoxTicked) {
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     // Clutch, brake, throttle back to cooked: the brake is refused and stays raw.
     script->Script(DiCall::SetCalibrationMode, {DI_OK, E_FAIL, DI_OK});
 
-    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestCancel),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
 
-    EXPECT_TRUE(page->m_brakeRawCheck->GetValue());
+    EXPECT_TRUE(page->Tab(Brake()).rawCheck()->GetValue());
     EXPECT_EQ(script->Mode(controller, kBrakeObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
-    EXPECT_FALSE(page->m_clutchRawCheck->GetValue());
+    EXPECT_FALSE(page->Tab(Clutch()).rawCheck()->GetValue());
 }
 
 // ---- one question at a time ------------------------------------------------------------------
 
 TEST_F(WizardLockTest, ButtonsPressedWhileAQuestionWaitsAreIgnored) {
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Poll(1000, 1000, 1000);
     // One question, however often Cancel is pressed before it opens; "Next" meanwhile does
     // nothing, and the answer decides.
     wxTEST_DIALOG(
         {
-            Press(page->m_throttleRestCancel);
-            Press(page->m_throttleRestCancel);
-            Press(page->m_throttleRestNext);
+            Press(page->Wizard().restStep(Throttle()).cancel);
+            Press(page->Wizard().restStep(Throttle()).cancel);
+            Press(page->Wizard().restStep(Throttle()).next);
             wxTheApp->ProcessPendingEvents();
         },
         wxExpectModal<wxMessageDialog>(wxID_CANCEL));
 
-    EXPECT_EQ(page->m_calibrationPages->GetSelection(), 1) << "still the throttle's rest page";
-    Press(page->m_throttleRestNext);
-    EXPECT_EQ(page->m_calibrationPages->GetSelection(), 2) << "once answered, buttons work";
+    EXPECT_EQ(page->Wizard().book()->GetSelection(), 1) << "still the throttle's rest page";
+    Press(page->Wizard().restStep(Throttle()).next);
+    EXPECT_EQ(page->Wizard().book()->GetSelection(), 2) << "once answered, buttons work";
 }
 
 // ---- in the main window ------------------------------------------------------------------
@@ -293,18 +288,18 @@ TEST_F(TrustFrameTest, SaveKeepsNothingTheSetRefused) {
     keeper->kept[0x22D0] = {{{0, 32767, 65535}, {0, 30000, 65535}, {0, 32767, 65535}}};
     OpenFrame();
     Page* page = PageAt(1);
-    ASSERT_NE(page->m_keptStatusText->GetLabel(), kKept);
-    page->m_brakeCenterText->SetValue("30000");
+    ASSERT_NE(page->KeptStatusText()->GetLabel(), kKept);
+    page->Tab(Brake()).center().text->SetValue("30000");
     script->Script(DiCall::SetCalibration, {DI_OK, E_ACCESSDENIED, DI_OK}, controller);
 
     Save();
 
     EXPECT_TRUE(keeper->requests.empty());
-    EXPECT_NE(page->m_keptStatusText->GetLabel(), kKept) << "the set still holds 32767";
+    EXPECT_NE(page->KeptStatusText()->GetLabel(), kKept) << "the set still holds 32767";
     EXPECT_TRUE(TestLog().Contains("Failed calibrating the brake axis: E_ACCESSDENIED"));
 
     Save();
-    EXPECT_EQ(page->m_keptStatusText->GetLabel(), kKept) << "taken now: it is what is kept";
+    EXPECT_EQ(page->KeptStatusText()->GetLabel(), kKept) << "taken now: it is what is kept";
     EXPECT_TRUE(keeper->requests.empty()) << "already kept";
 }
 
@@ -320,7 +315,7 @@ TEST_F(TrustFrameTest, ClosesAndChoicesBeforeTheQuestionOpensAskOnce) {
         AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
         AddKernelSet(L"PX7 B", kVidPid22D2, L"/dev/input/event6");
         OpenFrame();
-        PageAt(1)->m_throttleMinText->SetValue("1234");
+        PageAt(1)->Tab(Throttle()).min().text->SetValue("1234");
 
         wxTEST_DIALOG(
             {
@@ -363,7 +358,7 @@ TEST_F(TrustFrameTest, AKeepGivesEverySetOfTheModelTheKeptCalibration) {
         script->SetCalibration(second, kThrottleObject, 500, 20000, 60000);
         script->SetCalibration(second, kClutchObject, 100, 30000, 60000);
         OpenFrame();
-        PageAt(1)->m_throttleMinText->SetValue("1234");
+        PageAt(1)->Tab(Throttle()).min().text->SetValue("1234");
         Save();
         ASSERT_EQ(keeper->running.size(), 1u);
         script->ClearCalls();
@@ -377,17 +372,18 @@ TEST_F(TrustFrameTest, AKeepGivesEverySetOfTheModelTheKeptCalibration) {
         EXPECT_EQ(script->Count(DiCall::SetCalibration, first), 0) << "it holds it already";
         EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 3);
         EXPECT_EQ(script->Count(DiCall::SetCalibration, other), 0) << "another model";
-        EXPECT_EQ(PageAt(1)->m_keptStatusText->GetLabel(), kKept);
-        EXPECT_EQ(PageAt(2)->m_keptStatusText->GetLabel() == kKept, test.otherKept);
+        EXPECT_EQ(PageAt(1)->KeptStatusText()->GetLabel(), kKept);
+        EXPECT_EQ(PageAt(2)->KeptStatusText()->GetLabel() == kKept, test.otherKept);
         if (test.otherKept) {
             EXPECT_EQ(script->Calibration(second, kThrottleObject), kept);
-            EXPECT_EQ(Text(PageAt(2)->m_throttleMinText), "1234") << "its page loaded again";
+            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).min().text), "1234")
+                << "its page loaded again";
         } else {
             EXPECT_TRUE(TestLog().Contains("Failed calibrating the clutch axis: E_ACCESSDENIED"));
-            EXPECT_EQ(Text(PageAt(2)->m_throttleMinText), "1234")
+            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).min().text), "1234")
                 << "the throttle was taken, the clutch not";
         }
-        EXPECT_NE(PageAt(3)->m_keptStatusText->GetLabel(), kKept);
+        EXPECT_NE(PageAt(3)->KeptStatusText()->GetLabel(), kKept);
         Restart();
     }
 }

@@ -47,35 +47,35 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
 
     EXPECT_EQ(page->GetName(), "panel");
     EXPECT_EQ(page->GetBackgroundColour(), wxColour(255, 255, 255, 255));
-    EXPECT_EQ(page->m_deviceNameText->GetLabel(), "PX7 Pedals");
-    EXPECT_EQ(page->m_deviceNameText->GetFont().GetFaceName(), "Segoe UI");
-    EXPECT_EQ(page->m_deviceNameText->GetFont().GetPointSize(), 12);
-    EXPECT_EQ(page->m_infoButton->GetBitmapLabel().GetSize(), wxSize(16, 16));
+    EXPECT_EQ(page->DeviceNameText()->GetLabel(), "PX7 Pedals");
+    EXPECT_EQ(page->DeviceNameText()->GetFont().GetFaceName(), "Segoe UI");
+    EXPECT_EQ(page->DeviceNameText()->GetFont().GetPointSize(), 12);
+    EXPECT_EQ(page->InfoButton()->GetBitmapLabel().GetSize(), wxSize(16, 16));
 
-    EXPECT_EQ(page->m_pages->GetName(), "pages");
-    EXPECT_EQ(PageTexts(page->m_pages),
+    EXPECT_EQ(page->Pages()->GetName(), "pages");
+    EXPECT_EQ(PageTexts(page->Pages()),
               (std::vector<std::string>{"Settings", "Calibration", "Games"}));
-    EXPECT_EQ(page->m_pages->GetPage(0), page->m_settingsPage);
-    EXPECT_EQ(page->m_pages->GetPage(1), page->m_calibrationPage);
-    EXPECT_EQ(page->m_pages->GetPage(2), page->m_gamesTab);
-    EXPECT_EQ(page->m_settingsPages->GetName(), "settings_pages");
-    EXPECT_EQ(PageTexts(page->m_settingsPages),
+    EXPECT_EQ(page->Pages()->GetPage(0), page->SettingsPage());
+    EXPECT_EQ(page->Pages()->GetPage(1), &page->Wizard());
+    EXPECT_EQ(page->Pages()->GetPage(2), &page->Games());
+    EXPECT_EQ(page->SettingsPages()->GetName(), "settings_pages");
+    EXPECT_EQ(PageTexts(page->SettingsPages()),
               (std::vector<std::string>{"Throttle", "Brake", "Clutch"}));
-    EXPECT_EQ(page->m_settingsPages->GetPage(1), page->m_brakePage);
-    EXPECT_EQ(page->m_calibrationPages->GetName(), "calibration_pages");
-    EXPECT_EQ(page->m_calibrationPages->GetParent(), page->m_calibrationPage);
+    EXPECT_EQ(page->SettingsPages()->GetPage(1), &page->Tab(Brake()));
+    EXPECT_EQ(page->Wizard().book()->GetName(), "calibration_pages");
+    EXPECT_EQ(page->Wizard().book()->GetParent(), &page->Wizard());
 }
 
 // The info button shows the set's details, once its handler has returned; it changes nothing.
 TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
     AddPedalSet(L"PX7 A", {}, kVidPid22D0);
     Page* page = OpenSelectedPage();
-    const std::string min = Text(page->m_throttleMinText);
+    const std::string min = Text(page->Tab(Throttle()).min().text);
 #ifdef __WXGTK__
-    EXPECT_EQ(AccessibleNameOf(page->m_infoButton), "Pedal set details");
+    EXPECT_EQ(AccessibleNameOf(page->InfoButton()), "Pedal set details");
 #endif
 
-    Press(page->m_infoButton);
+    Press(page->InfoButton());
     Asked asked;
     wxTEST_DIALOG(wxTheApp->ProcessPendingEvents(), AnswerDetails(asked, wxID_OK));
 
@@ -84,8 +84,8 @@ TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
         << asked.message;
     EXPECT_TRUE(script->Calls(DiCall::SetCalibration).empty());
     EXPECT_TRUE(script->Calls(DiCall::SetCalibrationMode).empty());
-    EXPECT_EQ(Text(page->m_throttleMinText), min);
-    EXPECT_EQ(page->m_pages->GetSelection(), 0);
+    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), min);
+    EXPECT_EQ(page->Pages()->GetSelection(), 0);
 }
 
 // Each pedal tab: Deadzones and Raw settings on the left, a third of the width; Axis on the right.
@@ -101,36 +101,39 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         wxButton* reset;
     };
     const Tab tabs[] = {
-        {page->m_throttlePage,
-         {page->m_throttleBottomLabel, page->m_throttleTopLabel},
-         {page->m_throttleMinLabel, page->m_throttleCenterLabel, page->m_throttleMaxLabel},
-         page->m_throttleAxisSlider,
-         page->m_throttleRawCheck,
-         page->m_throttleResetButton},
-        {page->m_brakePage,
-         {page->m_brakeBottomLabel, page->m_brakeSeparator, page->m_loadcellLabel,
-          page->m_brakeForceLabel},
-         {page->m_brakeMinLabel, page->m_brakeCenterLabel, page->m_brakeMaxLabel},
-         page->m_brakeAxisSlider,
-         page->m_brakeRawCheck,
-         page->m_brakeResetButton},
-        {page->m_clutchPage,
-         {page->m_clutchBottomLabel, page->m_clutchTopLabel},
-         {page->m_clutchMinLabel, page->m_clutchCenterLabel, page->m_clutchMaxLabel},
-         page->m_clutchAxisSlider,
-         page->m_clutchRawCheck,
-         page->m_clutchResetButton},
+        {&page->Tab(Throttle()),
+         {page->Tab(Throttle()).bottom().label, page->Tab(Throttle()).top().label},
+         {page->Tab(Throttle()).min().label, page->Tab(Throttle()).center().label,
+          page->Tab(Throttle()).max().label},
+         page->Tab(Throttle()).axisSlider(),
+         page->Tab(Throttle()).rawCheck(),
+         page->Tab(Throttle()).resetButton()},
+        {&page->Tab(Brake()),
+         {page->Tab(Brake()).bottom().label, page->Tab(Brake()).separator(),
+          page->Tab(Brake()).loadcellLabel(), page->Tab(Brake()).force().label},
+         {page->Tab(Brake()).min().label, page->Tab(Brake()).center().label,
+          page->Tab(Brake()).max().label},
+         page->Tab(Brake()).axisSlider(),
+         page->Tab(Brake()).rawCheck(),
+         page->Tab(Brake()).resetButton()},
+        {&page->Tab(Clutch()),
+         {page->Tab(Clutch()).bottom().label, page->Tab(Clutch()).top().label},
+         {page->Tab(Clutch()).min().label, page->Tab(Clutch()).center().label,
+          page->Tab(Clutch()).max().label},
+         page->Tab(Clutch()).axisSlider(),
+         page->Tab(Clutch()).rawCheck(),
+         page->Tab(Clutch()).resetButton()},
     };
     for (const Tab& tab : tabs) {
-        SCOPED_TRACE(page->m_settingsPages->GetPageText(
-            static_cast<std::size_t>(page->m_settingsPages->FindPage(tab.panel))));
+        SCOPED_TRACE(page->SettingsPages()->GetPageText(
+            static_cast<std::size_t>(page->SettingsPages()->FindPage(tab.panel))));
         wxSizer* columns = tab.panel->GetSizer();
         ASSERT_EQ(columns->GetItemCount(), 2u);
         // The left column as wide as on the widest tab, the Axis group taking the rest.
         EXPECT_EQ(columns->GetItem(std::size_t{0})->GetProportion(), 0);
         EXPECT_EQ(columns->GetItem(std::size_t{1})->GetProportion(), 1);
         EXPECT_EQ(SizerAt(columns, 0)->GetMinSize().x,
-                  SizerAt(page->m_brakePage->GetSizer(), 0)->GetMinSize().x);
+                  SizerAt(page->Tab(Brake()).GetSizer(), 0)->GetMinSize().x);
 
         wxSizer* left = SizerAt(columns, 0);
         ASSERT_EQ(left->GetItemCount(), 2u);
@@ -164,10 +167,10 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         EXPECT_FALSE(tab.rawCheck->GetValue());
         EXPECT_EQ(tab.reset->GetLabel(), "Reset calibration");
     }
-    EXPECT_EQ(page->m_loadcellChoice->GetCount(), 3u);
-    EXPECT_EQ(page->m_loadcellChoice->GetString(0), "100kg");
-    EXPECT_EQ(page->m_loadcellChoice->GetString(1), "150kg");
-    EXPECT_EQ(page->m_loadcellChoice->GetStringSelection(), "200kg");
+    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetCount(), 3u);
+    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetString(0), "100kg");
+    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetString(1), "150kg");
+    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetStringSelection(), "200kg");
 }
 
 TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
@@ -183,26 +186,32 @@ TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
         int maximum;         // of the validator's range, from 0
     };
     const Row rows[] = {
-        {page->m_throttleBottomLabel, page->m_throttleBottomMinus, page->m_throttleBottomText,
-         page->m_throttleBottomPlus, "Bottom (pt)", "points from bottom", 255},
-        {page->m_throttleTopLabel, page->m_throttleTopMinus, page->m_throttleTopText,
-         page->m_throttleTopPlus, "Top (pt)", "points from top", 255},
-        {page->m_throttleMinLabel, page->m_throttleMinMinus, page->m_throttleMinText,
-         page->m_throttleMinPlus, "Min", "", 65535},
-        {page->m_throttleCenterLabel, page->m_throttleCenterMinus, page->m_throttleCenterText,
-         page->m_throttleCenterPlus, "Center", "", 65535},
-        {page->m_throttleMaxLabel, page->m_throttleMaxMinus, page->m_throttleMaxText,
-         page->m_throttleMaxPlus, "Max", "", 65535},
-        {page->m_brakeBottomLabel, page->m_brakeBottomMinus, page->m_brakeBottomText,
-         page->m_brakeBottomPlus, "Bottom (pt)", "points from bottom", 255},
-        {page->m_brakeForceLabel, page->m_brakeForceMinus, page->m_brakeForceText,
-         page->m_brakeForcePlus, "Braking force (kg)", "", 136},
-        {page->m_brakeMaxLabel, page->m_brakeMaxMinus, page->m_brakeMaxText, page->m_brakeMaxPlus,
-         "Max", "", 65535},
-        {page->m_clutchTopLabel, page->m_clutchTopMinus, page->m_clutchTopText,
-         page->m_clutchTopPlus, "Top (pt)", "points from top", 255},
-        {page->m_clutchCenterLabel, page->m_clutchCenterMinus, page->m_clutchCenterText,
-         page->m_clutchCenterPlus, "Center", "", 65535},
+        {page->Tab(Throttle()).bottom().label, page->Tab(Throttle()).bottom().minus,
+         page->Tab(Throttle()).bottom().text, page->Tab(Throttle()).bottom().plus, "Bottom (pt)",
+         "points from bottom", 255},
+        {page->Tab(Throttle()).top().label, page->Tab(Throttle()).top().minus,
+         page->Tab(Throttle()).top().text, page->Tab(Throttle()).top().plus, "Top (pt)",
+         "points from top", 255},
+        {page->Tab(Throttle()).min().label, page->Tab(Throttle()).min().minus,
+         page->Tab(Throttle()).min().text, page->Tab(Throttle()).min().plus, "Min", "", 65535},
+        {page->Tab(Throttle()).center().label, page->Tab(Throttle()).center().minus,
+         page->Tab(Throttle()).center().text, page->Tab(Throttle()).center().plus, "Center", "",
+         65535},
+        {page->Tab(Throttle()).max().label, page->Tab(Throttle()).max().minus,
+         page->Tab(Throttle()).max().text, page->Tab(Throttle()).max().plus, "Max", "", 65535},
+        {page->Tab(Brake()).bottom().label, page->Tab(Brake()).bottom().minus,
+         page->Tab(Brake()).bottom().text, page->Tab(Brake()).bottom().plus, "Bottom (pt)",
+         "points from bottom", 255},
+        {page->Tab(Brake()).force().label, page->Tab(Brake()).force().minus,
+         page->Tab(Brake()).force().text, page->Tab(Brake()).force().plus, "Braking force (kg)", "",
+         136},
+        {page->Tab(Brake()).max().label, page->Tab(Brake()).max().minus,
+         page->Tab(Brake()).max().text, page->Tab(Brake()).max().plus, "Max", "", 65535},
+        {page->Tab(Clutch()).top().label, page->Tab(Clutch()).top().minus,
+         page->Tab(Clutch()).top().text, page->Tab(Clutch()).top().plus, "Top (pt)",
+         "points from top", 255},
+        {page->Tab(Clutch()).center().label, page->Tab(Clutch()).center().minus,
+         page->Tab(Clutch()).center().text, page->Tab(Clutch()).center().plus, "Center", "", 65535},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field->GetName() + " " + row.caption);
@@ -278,21 +287,21 @@ TEST_F(PedalPageTest, FieldsBeforeLoadingAreZeroAndEmpty) {
                     building = page;
             ASSERT_NE(building, nullptr);
             const std::pair<const char*, wxTextCtrl*> fields[] = {
-                {"throttle bottom", building->m_throttleBottomText},
-                {"throttle top", building->m_throttleTopText},
-                {"throttle min", building->m_throttleMinText},
-                {"throttle center", building->m_throttleCenterText},
-                {"throttle max", building->m_throttleMaxText},
-                {"brake bottom", building->m_brakeBottomText},
-                {"brake force", building->m_brakeForceText},
-                {"brake min", building->m_brakeMinText},
-                {"brake center", building->m_brakeCenterText},
-                {"brake max", building->m_brakeMaxText},
-                {"clutch bottom", building->m_clutchBottomText},
-                {"clutch top", building->m_clutchTopText},
-                {"clutch min", building->m_clutchMinText},
-                {"clutch center", building->m_clutchCenterText},
-                {"clutch max", building->m_clutchMaxText},
+                {"throttle bottom", building->Tab(Throttle()).bottom().text},
+                {"throttle top", building->Tab(Throttle()).top().text},
+                {"throttle min", building->Tab(Throttle()).min().text},
+                {"throttle center", building->Tab(Throttle()).center().text},
+                {"throttle max", building->Tab(Throttle()).max().text},
+                {"brake bottom", building->Tab(Brake()).bottom().text},
+                {"brake force", building->Tab(Brake()).force().text},
+                {"brake min", building->Tab(Brake()).min().text},
+                {"brake center", building->Tab(Brake()).center().text},
+                {"brake max", building->Tab(Brake()).max().text},
+                {"clutch bottom", building->Tab(Clutch()).bottom().text},
+                {"clutch top", building->Tab(Clutch()).top().text},
+                {"clutch min", building->Tab(Clutch()).min().text},
+                {"clutch center", building->Tab(Clutch()).center().text},
+                {"clutch max", building->Tab(Clutch()).max().text},
             };
             for (const auto& field : fields)
                 before[field.first] = Text(field.second);
@@ -314,36 +323,36 @@ TEST_F(PedalPageTest, LoadedValuesShowRawAndDerivedFields) {
     struct Case {
         const char* what;
         std::vector<AxisCalibration> device;
-        std::vector<std::pair<wxTextCtrl * Page::*, const char*>> shows;
+        std::vector<std::pair<ControlOf<wxTextCtrl>, const char*>> shows;
     };
     const Case cases[] = {
         {"calibrated set",
          {},
-         {{&Page::m_throttleMinText, "2570"},
-          {&Page::m_throttleBottomText, "10"},
-          {&Page::m_throttleTopText, "0"},
-          {&Page::m_brakeMaxText, "48100"},
-          {&Page::m_brakeForceText, "100"},
-          {&Page::m_clutchMaxText, "64764"},
-          {&Page::m_clutchTopText, "3"}}},
+         {{FieldOf(Throttle(), &PedalTab::min), "2570"},
+          {FieldOf(Throttle(), &PedalTab::bottom), "10"},
+          {FieldOf(Throttle(), &PedalTab::top), "0"},
+          {FieldOf(Brake(), &PedalTab::max), "48100"},
+          {FieldOf(Brake(), &PedalTab::force), "100"},
+          {FieldOf(Clutch(), &PedalTab::max), "64764"},
+          {FieldOf(Clutch(), &PedalTab::top), "3"}}},
         {"force counted in 481s, remainder dropped",
          {{kBrakeObject, {0, 24050, 100 * 481 + 50}}},
-         {{&Page::m_brakeForceText, "100"}}},
+         {{FieldOf(Brake(), &PedalTab::force), "100"}}},
         {"full brake range",
          {{kBrakeObject, {0, 30000, 65535}}},
-         {{&Page::m_brakeForceText, "136"}}},
+         {{FieldOf(Brake(), &PedalTab::force), "136"}}},
         {"negative min, max at zero",
          {{kThrottleObject, {-300, 100, 0}}},
-         {{&Page::m_throttleMinText, "-300"},
-          {&Page::m_throttleBottomText, "-1"},
-          {&Page::m_throttleMaxText, "0"},
-          {&Page::m_throttleTopText, "255"}}},
+         {{FieldOf(Throttle(), &PedalTab::min), "-300"},
+          {FieldOf(Throttle(), &PedalTab::bottom), "-1"},
+          {FieldOf(Throttle(), &PedalTab::max), "0"},
+          {FieldOf(Throttle(), &PedalTab::top), "255"}}},
         {"values beyond the field's range are shown as they come",
          {{kClutchObject, {-70000, 100000, 70000}}},
-         {{&Page::m_clutchMinText, "-70000"},
-          {&Page::m_clutchCenterText, "100000"},
-          {&Page::m_clutchBottomText, "-272"},
-          {&Page::m_clutchTopText, "-17"}}},
+         {{FieldOf(Clutch(), &PedalTab::min), "-70000"},
+          {FieldOf(Clutch(), &PedalTab::center), "100000"},
+          {FieldOf(Clutch(), &PedalTab::bottom), "-272"},
+          {FieldOf(Clutch(), &PedalTab::top), "-17"}}},
     };
     const int controller = AddPedalSet(L"PX7");
     for (const Case& test : cases) {
@@ -354,8 +363,8 @@ TEST_F(PedalPageTest, LoadedValuesShowRawAndDerivedFields) {
         Page* page = OpenPage();
 
         for (const auto& shown : test.shows)
-            EXPECT_EQ(Text(page->*shown.first), shown.second);
-        EXPECT_EQ(page->m_loadcellChoice->GetStringSelection(), "200kg");
+            EXPECT_EQ(Text(shown.first(page)), shown.second);
+        EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetStringSelection(), "200kg");
         // Reading writes nothing and reads each axis once, throttle first.
         EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
         EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
@@ -408,15 +417,15 @@ TEST_F(PedalPageTest, OpensOnCalibrationWhenAPedalLooksUnset) {
         Page* page = OpenPage();
         PumpFor(10);
 
-        EXPECT_EQ(page->m_pages->GetSelection(), test.tab);
-        EXPECT_EQ(page->m_settingsPages->GetSelection(), 0) << "Throttle";
+        EXPECT_EQ(page->Pages()->GetSelection(), test.tab);
+        EXPECT_EQ(page->SettingsPages()->GetSelection(), 0) << "Throttle";
         EXPECT_EQ(changes, 0);
         EXPECT_EQ(TestLog().Messages(),
                   test.failedRead ? kFailedReads : std::vector<std::string>{});
         page->Destroy();
     }
     // A change the user makes is seen: the count above could have caught one.
-    OpenPage()->m_pages->SetSelection(1);
+    OpenPage()->Pages()->SetSelection(1);
     EXPECT_EQ(changes, 2);
 }
 
@@ -429,10 +438,15 @@ struct PedalSliders {
 
 std::vector<PedalSliders> SlidersOf(const Page* page) {
     return {
-        {"clutch", {page->m_clutchAxisSlider, page->m_clutchRestSlider, page->m_clutchPushSlider}},
-        {"brake", {page->m_brakeAxisSlider, page->m_brakeRestSlider, page->m_brakePushSlider}},
+        {"clutch",
+         {page->Tab(Clutch()).axisSlider(), page->Wizard().restStep(Clutch()).slider,
+          page->Wizard().pushStep(Clutch()).slider}},
+        {"brake",
+         {page->Tab(Brake()).axisSlider(), page->Wizard().restStep(Brake()).slider,
+          page->Wizard().pushStep(Brake()).slider}},
         {"throttle",
-         {page->m_throttleAxisSlider, page->m_throttleRestSlider, page->m_throttlePushSlider}},
+         {page->Tab(Throttle()).axisSlider(), page->Wizard().restStep(Throttle()).slider,
+          page->Wizard().pushStep(Throttle()).slider}},
     };
 }
 
@@ -455,14 +469,14 @@ TEST_F(PedalPageTest, SlidersFollowThePedalsWhateverTabShows) {
     Page* page = OpenSelectedPage();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        page->m_pages->ChangeSelection(static_cast<std::size_t>(test.tab));
-        page->m_settingsPages->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
-        page->m_calibrationPages->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
+        page->Pages()->ChangeSelection(static_cast<std::size_t>(test.tab));
+        page->SettingsPages()->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
+        page->Wizard().book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
         script->SetState(controller, test.clutch, test.brake, test.throttle);
 
         ASSERT_TRUE(thread.pollOnce());
-        ASSERT_TRUE(
-            PumpUntil([&] { return page->m_throttleAxisSlider->GetValue() == test.throttle; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return page->Tab(Throttle()).axisSlider()->GetValue() == test.throttle; }));
 
         const LONG expected[] = {test.clutch, test.brake, test.throttle};
         const std::vector<PedalSliders> pedals = SlidersOf(page);
@@ -498,38 +512,38 @@ TEST_F(PedalPageTest, ControlsCarryAccessibleNames) {
     AddPedalSet(L"PX7");
     Page* page = OpenPage();
     const std::pair<wxWindow*, const char*> named[] = {
-        {page->m_throttleBottomText, "Throttle Bottom (pt)"},
-        {page->m_throttleBottomMinus, "Decrease Throttle Bottom (pt)"},
-        {page->m_throttleTopPlus, "Increase Throttle Top (pt)"},
-        {page->m_throttleMinText, "Throttle Min"},
-        {page->m_throttleMinMinus, "Decrease Throttle Min"},
-        {page->m_throttleMinPlus, "Increase Throttle Min"},
-        {page->m_throttleCenterText, "Throttle Center"},
-        {page->m_throttleMaxPlus, "Increase Throttle Max"},
-        {page->m_throttleAxisSlider, "Throttle Axis"},
-        {page->m_throttleRawCheck, "Throttle Raw"},
-        {page->m_throttleResetButton, "Throttle Reset calibration"},
-        {page->m_brakeBottomText, "Brake Bottom (pt)"},
-        {page->m_loadcellChoice, "Brake Loadcell type"},
-        {page->m_brakeForceText, "Brake Braking force (kg)"},
-        {page->m_brakeForceMinus, "Decrease Brake Braking force (kg)"},
-        {page->m_brakeForcePlus, "Increase Brake Braking force (kg)"},
-        {page->m_brakeMaxText, "Brake Max"},
-        {page->m_brakeAxisSlider, "Brake Axis"},
-        {page->m_brakeRawCheck, "Brake Raw"},
-        {page->m_brakeResetButton, "Brake Reset calibration"},
-        {page->m_clutchTopText, "Clutch Top (pt)"},
-        {page->m_clutchMinPlus, "Increase Clutch Min"},
-        {page->m_clutchCenterMinus, "Decrease Clutch Center"},
-        {page->m_clutchAxisSlider, "Clutch Axis"},
-        {page->m_clutchRawCheck, "Clutch Raw"},
-        {page->m_clutchResetButton, "Clutch Reset calibration"},
+        {page->Tab(Throttle()).bottom().text, "Throttle Bottom (pt)"},
+        {page->Tab(Throttle()).bottom().minus, "Decrease Throttle Bottom (pt)"},
+        {page->Tab(Throttle()).top().plus, "Increase Throttle Top (pt)"},
+        {page->Tab(Throttle()).min().text, "Throttle Min"},
+        {page->Tab(Throttle()).min().minus, "Decrease Throttle Min"},
+        {page->Tab(Throttle()).min().plus, "Increase Throttle Min"},
+        {page->Tab(Throttle()).center().text, "Throttle Center"},
+        {page->Tab(Throttle()).max().plus, "Increase Throttle Max"},
+        {page->Tab(Throttle()).axisSlider(), "Throttle Axis"},
+        {page->Tab(Throttle()).rawCheck(), "Throttle Raw"},
+        {page->Tab(Throttle()).resetButton(), "Throttle Reset calibration"},
+        {page->Tab(Brake()).bottom().text, "Brake Bottom (pt)"},
+        {page->Tab(Brake()).loadcellChoice(), "Brake Loadcell type"},
+        {page->Tab(Brake()).force().text, "Brake Braking force (kg)"},
+        {page->Tab(Brake()).force().minus, "Decrease Brake Braking force (kg)"},
+        {page->Tab(Brake()).force().plus, "Increase Brake Braking force (kg)"},
+        {page->Tab(Brake()).max().text, "Brake Max"},
+        {page->Tab(Brake()).axisSlider(), "Brake Axis"},
+        {page->Tab(Brake()).rawCheck(), "Brake Raw"},
+        {page->Tab(Brake()).resetButton(), "Brake Reset calibration"},
+        {page->Tab(Clutch()).top().text, "Clutch Top (pt)"},
+        {page->Tab(Clutch()).min().plus, "Increase Clutch Min"},
+        {page->Tab(Clutch()).center().minus, "Decrease Clutch Center"},
+        {page->Tab(Clutch()).axisSlider(), "Clutch Axis"},
+        {page->Tab(Clutch()).rawCheck(), "Clutch Raw"},
+        {page->Tab(Clutch()).resetButton(), "Clutch Reset calibration"},
     };
     for (const auto& [window, name] : named)
         EXPECT_EQ(AccessibleNameOf(window), name);
     // The visible labels stay as they are.
-    EXPECT_EQ(page->m_throttleMinMinus->GetLabel(), "-");
-    EXPECT_EQ(page->m_brakeRawCheck->GetLabel(), "Raw");
+    EXPECT_EQ(page->Tab(Throttle()).min().minus->GetLabel(), "-");
+    EXPECT_EQ(page->Tab(Brake()).rawCheck()->GetLabel(), "Raw");
 #endif
 }
 
@@ -541,17 +555,17 @@ TEST_F(PedalPageTest, TwoPedalSetsEachShowTheirOwnCalibration) {
     Page* firstPage = OpenPage(1);
     Page* secondPage = OpenPage(2);
 
-    EXPECT_EQ(firstPage->m_deviceNameText->GetLabel(), "PX7 A");
-    EXPECT_EQ(secondPage->m_deviceNameText->GetLabel(), "PX7 B");
-    EXPECT_EQ(Text(firstPage->m_throttleMinText), "1000");
-    EXPECT_EQ(Text(secondPage->m_throttleMinText), "2000");
-    EXPECT_EQ(Text(secondPage->m_throttleCenterText), "31000");
+    EXPECT_EQ(firstPage->DeviceNameText()->GetLabel(), "PX7 A");
+    EXPECT_EQ(secondPage->DeviceNameText()->GetLabel(), "PX7 B");
+    EXPECT_EQ(Text(firstPage->Tab(Throttle()).min().text), "1000");
+    EXPECT_EQ(Text(secondPage->Tab(Throttle()).min().text), "2000");
+    EXPECT_EQ(Text(secondPage->Tab(Throttle()).center().text), "31000");
     EXPECT_EQ(script->Count(DiCall::GetCalibration, first), 3);
     EXPECT_EQ(script->Count(DiCall::GetCalibration, second), 3);
 
     thread.SelectDevice(thread.IdAt(2));
     script->ClearCalls();
-    Press(secondPage->m_throttleMinPlus);
+    Press(secondPage->Tab(Throttle()).min().plus);
 
     ASSERT_EQ(script->Count(DiCall::SetCalibration), 3);
     EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 3);

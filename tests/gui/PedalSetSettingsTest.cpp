@@ -8,8 +8,8 @@
 namespace {
 
 using Page = PedalSetTemplatePanel;
-using Field = wxTextCtrl* Page::*;
-using Button = wxButton* Page::*;
+using Field = ControlOf<wxTextCtrl>;
+using Button = ControlOf<wxButton>;
 
 struct Shown {
     Field field;
@@ -26,10 +26,12 @@ struct RawFields {
     Field max;
 };
 const RawFields kRawFields[] = {
-    {kThrottleObject, &Page::m_throttleMinText, &Page::m_throttleCenterText,
-     &Page::m_throttleMaxText},
-    {kBrakeObject, &Page::m_brakeMinText, &Page::m_brakeCenterText, &Page::m_brakeMaxText},
-    {kClutchObject, &Page::m_clutchMinText, &Page::m_clutchCenterText, &Page::m_clutchMaxText},
+    {kThrottleObject, FieldOf(Throttle(), &PedalTab::min), FieldOf(Throttle(), &PedalTab::center),
+     FieldOf(Throttle(), &PedalTab::max)},
+    {kBrakeObject, FieldOf(Brake(), &PedalTab::min), FieldOf(Brake(), &PedalTab::center),
+     FieldOf(Brake(), &PedalTab::max)},
+    {kClutchObject, FieldOf(Clutch(), &PedalTab::min), FieldOf(Clutch(), &PedalTab::center),
+     FieldOf(Clutch(), &PedalTab::max)},
 };
 
 // Positions of the load-cell choice.
@@ -62,30 +64,31 @@ const StepCase kStepCases[] = {
      {},
      k200kg,
      {},
-     &Page::m_throttleBottomPlus,
-     {{&Page::m_throttleBottomText, "11"},
-      {&Page::m_throttleMinText, "2827"},
-      {&Page::m_throttleCenterText, "34181"},
-      {&Page::m_throttleMaxText, "65535"}},
+     PlusOf(Throttle(), &PedalTab::bottom),
+     {{FieldOf(Throttle(), &PedalTab::bottom), "11"},
+      {FieldOf(Throttle(), &PedalTab::min), "2827"},
+      {FieldOf(Throttle(), &PedalTab::center), "34181"},
+      {FieldOf(Throttle(), &PedalTab::max), "65535"}},
      kThrottleObject,
      {{11 * 257, 34052, 65535}, {11 * 257, 11 * 257 + (65535 - 11 * 257) / 2, 65535}}},
     {"ThrottleTopUpFromFive",
      {{kThrottleObject, {2570, 34052, 65535 - 5 * 257}}},
      k200kg,
      {},
-     &Page::m_throttleTopPlus,
-     {{&Page::m_throttleTopText, "6"},
-      {&Page::m_throttleMaxText, "63993"},
-      {&Page::m_throttleCenterText, "33281"},
-      {&Page::m_throttleMinText, "2570"}},
+     PlusOf(Throttle(), &PedalTab::top),
+     {{FieldOf(Throttle(), &PedalTab::top), "6"},
+      {FieldOf(Throttle(), &PedalTab::max), "63993"},
+      {FieldOf(Throttle(), &PedalTab::center), "33281"},
+      {FieldOf(Throttle(), &PedalTab::min), "2570"}},
      kThrottleObject,
      {{2570, 34052, 65535 - 6 * 257}, {2570, 2570 + (65535 - 6 * 257 - 2570) / 2, 63993}}},
     {"TypedBottomIsWhereTheStepStarts",
      {},
      k200kg,
-     {{&Page::m_throttleBottomText, "20"}},
-     &Page::m_throttleBottomPlus,
-     {{&Page::m_throttleBottomText, "21"}, {&Page::m_throttleMinText, "5397"}},
+     {{FieldOf(Throttle(), &PedalTab::bottom), "20"}},
+     PlusOf(Throttle(), &PedalTab::bottom),
+     {{FieldOf(Throttle(), &PedalTab::bottom), "21"},
+      {FieldOf(Throttle(), &PedalTab::min), "5397"}},
      kThrottleObject,
      {{21 * 257, 34052, 65535}, {21 * 257, 35466, 65535}}},
     // A step past an end changes nothing: no field, no write.
@@ -93,20 +96,20 @@ const StepCase kStepCases[] = {
      {},
      k200kg,
      {},
-     &Page::m_clutchBottomMinus,
-     {{&Page::m_clutchBottomText, "0"},
-      {&Page::m_clutchMinText, "0"},
-      {&Page::m_clutchCenterText, "33000"}},
+     MinusOf(Clutch(), &PedalTab::bottom),
+     {{FieldOf(Clutch(), &PedalTab::bottom), "0"},
+      {FieldOf(Clutch(), &PedalTab::min), "0"},
+      {FieldOf(Clutch(), &PedalTab::center), "33000"}},
      kClutchObject,
      {}},
     {"ClutchTopUpAt255Stays",
      {{kClutchObject, {771, 20000, 0}}},
      k200kg,
      {},
-     &Page::m_clutchTopPlus,
-     {{&Page::m_clutchTopText, "255"},
-      {&Page::m_clutchMaxText, "0"},
-      {&Page::m_clutchCenterText, "20000"}},
+     PlusOf(Clutch(), &PedalTab::top),
+     {{FieldOf(Clutch(), &PedalTab::top), "255"},
+      {FieldOf(Clutch(), &PedalTab::max), "0"},
+      {FieldOf(Clutch(), &PedalTab::center), "20000"}},
      kClutchObject,
      {}},
     // The centre lies below Max: the halving of a negative difference drops toward zero.
@@ -114,70 +117,70 @@ const StepCase kStepCases[] = {
      {{kClutchObject, {65535, 20000, 257}}},
      k200kg,
      {},
-     &Page::m_clutchTopPlus,
-     {{&Page::m_clutchTopText, "255"},
-      {&Page::m_clutchMaxText, "0"},
-      {&Page::m_clutchCenterText, "32768"}},
+     PlusOf(Clutch(), &PedalTab::top),
+     {{FieldOf(Clutch(), &PedalTab::top), "255"},
+      {FieldOf(Clutch(), &PedalTab::max), "0"},
+      {FieldOf(Clutch(), &PedalTab::center), "32768"}},
      kClutchObject,
      {{65535, 20000, 0}, {65535, 65535 - 65535 / 2, 0}}},
     {"NegativeLoadedBottomStepsUpToZero",
      {{kThrottleObject, {-300, 30000, 65535}}},
      k200kg,
      {},
-     &Page::m_throttleBottomPlus,
-     {{&Page::m_throttleBottomText, "0"}, {&Page::m_throttleMinText, "0"}},
+     PlusOf(Throttle(), &PedalTab::bottom),
+     {{FieldOf(Throttle(), &PedalTab::bottom), "0"}, {FieldOf(Throttle(), &PedalTab::min), "0"}},
      kThrottleObject,
      {{0, 30000, 65535}, {0, 32767, 65535}}},
     {"ForceUpWith200kg",
      {},
      k200kg,
      {},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "101"},
-      {&Page::m_brakeMaxText, "48581"},
-      {&Page::m_brakeCenterText, "24290"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "101"},
+      {FieldOf(Brake(), &PedalTab::max), "48581"},
+      {FieldOf(Brake(), &PedalTab::center), "24290"}},
      kBrakeObject,
      {{0, 24050, 101 * 481}, {0, 101 * 481 / 2, 101 * 481}}},
     {"ForceUpWith150kg",
      {},
      k150kg,
      {},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "101"}, {&Page::m_brakeMaxText, "64842"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "101"}, {FieldOf(Brake(), &PedalTab::max), "64842"}},
      kBrakeObject,
      {{0, 24050, 101 * 642}, {0, 101 * 642 / 2, 101 * 642}}},
     {"ForceUpWith100kg",
      {{kBrakeObject, {0, 12025, 50 * 481}}},
      k100kg,
      {},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "51"}, {&Page::m_brakeMaxText, "49113"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "51"}, {FieldOf(Brake(), &PedalTab::max), "49113"}},
      kBrakeObject,
      {{0, 12025, 51 * 963}, {0, 51 * 963 / 2, 51 * 963}}},
     {"ForceUpAtTheLimitStays",
      {{kBrakeObject, {514, 33000, 65535}}},
      k200kg,
      {},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "136"},
-      {&Page::m_brakeMaxText, "65535"},
-      {&Page::m_brakeCenterText, "33000"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "136"},
+      {FieldOf(Brake(), &PedalTab::max), "65535"},
+      {FieldOf(Brake(), &PedalTab::center), "33000"}},
      kBrakeObject,
      {}},
     {"ForceDownAtZeroStays",
      {{kBrakeObject, {514, 300, 100}}},
      k200kg,
      {},
-     &Page::m_brakeForceMinus,
-     {{&Page::m_brakeForceText, "0"}, {&Page::m_brakeMaxText, "100"}},
+     MinusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "0"}, {FieldOf(Brake(), &PedalTab::max), "100"}},
      kBrakeObject,
      {}},
     {"ForceDownFromOne",
      {{kBrakeObject, {0, 300, 481}}},
      k200kg,
      {},
-     &Page::m_brakeForceMinus,
-     {{&Page::m_brakeForceText, "0"}, {&Page::m_brakeMaxText, "0"}},
+     MinusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "0"}, {FieldOf(Brake(), &PedalTab::max), "0"}},
      kBrakeObject,
      {{0, 300, 0}, {0, 0, 0}}},
     {"LighterLoadcellClampsTheForceWithoutWriting",
@@ -185,7 +188,7 @@ const StepCase kStepCases[] = {
      k100kg,
      {},
      nullptr,
-     {{&Page::m_brakeForceText, "68"}, {&Page::m_brakeMaxText, "48100"}},
+     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
      kBrakeObject,
      {}},
     {"LoadcellWithinItsLimitKeepsTheForce",
@@ -193,32 +196,32 @@ const StepCase kStepCases[] = {
      k150kg,
      {},
      nullptr,
-     {{&Page::m_brakeForceText, "100"}},
+     {{FieldOf(Brake(), &PedalTab::force), "100"}},
      kBrakeObject,
      {}},
     {"ClampedForceUpStaysAtTheLimit",
      {},
      k100kg,
      {},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "68"}, {&Page::m_brakeMaxText, "48100"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
      kBrakeObject,
      {}},
     // A force typed above the lighter cell's limit steps down onto the limit.
     {"TypedForceAboveTheLimitStepsDownToIt",
      {},
      k100kg,
-     {{&Page::m_brakeForceText, "100"}},
-     &Page::m_brakeForceMinus,
-     {{&Page::m_brakeForceText, "68"}, {&Page::m_brakeMaxText, "65484"}},
+     {{FieldOf(Brake(), &PedalTab::force), "100"}},
+     MinusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "65484"}},
      kBrakeObject,
      {{0, 24050, 68 * 963}, {0, 68 * 963 / 2, 68 * 963}}},
     {"TypedForceAboveTheLimitUpStays",
      {},
      k100kg,
-     {{&Page::m_brakeForceText, "100"}},
-     &Page::m_brakeForcePlus,
-     {{&Page::m_brakeForceText, "100"}, {&Page::m_brakeMaxText, "48100"}},
+     {{FieldOf(Brake(), &PedalTab::force), "100"}},
+     PlusOf(Brake(), &PedalTab::force),
+     {{FieldOf(Brake(), &PedalTab::force), "100"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
      kBrakeObject,
      {}},
     // Raw steps write once and leave the dead zones as they were.
@@ -226,56 +229,56 @@ const StepCase kStepCases[] = {
      {{kThrottleObject, {0, 34052, 65535}}},
      k200kg,
      {},
-     &Page::m_throttleMinMinus,
-     {{&Page::m_throttleMinText, "0"}, {&Page::m_throttleBottomText, "0"}},
+     MinusOf(Throttle(), &PedalTab::min),
+     {{FieldOf(Throttle(), &PedalTab::min), "0"}, {FieldOf(Throttle(), &PedalTab::bottom), "0"}},
      kThrottleObject,
      {}},
     {"RawMaxUpAt65535Stays",
      {},
      k200kg,
      {},
-     &Page::m_throttleMaxPlus,
-     {{&Page::m_throttleMaxText, "65535"}, {&Page::m_throttleTopText, "0"}},
+     PlusOf(Throttle(), &PedalTab::max),
+     {{FieldOf(Throttle(), &PedalTab::max), "65535"}, {FieldOf(Throttle(), &PedalTab::top), "0"}},
      kThrottleObject,
      {}},
     {"RawMaxAboveTheRangeStepsDownToItsTop",
      {{kThrottleObject, {2570, 34052, 70000}}},
      k200kg,
      {},
-     &Page::m_throttleMaxMinus,
-     {{&Page::m_throttleMaxText, "65535"}},
+     MinusOf(Throttle(), &PedalTab::max),
+     {{FieldOf(Throttle(), &PedalTab::max), "65535"}},
      kThrottleObject,
      {{2570, 34052, 65535}}},
     {"RawCenterUp",
      {},
      k200kg,
      {},
-     &Page::m_brakeCenterPlus,
-     {{&Page::m_brakeCenterText, "24051"}, {&Page::m_brakeForceText, "100"}},
+     PlusOf(Brake(), &PedalTab::center),
+     {{FieldOf(Brake(), &PedalTab::center), "24051"}, {FieldOf(Brake(), &PedalTab::force), "100"}},
      kBrakeObject,
      {{0, 24051, 48100}}},
     {"RawNegativeMinDownStays",
      {{kClutchObject, {-300, 20000, 60000}}},
      k200kg,
      {},
-     &Page::m_clutchMinMinus,
-     {{&Page::m_clutchMinText, "-300"}, {&Page::m_clutchBottomText, "-1"}},
+     MinusOf(Clutch(), &PedalTab::min),
+     {{FieldOf(Clutch(), &PedalTab::min), "-300"}, {FieldOf(Clutch(), &PedalTab::bottom), "-1"}},
      kClutchObject,
      {}},
     {"RawNegativeMinUpStepsOntoZero",
      {{kClutchObject, {-300, 20000, 60000}}},
      k200kg,
      {},
-     &Page::m_clutchMinPlus,
-     {{&Page::m_clutchMinText, "0"}},
+     PlusOf(Clutch(), &PedalTab::min),
+     {{FieldOf(Clutch(), &PedalTab::min), "0"}},
      kClutchObject,
      {{0, 20000, 60000}}},
     {"TypedThrottleMinGoesOutWithAClutchStep",
      {},
      k200kg,
-     {{&Page::m_throttleMinText, "1234"}},
-     &Page::m_clutchMaxPlus,
-     {{&Page::m_clutchMaxText, "64765"}, {&Page::m_throttleMinText, "1234"}},
+     {{FieldOf(Throttle(), &PedalTab::min), "1234"}},
+     PlusOf(Clutch(), &PedalTab::max),
+     {{FieldOf(Clutch(), &PedalTab::max), "64765"}, {FieldOf(Throttle(), &PedalTab::min), "1234"}},
      kClutchObject,
      {{0, 33000, 64765}}},
     // Reset: the whole range, no dead zone, the chosen cell's full force; one write.
@@ -283,44 +286,44 @@ const StepCase kStepCases[] = {
      {{kThrottleObject, {2570, 34052, 65535 - 5 * 257}}},
      k200kg,
      {},
-     &Page::m_throttleResetButton,
-     {{&Page::m_throttleMinText, "0"},
-      {&Page::m_throttleCenterText, "32767"},
-      {&Page::m_throttleMaxText, "65535"},
-      {&Page::m_throttleBottomText, "0"},
-      {&Page::m_throttleTopText, "0"}},
+     ResetOf(Throttle()),
+     {{FieldOf(Throttle(), &PedalTab::min), "0"},
+      {FieldOf(Throttle(), &PedalTab::center), "32767"},
+      {FieldOf(Throttle(), &PedalTab::max), "65535"},
+      {FieldOf(Throttle(), &PedalTab::bottom), "0"},
+      {FieldOf(Throttle(), &PedalTab::top), "0"}},
      kThrottleObject,
      {{0, 32767, 65535}}},
     {"ResetBrakeWith150kg",
      {{kBrakeObject, {700, 20000, 30000}}},
      k150kg,
      {},
-     &Page::m_brakeResetButton,
-     {{&Page::m_brakeMinText, "0"},
-      {&Page::m_brakeCenterText, "32767"},
-      {&Page::m_brakeMaxText, "65535"},
-      {&Page::m_brakeBottomText, "0"},
-      {&Page::m_brakeForceText, "102"}},
+     ResetOf(Brake()),
+     {{FieldOf(Brake(), &PedalTab::min), "0"},
+      {FieldOf(Brake(), &PedalTab::center), "32767"},
+      {FieldOf(Brake(), &PedalTab::max), "65535"},
+      {FieldOf(Brake(), &PedalTab::bottom), "0"},
+      {FieldOf(Brake(), &PedalTab::force), "102"}},
      kBrakeObject,
      {{0, 32767, 65535}}},
     {"ResetBrakeWith200kg",
      {{kBrakeObject, {700, 20000, 30000}}},
      k200kg,
      {},
-     &Page::m_brakeResetButton,
-     {{&Page::m_brakeForceText, "136"}},
+     ResetOf(Brake()),
+     {{FieldOf(Brake(), &PedalTab::force), "136"}},
      kBrakeObject,
      {{0, 32767, 65535}}},
     {"ResetClutch",
      {{kClutchObject, {1000, 20000, 60000}}},
      k200kg,
      {},
-     &Page::m_clutchResetButton,
-     {{&Page::m_clutchMinText, "0"},
-      {&Page::m_clutchCenterText, "32767"},
-      {&Page::m_clutchMaxText, "65535"},
-      {&Page::m_clutchBottomText, "0"},
-      {&Page::m_clutchTopText, "0"}},
+     ResetOf(Clutch()),
+     {{FieldOf(Clutch(), &PedalTab::min), "0"},
+      {FieldOf(Clutch(), &PedalTab::center), "32767"},
+      {FieldOf(Clutch(), &PedalTab::max), "65535"},
+      {FieldOf(Clutch(), &PedalTab::bottom), "0"},
+      {FieldOf(Clutch(), &PedalTab::top), "0"}},
      kClutchObject,
      {{0, 32767, 65535}}},
 };
@@ -333,14 +336,14 @@ TEST_P(SettingsStep, ShowsAndWrites) {
     Page* page = OpenSelectedPage();
 
     if (test.loadcell != k200kg)
-        Choose(page->m_loadcellChoice, test.loadcell);
+        Choose(page->Tab(Brake()).loadcellChoice(), test.loadcell);
     for (const Shown& typed : test.typed)
-        (page->*typed.field)->ChangeValue(typed.text);
+        typed.field(page)->ChangeValue(typed.text);
     if (test.press != nullptr)
-        Press(page->*test.press);
+        Press(test.press(page));
 
     for (const Shown& shown : test.shows)
-        EXPECT_EQ(Text(page->*shown.field), shown.text);
+        EXPECT_EQ(Text(shown.field(page)), shown.text);
 
     // Every write carries all three axes in the same order; the other two as their fields show.
     const auto writes = Writes();
@@ -358,8 +361,8 @@ TEST_P(SettingsStep, ShowsAndWrites) {
         for (const RawFields& fields : kRawFields) {
             if (fields.object != write.object)
                 continue;
-            const Calibration shown = {Number(page->*fields.min), Number(page->*fields.center),
-                                       Number(page->*fields.max)};
+            const Calibration shown = {Number(fields.min(page)), Number(fields.center(page)),
+                                       Number(fields.max(page))};
             EXPECT_EQ(write.values, shown);
         }
     }
@@ -384,31 +387,36 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
     };
     const Case cases[] = {
         {"empty Min",
-         {{&Page::m_throttleMinText, ""}},
+         {{FieldOf(Throttle(), &PedalTab::min), ""}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written"}},
         {"letters in Center",
-         {{&Page::m_throttleCenterText, "abc"}},
+         {{FieldOf(Throttle(), &PedalTab::center), "abc"}},
          std::nullopt,
          {"Invalid value in Throttle Center: the axis was not written"}},
         {"a sign alone in Max",
-         {{&Page::m_throttleMaxText, "-"}},
+         {{FieldOf(Throttle(), &PedalTab::max), "-"}},
          std::nullopt,
          {"Invalid value in Throttle Max: the axis was not written"}},
         {"two fields",
-         {{&Page::m_throttleMinText, " "}, {&Page::m_throttleMaxText, "x1"}},
+         {{FieldOf(Throttle(), &PedalTab::min), " "}, {FieldOf(Throttle(), &PedalTab::max), "x1"}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written",
           "Invalid value in Throttle Max: the axis was not written"}},
-        {"number with a unit", {{&Page::m_throttleMinText, "  42kg"}}, {{42, 34052, 65535}}, {}},
+        {"number with a unit",
+         {{FieldOf(Throttle(), &PedalTab::min), "  42kg"}},
+         {{42, 34052, 65535}},
+         {}},
         {"the ends of 32 bits",
-         {{&Page::m_throttleMinText, "-2147483648"}, {&Page::m_throttleMaxText, "2147483647"}},
+         {{FieldOf(Throttle(), &PedalTab::min), "-2147483648"},
+          {FieldOf(Throttle(), &PedalTab::max), "2147483647"}},
          {{-2147483647 - 1, 34052, 2147483647}},
          {}},
         // Pasted, since the keystroke filter would not let it be typed: no saturated value
         // that the field does not show.
         {"beyond 32 bits",
-         {{&Page::m_throttleMinText, "-2147483649"}, {&Page::m_throttleMaxText, "99999999999"}},
+         {{FieldOf(Throttle(), &PedalTab::min), "-2147483649"},
+          {FieldOf(Throttle(), &PedalTab::max), "99999999999"}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written",
           "Invalid value in Throttle Max: the axis was not written"}},
@@ -418,9 +426,9 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
         SCOPED_TRACE(test.what);
         Page* page = OpenSelectedPage();
         for (const Shown& typed : test.typed)
-            (page->*typed.field)->ChangeValue(typed.text);
+            typed.field(page)->ChangeValue(typed.text);
 
-        Press(page->m_brakeCenterPlus);
+        Press(page->Tab(Brake()).center().plus);
 
         std::vector<DWORD> objects;
         for (const DiCallRecord& write : Writes()) {
@@ -449,16 +457,16 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
         return "Invalid value in Throttle " + field + ": the axis was not written";
     };
 
-    for (wxTextCtrl* field :
-         {page->m_throttleMinText, page->m_throttleCenterText, page->m_throttleMaxText,
-          page->m_throttleBottomText, page->m_throttleTopText})
+    for (wxTextCtrl* field : {page->Tab(Throttle()).min().text, page->Tab(Throttle()).center().text,
+                              page->Tab(Throttle()).max().text, page->Tab(Throttle()).bottom().text,
+                              page->Tab(Throttle()).top().text})
         EXPECT_EQ(Text(field), "");
-    EXPECT_EQ(Text(page->m_brakeMinText), "0");
+    EXPECT_EQ(Text(page->Tab(Brake()).min().text), "0");
     EXPECT_FALSE(page->HasUnwrittenValues());
 
-    Press(page->m_throttleBottomPlus); // sets Min and Center; Max stays empty
-    Press(page->m_brakeCenterPlus);
-    EXPECT_EQ(Text(page->m_throttleMinText), "257");
+    Press(page->Tab(Throttle()).bottom().plus); // sets Min and Center; Max stays empty
+    Press(page->Tab(Brake()).center().plus);
+    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "257");
     for (const DiCallRecord& write : Writes())
         EXPECT_NE(write.object, kThrottleObject);
     EXPECT_EQ(script->Count(DiCall::SetCalibration), 6) << "brake and clutch, three times";
@@ -468,13 +476,13 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
         << "each empty field is an error once";
 
     TestLog().Clear();
-    page->m_throttleMaxText->SetValue("x"); // edited, still no number
-    Press(page->m_brakeCenterPlus);
+    page->Tab(Throttle()).max().text->SetValue("x"); // edited, still no number
+    Press(page->Tab(Brake()).center().plus);
     EXPECT_EQ(TestLog().Messages(), std::vector<std::string>{invalid("Max")});
 
     TestLog().Clear();
-    page->m_throttleMaxText->SetValue("60000");
-    Press(page->m_brakeCenterPlus);
+    page->Tab(Throttle()).max().text->SetValue("60000");
+    Press(page->Tab(Brake()).center().plus);
     EXPECT_TRUE(TestLog().Messages().empty());
     EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{257, 129, 60000}));
 }
@@ -484,33 +492,34 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
 TEST_F(PedalPageTest, FocusLossKeepsTheText) {
     AddPedalSet(L"PX7", {{kBrakeObject, {-300, 24050, 70000}}});
     Page* page = OpenSelectedPage();
-    ASSERT_EQ(Text(page->m_brakeMinText), "-300");
-    ASSERT_EQ(Text(page->m_brakeBottomText), "-1");
-    page->m_throttleTopText->ChangeValue("5abc");
-    page->m_clutchMaxText->ChangeValue(" 12");
+    ASSERT_EQ(Text(page->Tab(Brake()).min().text), "-300");
+    ASSERT_EQ(Text(page->Tab(Brake()).bottom().text), "-1");
+    page->Tab(Throttle()).top().text->ChangeValue("5abc");
+    page->Tab(Clutch()).max().text->ChangeValue(" 12");
 
-    for (wxTextCtrl* field : {page->m_brakeMinText, page->m_brakeMaxText, page->m_brakeBottomText,
-                              page->m_throttleTopText, page->m_clutchMaxText}) {
+    for (wxTextCtrl* field : {page->Tab(Brake()).min().text, page->Tab(Brake()).max().text,
+                              page->Tab(Brake()).bottom().text, page->Tab(Throttle()).top().text,
+                              page->Tab(Clutch()).max().text}) {
         const std::string before = Text(field);
         wxFocusEvent focusLost(wxEVT_KILL_FOCUS, field->GetId());
         focusLost.SetEventObject(field);
         field->ProcessWindowEvent(focusLost);
         EXPECT_EQ(Text(field), before);
     }
-    Press(page->m_brakeCenterPlus);
+    Press(page->Tab(Brake()).center().plus);
     EXPECT_EQ(script->Calibration(0, kBrakeObject), (Calibration{-300, 24051, 70000}));
 }
 
 TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
-    using Box = wxCheckBox* Page::*;
+    using Box = ControlOf<wxCheckBox>;
     struct Case {
         Box box;
         DWORD object;
     };
     const Case cases[] = {
-        {&Page::m_throttleRawCheck, kThrottleObject},
-        {&Page::m_brakeRawCheck, kBrakeObject},
-        {&Page::m_clutchRawCheck, kClutchObject},
+        {RawBoxOf(Throttle()), kThrottleObject},
+        {RawBoxOf(Brake()), kBrakeObject},
+        {RawBoxOf(Clutch()), kClutchObject},
     };
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenPage();
@@ -519,11 +528,11 @@ TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
 
     for (const Case& test : cases) {
         SCOPED_TRACE(test.object);
-        EXPECT_FALSE((page->*test.box)->GetValue());
+        EXPECT_FALSE(test.box(page)->GetValue());
         for (const bool ticked : {true, false}) {
             script->ClearCalls();
 
-            Tick(page->*test.box, ticked);
+            Tick(test.box(page), ticked);
 
             const auto modes = script->Calls(DiCall::SetCalibrationMode);
             ASSERT_EQ(modes.size(), 1u);
@@ -538,14 +547,14 @@ TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
 TEST_F(PedalPageTest, ResetKeepsTheRawMode) {
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
-    Tick(page->m_brakeRawCheck, true);
+    Tick(page->Tab(Brake()).rawCheck(), true);
     script->ClearCalls();
 
-    Press(page->m_brakeResetButton);
+    Press(page->Tab(Brake()).resetButton());
 
     EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
     EXPECT_EQ(script->Mode(controller, kBrakeObject), 1u);
-    EXPECT_TRUE(page->m_brakeRawCheck->GetValue());
+    EXPECT_TRUE(page->Tab(Brake()).rawCheck()->GetValue());
 }
 
 // A failed write leaves the fields as the page set them, counted as not written; the next press
@@ -555,15 +564,15 @@ TEST_F(PedalPageTest, FailedWriteIsReportedAndTheFieldsKeepTheirValues) {
     Page* page = OpenSelectedPage();
     script->Script(DiCall::SetCalibration, {E_FAIL, E_FAIL, E_FAIL});
 
-    Press(page->m_throttleMinPlus);
+    Press(page->Tab(Throttle()).min().plus);
 
-    EXPECT_EQ(Text(page->m_throttleMinText), "2571");
+    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "2571");
     EXPECT_EQ(TestLog().Messages(),
               (std::vector<std::string>{"Failed calibrating the throttle axis: E_FAIL",
                                         "Failed calibrating the brake axis: E_FAIL",
                                         "Failed calibrating the clutch axis: E_FAIL"}));
     EXPECT_TRUE(page->HasUnwrittenValues());
-    Press(page->m_throttleMinPlus);
+    Press(page->Tab(Throttle()).min().plus);
     EXPECT_EQ(script->Calibration(0, kThrottleObject), (Calibration{2572, 34052, 65535}));
     EXPECT_FALSE(page->HasUnwrittenValues());
 }

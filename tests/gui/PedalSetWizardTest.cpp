@@ -23,8 +23,8 @@
 namespace {
 
 using Page = PedalSetTemplatePanel;
-using Button = wxButton* Page::*;
-using Box = wxCheckBox* Page::*;
+using Button = ControlOf<wxButton>;
+using Box = ControlOf<wxCheckBox>;
 
 struct PedalSamples {
     LONG rest;
@@ -37,16 +37,20 @@ struct RunSamples {
     PedalSamples clutch;
 };
 
-// The forward buttons of pages 1 to 5 ("Next") or the "Back" buttons of pages 2 to 6, from the
-// page's pedal table.
+// The forward buttons of pages 1 to 5 ("Next") or the "Back" buttons of pages 2 to 6: every
+// step page's but the first page's "Back" and the last page's "Finish calibration".
 std::vector<Button> StepButtons(bool back) {
+    const StepButton member =
+        back ? &CalibrationWizard::Step::back : &CalibrationWizard::Step::next;
     std::vector<Button> buttons;
-    for (const Page::Pedal& pedal : Page::Pedals())
-        for (const Page::StepMembers* step : {&pedal.rest, &pedal.push}) {
-            const Button button = back ? step->back : step->next;
-            if (button != nullptr && button != &Page::m_finishCalibrationButton)
-                buttons.push_back(button);
-        }
+    for (const Pedal& pedal : Pedal::All()) {
+        buttons.push_back(RestButtonOf(pedal, member));
+        buttons.push_back(PushButtonOf(pedal, member));
+    }
+    if (back)
+        buttons.erase(buttons.begin());
+    else
+        buttons.pop_back();
     return buttons;
 }
 const std::vector<Button> kNextButtons = StepButtons(false);
@@ -79,7 +83,7 @@ protected:
         else
             SetCalibration(controller, kCalibratedSet);
         page = OpenSelectedPage();
-        page->m_pages->ChangeSelection(1);
+        page->Pages()->ChangeSelection(1);
         return page;
     }
 
@@ -88,9 +92,9 @@ protected:
         script->SetState(controller, clutch, brake, throttle);
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil([&] {
-            return page->m_clutchPushSlider->GetValue() == clutch &&
-                   page->m_brakePushSlider->GetValue() == brake &&
-                   page->m_throttlePushSlider->GetValue() == throttle;
+            return page->Wizard().pushStep(Clutch()).slider->GetValue() == clutch &&
+                   page->Wizard().pushStep(Brake()).slider->GetValue() == brake &&
+                   page->Wizard().pushStep(Throttle()).slider->GetValue() == throttle;
         }));
     }
 
@@ -100,17 +104,17 @@ protected:
         const LONG clutch = s.clutch.rest;
         const LONG brake = s.brake.rest;
         const LONG throttle = s.throttle.rest;
-        Press(page->m_startCalibrationButton);
+        Press(page->Wizard().startButton());
         Poll(clutch, brake, throttle);
-        Press(page->m_throttleRestNext);
+        Press(page->Wizard().restStep(Throttle()).next);
         Poll(clutch, brake, s.throttle.push);
-        Press(page->m_throttlePushNext);
+        Press(page->Wizard().pushStep(Throttle()).next);
         Poll(clutch, brake, throttle);
-        Press(page->m_brakeRestNext);
+        Press(page->Wizard().restStep(Brake()).next);
         Poll(clutch, s.brake.push, throttle);
-        Press(page->m_brakePushNext);
+        Press(page->Wizard().pushStep(Brake()).next);
         Poll(clutch, brake, throttle);
-        Press(page->m_clutchRestNext);
+        Press(page->Wizard().restStep(Clutch()).next);
         Poll(s.clutch.push, brake, throttle);
     }
 
@@ -130,7 +134,7 @@ protected:
         return calls;
     }
 
-    int CurrentStep() const { return page->m_calibrationPages->GetSelection(); }
+    int CurrentStep() const { return page->Wizard().book()->GetSelection(); }
 
     int controller = -1;
     Page* page = nullptr;
@@ -162,7 +166,7 @@ const RunCase kRunCases[] = {
      nullptr},
     {"TypicalPedalsWithTheThrottleRaw",
      {{1200, 60000}, {300, 40000}, {5000, 64000}},
-     {&Page::m_throttleRawCheck},
+     {RawBoxOf(Throttle())},
      {1714, 30600, 59486},
      {814, 20150, 39486},
      {5514, 34500, 63486},
@@ -179,7 +183,7 @@ const RunCase kRunCases[] = {
     // captures are written once the user says so.
     {"CapturesWrapAtTheEnds",
      {{65300, 65535}, {0, 100}, {65535, 0}},
-     {&Page::m_brakeRawCheck, &Page::m_clutchRawCheck},
+     {RawBoxOf(Brake()), RawBoxOf(Clutch())},
      {278, 32649, 65021},
      {514, 32818, 65122},
      {513, 32767, 65022},
@@ -208,17 +212,17 @@ class WizardRun : public WizardTest, public ::testing::WithParamInterface<RunCas
 TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
     const RunCase& test = GetParam();
     OpenWizard();
-    for (const Box box : test.ticked)
-        Tick(page->*box, true);
+    for (const Box& box : test.ticked)
+        Tick(box(page), true);
     script->ClearCalls();
 
     RunToClutchPush(test.samples);
     EXPECT_EQ(CurrentStep(), 6);
     if (test.shortPedals == nullptr) {
-        PressAndHandle(page->m_finishCalibrationButton);
+        PressAndHandle(page->Wizard().finishButton());
     } else {
         Asked asked;
-        wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+        wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                       AnswerQuestion(asked, wxID_YES));
         EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
                                                   "and push. Write this calibration anyway?",
@@ -228,8 +232,8 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
                   wxYES_NO | wxNO_DEFAULT);
     }
 
-    auto mode = [&](Box box, const char* pedal) {
-        return std::string((page->*box)->GetValue() ? "raw " : "cooked ") + pedal;
+    auto mode = [&](const Box& box, const char* pedal) {
+        return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
     };
     const std::vector<std::string> expected = {
         "raw clutch",
@@ -238,9 +242,9 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
         Written("clutch", test.clutch),
         Written("brake", test.brake),
         Written("throttle", test.throttle),
-        mode(&Page::m_clutchRawCheck, "clutch"),
-        mode(&Page::m_brakeRawCheck, "brake"),
-        mode(&Page::m_throttleRawCheck, "throttle"),
+        mode(RawBoxOf(Clutch()), "clutch"),
+        mode(RawBoxOf(Brake()), "brake"),
+        mode(RawBoxOf(Throttle()), "throttle"),
         "read throttle",
         "read brake",
         "read clutch",
@@ -248,14 +252,14 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
     EXPECT_EQ(DeviceCalls(), expected);
     for (const DiCallRecord& write : Writes())
         EXPECT_EQ(write.controller, controller);
-    const std::pair<Box, DWORD> axes[] = {{&Page::m_throttleRawCheck, kThrottleObject},
-                                          {&Page::m_brakeRawCheck, kBrakeObject},
-                                          {&Page::m_clutchRawCheck, kClutchObject}};
+    const std::pair<Box, DWORD> axes[] = {{RawBoxOf(Throttle()), kThrottleObject},
+                                          {RawBoxOf(Brake()), kBrakeObject},
+                                          {RawBoxOf(Clutch()), kClutchObject}};
     for (const auto& [box, object] : axes)
-        EXPECT_EQ(script->Mode(controller, object), (page->*box)->GetValue() ? 1u : 0u);
+        EXPECT_EQ(script->Mode(controller, object), box(page)->GetValue() ? 1u : 0u);
 
     EXPECT_EQ(CurrentStep(), 0);
-    EXPECT_EQ(page->m_pages->GetSelection(), 1) << "stays on the Calibration tab";
+    EXPECT_EQ(page->Pages()->GetSelection(), 1) << "stays on the Calibration tab";
     EXPECT_TRUE(TestLog().Messages().empty());
 }
 
@@ -270,17 +274,17 @@ TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
     OpenWizard();
 
     RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
-    Press(page->m_finishCalibrationButton);
+    Press(page->Wizard().finishButton());
 
     const std::pair<wxTextCtrl*, const char*> shown[] = {
-        {page->m_throttleMinText, "5140"},  {page->m_throttleCenterText, "34438"},
-        {page->m_throttleMaxText, "63736"}, {page->m_throttleBottomText, "20"},
-        {page->m_throttleTopText, "7"},     {page->m_brakeMinText, "771"},
-        {page->m_brakeCenterText, "29245"}, {page->m_brakeMaxText, "57720"},
-        {page->m_brakeBottomText, "3"},     {page->m_brakeForceText, "120"},
-        {page->m_clutchMinText, "514"},     {page->m_clutchCenterText, "32767"},
-        {page->m_clutchMaxText, "65021"},   {page->m_clutchBottomText, "2"},
-        {page->m_clutchTopText, "2"},
+        {page->Tab(Throttle()).min().text, "5140"},  {page->Tab(Throttle()).center().text, "34438"},
+        {page->Tab(Throttle()).max().text, "63736"}, {page->Tab(Throttle()).bottom().text, "20"},
+        {page->Tab(Throttle()).top().text, "7"},     {page->Tab(Brake()).min().text, "771"},
+        {page->Tab(Brake()).center().text, "29245"}, {page->Tab(Brake()).max().text, "57720"},
+        {page->Tab(Brake()).bottom().text, "3"},     {page->Tab(Brake()).force().text, "120"},
+        {page->Tab(Clutch()).min().text, "514"},     {page->Tab(Clutch()).center().text, "32767"},
+        {page->Tab(Clutch()).max().text, "65021"},   {page->Tab(Clutch()).bottom().text, "2"},
+        {page->Tab(Clutch()).top().text, "2"},
     };
     for (const auto& [field, text] : shown)
         EXPECT_EQ(Text(field), text) << field->GetName();
@@ -318,10 +322,10 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
 
         if (test.answer == 0) {
-            PressAndHandle(page->m_finishCalibrationButton);
+            PressAndHandle(page->Wizard().finishButton());
         } else {
             Asked asked;
-            wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                           AnswerQuestion(asked, test.answer));
             EXPECT_EQ(asked.message, "Keep this calibration on this computer?");
             EXPECT_EQ(asked.caption, "Brenvik Control Panel");
@@ -353,17 +357,17 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         OpenWizard();
-        page->m_throttleMinText->ChangeValue("1234");
+        page->Tab(Throttle()).min().text->ChangeValue("1234");
 
         RunToClutchPush({{1200, 60000}, {300, 40000}, {5000, 64000}});
         if (test.finish)
-            Press(page->m_finishCalibrationButton);
+            Press(page->Wizard().finishButton());
         else
-            wxTEST_DIALOG(PressAndHandle(page->m_clutchPushCancel),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().pushStep(Clutch()).cancel),
                           wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
-        EXPECT_EQ(Text(page->m_throttleMinText), test.throttleMin);
+        EXPECT_EQ(Text(page->Tab(Throttle()).min().text), test.throttleMin);
         EXPECT_EQ(script->Calibration(controller, kThrottleObject), test.device);
         page->Destroy();
     }
@@ -372,44 +376,48 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
 // "Cancel" on any step asks first. Declined, nothing changes; confirmed, each axis goes back to
 // its box's mode (the throttle's is ticked) and nothing is written or reloaded.
 TEST_F(WizardTest, CancelAnsweredBothWays) {
-    const Button cancelButtons[] = {&Page::m_throttleRestCancel, &Page::m_throttlePushCancel,
-                                    &Page::m_brakeRestCancel,    &Page::m_brakePushCancel,
-                                    &Page::m_clutchRestCancel,   &Page::m_clutchPushCancel};
+    const Button cancelButtons[] = {RestButtonOf(Throttle(), &CalibrationWizard::Step::cancel),
+                                    PushButtonOf(Throttle(), &CalibrationWizard::Step::cancel),
+                                    RestButtonOf(Brake(), &CalibrationWizard::Step::cancel),
+                                    PushButtonOf(Brake(), &CalibrationWizard::Step::cancel),
+                                    RestButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
+                                    PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel)};
     OpenWizard();
-    Tick(page->m_throttleRawCheck, true);
+    Tick(page->Tab(Throttle()).rawCheck(), true);
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE(step);
         const Button cancel = cancelButtons[step - 1];
-        Press(page->m_startCalibrationButton);
+        Press(page->Wizard().startButton());
         Poll(1000, 2000, 3000);
         for (int next = 1; next < step; ++next)
-            Press(page->*kNextButtons[static_cast<std::size_t>(next - 1)]);
+            Press(kNextButtons[static_cast<std::size_t>(next - 1)](page));
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
-        wxTEST_DIALOG(PressAndHandle(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+        wxTEST_DIALOG(PressAndHandle(cancel(page)), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
 
         EXPECT_EQ(CurrentStep(), step);
         EXPECT_TRUE(DeviceCalls().empty());
         for (const DWORD object : {kClutchObject, kBrakeObject, kThrottleObject})
             EXPECT_EQ(script->Mode(controller, object), 1u) << PedalOf(object) << " still raw";
 
-        wxTEST_DIALOG(PressAndHandle(page->*cancel), wxExpectModal<wxMessageDialog>(wxID_OK));
+        wxTEST_DIALOG(PressAndHandle(cancel(page)), wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
         EXPECT_EQ(DeviceCalls(),
                   (std::vector<std::string>{"cooked clutch", "cooked brake", "raw throttle"}));
-        EXPECT_EQ(page->m_pages->GetSelection(), 1);
+        EXPECT_EQ(page->Pages()->GetSelection(), 1);
     }
     EXPECT_TRUE(TestLog().Messages().empty());
 }
 
 TEST_F(WizardTest, CancelAsksAreYouSure) {
     OpenWizard();
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Asked asked;
 
-    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestCancel), AnswerQuestion(asked, wxID_CANCEL));
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).cancel),
+                  AnswerQuestion(asked, wxID_CANCEL));
 
     EXPECT_EQ(asked.message, "Are you sure?");
     EXPECT_EQ(asked.caption, "Caption");
@@ -423,12 +431,13 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     OpenWizard();
     script->SetState(controller, 100, 200, 300);
     ASSERT_TRUE(thread.pollOnce()); // queued, not yet handled
-    Press(page->m_startCalibrationButton);
-    PumpUntil([&] { return page->m_throttleRestSlider->GetValue() == 300; });
+    Press(page->Wizard().startButton());
+    PumpUntil([&] { return page->Wizard().restStep(Throttle()).slider->GetValue() == 300; });
     script->ClearCalls();
 
     Asked asked;
-    wxTEST_DIALOG(PressAndHandle(page->m_throttleRestNext), AnswerQuestion(asked, wxID_OK));
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).next),
+                  AnswerQuestion(asked, wxID_OK));
 
     EXPECT_EQ(asked.message, "No pedal positions have been received from PX7 yet.");
     EXPECT_EQ(asked.caption, "Brenvik Control Panel");
@@ -437,18 +446,18 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     EXPECT_TRUE(script->Calls().empty());
 
     Poll(1000, 2000, 3000);
-    Press(page->m_throttleRestNext);
+    Press(page->Wizard().restStep(Throttle()).next);
     EXPECT_EQ(CurrentStep(), 2);
 }
 
 // Answered No, the implausible run writes nothing and ends as a cancelled one does.
 TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
     OpenWizard();
-    Tick(page->m_brakeRawCheck, true);
+    Tick(page->Tab(Brake()).rawCheck(), true);
     RunToClutchPush({{1000, 60000}, {300, 900}, {5000, 64000}});
     script->ClearCalls();
 
-    wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                   wxExpectModal<wxMessageDialog>(wxID_NO));
 
     EXPECT_EQ(DeviceCalls(),
@@ -474,14 +483,15 @@ protected:
 // button through the accessibility layer is waiting for that call to end, and only then can it
 // read and answer the dialog.
 TEST_F(WizardTest, QuestionsOpenAfterTheirHandlersReturn) {
-    const Button cases[] = {&Page::m_throttleRestNext, &Page::m_throttleRestCancel};
-    for (const Button button : cases) {
+    const Button cases[] = {RestButtonOf(Throttle(), &CalibrationWizard::Step::next),
+                            RestButtonOf(Throttle(), &CalibrationWizard::Step::cancel)};
+    for (const Button& button : cases) {
         OpenWizard();
-        Press(page->m_startCalibrationButton); // no position yet: "Next" tells so
+        Press(page->Wizard().startButton()); // no position yet: "Next" tells so
         CountDialogs dialogs;
         dialogs.Register();
 
-        Press(page->*button);
+        Press(button(page));
         const int duringHandler = dialogs.opened;
         wxTheApp->ProcessPendingEvents();
 
@@ -495,45 +505,45 @@ TEST_F(WizardTest, QuestionsOpenAfterTheirHandlersReturn) {
 // "Back" only turns the page; the pedal's values are recorded anew by its next "Next".
 TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
     OpenWizard();
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Poll(0, 1000, 1000);
-    Press(page->m_throttleRestNext);
+    Press(page->Wizard().restStep(Throttle()).next);
     Poll(0, 1000, 60000);
-    Press(page->m_throttlePushNext);
+    Press(page->Wizard().pushStep(Throttle()).next);
     Poll(0, 1000, 1000);
-    Press(page->m_brakeRestNext);
+    Press(page->Wizard().restStep(Brake()).next);
     Poll(0, 50000, 1000);
     script->ClearCalls();
 
-    Press(page->m_brakePushBack);
+    Press(page->Wizard().pushStep(Brake()).back);
 
     EXPECT_EQ(CurrentStep(), 3) << "the brake's rest page";
     EXPECT_TRUE(DeviceCalls().empty());
 
     Poll(0, 2000, 1000);
-    Press(page->m_brakeRestNext);
+    Press(page->Wizard().restStep(Brake()).next);
     Poll(0, 50000, 1000);
-    Press(page->m_brakePushNext);
+    Press(page->Wizard().pushStep(Brake()).next);
     Poll(0, 2000, 1000);
-    Press(page->m_clutchRestNext);
+    Press(page->Wizard().restStep(Clutch()).next);
     Poll(65535, 2000, 1000);
-    Press(page->m_finishCalibrationButton);
+    Press(page->Wizard().finishButton());
 
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{2514, 26000, 49486}));
 }
 
 TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
     OpenWizard();
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Poll(1000, 2000, 3000);
     for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
         const int step = static_cast<int>(i) + 2;
         SCOPED_TRACE(step);
-        Press(page->*kNextButtons[i]);
+        Press(kNextButtons[i](page));
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
-        Press(page->*kBackButtons[i]);
+        Press(kBackButtons[i](page));
 
         EXPECT_EQ(CurrentStep(), step - 1);
         EXPECT_TRUE(script->Calls().empty());
@@ -550,24 +560,24 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
             event.Skip();
         });
 
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Poll(1000, 2000, 3000);
-    for (const Button next : kNextButtons)
-        Press(page->*next);
-    Press(page->m_clutchPushBack);
-    wxTEST_DIALOG(PressAndHandle(page->m_clutchRestCancel),
+    for (const Button& next : kNextButtons)
+        Press(next(page));
+    Press(page->Wizard().pushStep(Clutch()).back);
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Clutch()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     Poll(1000, 2000, 3000);
-    for (const Button next : kNextButtons)
-        Press(page->*next);
+    for (const Button& next : kNextButtons)
+        Press(next(page));
     // Pedals that never moved: the finish asks first.
-    wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                   wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(changes, 0);
 
     // A change made through the book's events is seen: the count above could have caught one.
-    page->m_calibrationPages->SetSelection(2);
+    page->Wizard().book()->SetSelection(2);
     EXPECT_EQ(changes, 2);
 }
 
@@ -584,51 +594,56 @@ struct StepLayout {
 
 std::vector<StepLayout> StepsOf(Page* page) {
     return {
-        {page->m_throttleRestPage,
-         page->m_throttleRestImage,
-         page->m_throttleRestSlider,
-         page->m_throttleRestText,
-         {page->m_throttleRestNext, page->m_throttleRestCancel},
+        {page->Wizard().restStep(Throttle()).page,
+         page->Wizard().restStep(Throttle()).image,
+         page->Wizard().restStep(Throttle()).slider,
+         page->Wizard().restStep(Throttle()).text,
+         {page->Wizard().restStep(Throttle()).next, page->Wizard().restStep(Throttle()).cancel},
          "Make sure throttle pedal is in rest position",
          {"Next", "Cancel"},
          {226, 225}},
-        {page->m_throttlePushPage,
-         page->m_throttlePushImage,
-         page->m_throttlePushSlider,
-         page->m_throttlePushText,
-         {page->m_throttlePushBack, page->m_throttlePushNext, page->m_throttlePushCancel},
+        {page->Wizard().pushStep(Throttle()).page,
+         page->Wizard().pushStep(Throttle()).image,
+         page->Wizard().pushStep(Throttle()).slider,
+         page->Wizard().pushStep(Throttle()).text,
+         {page->Wizard().pushStep(Throttle()).back, page->Wizard().pushStep(Throttle()).next,
+          page->Wizard().pushStep(Throttle()).cancel},
          "Push the throttle pedal all the way down",
          {"Back", "Next", "Cancel"},
          {226, 225}},
-        {page->m_brakeRestPage,
-         page->m_brakeRestImage,
-         page->m_brakeRestSlider,
-         page->m_brakeRestText,
-         {page->m_brakeRestBack, page->m_brakeRestNext, page->m_brakeRestCancel},
+        {page->Wizard().restStep(Brake()).page,
+         page->Wizard().restStep(Brake()).image,
+         page->Wizard().restStep(Brake()).slider,
+         page->Wizard().restStep(Brake()).text,
+         {page->Wizard().restStep(Brake()).back, page->Wizard().restStep(Brake()).next,
+          page->Wizard().restStep(Brake()).cancel},
          "Make sure brake pedal is in rest position",
          {"Back", "Next", "Cancel"},
          {205, 225}},
-        {page->m_brakePushPage,
-         page->m_brakePushImage,
-         page->m_brakePushSlider,
-         page->m_brakePushText,
-         {page->m_brakePushBack, page->m_brakePushNext, page->m_brakePushCancel},
+        {page->Wizard().pushStep(Brake()).page,
+         page->Wizard().pushStep(Brake()).image,
+         page->Wizard().pushStep(Brake()).slider,
+         page->Wizard().pushStep(Brake()).text,
+         {page->Wizard().pushStep(Brake()).back, page->Wizard().pushStep(Brake()).next,
+          page->Wizard().pushStep(Brake()).cancel},
          "Push the brake pedal with desired maximum force",
          {"Back", "Next", "Cancel"},
          {205, 225}},
-        {page->m_clutchRestPage,
-         page->m_clutchRestImage,
-         page->m_clutchRestSlider,
-         page->m_clutchRestText,
-         {page->m_clutchRestBack, page->m_clutchRestNext, page->m_clutchRestCancel},
+        {page->Wizard().restStep(Clutch()).page,
+         page->Wizard().restStep(Clutch()).image,
+         page->Wizard().restStep(Clutch()).slider,
+         page->Wizard().restStep(Clutch()).text,
+         {page->Wizard().restStep(Clutch()).back, page->Wizard().restStep(Clutch()).next,
+          page->Wizard().restStep(Clutch()).cancel},
          "Make sure clutch pedal is in rest position",
          {"Back", "Next", "Cancel"},
          {231, 225}},
-        {page->m_clutchPushPage,
-         page->m_clutchPushImage,
-         page->m_clutchPushSlider,
-         page->m_clutchPushText,
-         {page->m_clutchPushBack, page->m_finishCalibrationButton, page->m_clutchPushCancel},
+        {page->Wizard().pushStep(Clutch()).page,
+         page->Wizard().pushStep(Clutch()).image,
+         page->Wizard().pushStep(Clutch()).slider,
+         page->Wizard().pushStep(Clutch()).text,
+         {page->Wizard().pushStep(Clutch()).back, page->Wizard().finishButton(),
+          page->Wizard().pushStep(Clutch()).cancel},
          "Push the clutch pedal all the way down",
          {"Back", "Finish calibration", "Cancel"},
          {231, 225}},
@@ -648,16 +663,16 @@ TEST_F(WizardTest, StartPageShowsFirst) {
     AddPedalSet(L"PX7", {{kThrottleObject, {0, 32767, 65535}}});
     page = OpenPage();
 
-    EXPECT_EQ(page->m_pages->GetSelection(), 1);
+    EXPECT_EQ(page->Pages()->GetSelection(), 1);
     EXPECT_EQ(CurrentStep(), 0);
-    EXPECT_EQ(page->m_calibrationPages->GetName(), "calibration_pages");
-    EXPECT_EQ(page->m_calibrationStartText->GetLabel(),
+    EXPECT_EQ(page->Wizard().book()->GetName(), "calibration_pages");
+    EXPECT_EQ(page->Wizard().startText()->GetLabel(),
               "To continue with calibration click the button below");
-    EXPECT_EQ(page->m_calibrationStartText->GetFont().GetFaceName(), "Segoe UI");
-    EXPECT_EQ(page->m_calibrationStartText->GetFont().GetPointSize(), 12);
-    EXPECT_EQ(page->m_startCalibrationButton->GetLabel(), "Start calibration");
-    EXPECT_EQ(page->m_startCalibrationButton->GetParent(), page->m_calibrationStartPage);
-    EXPECT_EQ(page->m_calibrationStartPage->GetBackgroundColour(), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(page->Wizard().startText()->GetFont().GetFaceName(), "Segoe UI");
+    EXPECT_EQ(page->Wizard().startText()->GetFont().GetPointSize(), 12);
+    EXPECT_EQ(page->Wizard().startButton()->GetLabel(), "Start calibration");
+    EXPECT_EQ(page->Wizard().startButton()->GetParent(), page->Wizard().startPage());
+    EXPECT_EQ(page->Wizard().startPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
 }
 
 // Picture, live slider, instruction and buttons at the bottom right, on white; page 1 has no
@@ -668,9 +683,9 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
     // program's window; where room runs short the picture gives.
     Frame()->SetSize(700, 700);
     page = OpenPage();
-    wxSimplebook* book = page->m_calibrationPages;
+    wxSimplebook* book = page->Wizard().book();
     ASSERT_EQ(book->GetPageCount(), 7u);
-    EXPECT_EQ(book->GetPage(0), page->m_calibrationStartPage);
+    EXPECT_EQ(book->GetPage(0), page->Wizard().startPage());
     for (std::size_t i = 0; i < book->GetPageCount(); ++i)
         EXPECT_EQ(book->GetPageText(i), "Page");
 
@@ -727,18 +742,18 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
 TEST_F(WizardTest, TextsShowWhole) {
     AddPedalSet(L"PX7");
     page = OpenPage();
-    ASSERT_EQ(page->m_pages->GetSelection(), 0);
+    ASSERT_EQ(page->Pages()->GetSelection(), 0);
     PumpFor(20);
 
-    page->m_pages->SetSelection(1);
+    page->Pages()->SetSelection(1);
 
-    std::vector<wxStaticText*> texts = {page->m_calibrationStartText};
+    std::vector<wxStaticText*> texts = {page->Wizard().startText()};
     for (const StepLayout& step : StepsOf(page))
         texts.push_back(step.text);
     for (std::size_t index = 0; index < texts.size(); ++index) {
         wxStaticText* text = texts[index];
         SCOPED_TRACE(text->GetLabel());
-        page->m_calibrationPages->ChangeSelection(index);
+        page->Wizard().book()->ChangeSelection(index);
         EXPECT_TRUE(PumpUntil([text] {
             return text->GetSize().x >= text->GetTextExtent(text->GetLabel()).x;
         })) << text->GetSize().x
@@ -759,8 +774,8 @@ TEST_F(WizardTest, MissingPicturesKeepTheirHeight) {
         SCOPED_TRACE(step.instruction);
         EXPECT_FALSE(step.image->GetBitmap().IsOk());
         EXPECT_EQ(step.image->GetMinSize().GetHeight(), 225);
-        page->m_calibrationPages->ChangeSelection(
-            static_cast<std::size_t>(page->m_calibrationPages->FindPage(step.panel)));
+        page->Wizard().book()->ChangeSelection(
+            static_cast<std::size_t>(page->Wizard().book()->FindPage(step.panel)));
         step.panel->Layout();
         EXPECT_EQ(step.image->GetSize().GetHeight(), 225);
     }
@@ -775,12 +790,12 @@ TEST_F(WizardTest, StepSlidersCarryAccessibleNames) {
     AddPedalSet(L"PX7");
     page = OpenPage();
     const std::pair<wxSlider*, const char*> named[] = {
-        {page->m_throttleRestSlider, "Throttle rest"},
-        {page->m_throttlePushSlider, "Throttle push"},
-        {page->m_brakeRestSlider, "Brake rest"},
-        {page->m_brakePushSlider, "Brake push"},
-        {page->m_clutchRestSlider, "Clutch rest"},
-        {page->m_clutchPushSlider, "Clutch push"},
+        {page->Wizard().restStep(Throttle()).slider, "Throttle rest"},
+        {page->Wizard().pushStep(Throttle()).slider, "Throttle push"},
+        {page->Wizard().restStep(Brake()).slider, "Brake rest"},
+        {page->Wizard().pushStep(Brake()).slider, "Brake push"},
+        {page->Wizard().restStep(Clutch()).slider, "Clutch rest"},
+        {page->Wizard().pushStep(Clutch()).slider, "Clutch push"},
     };
     for (const auto& [slider, name] : named)
         EXPECT_EQ(AccessibleNameOf(slider), name);

@@ -8,6 +8,7 @@
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
@@ -73,17 +74,18 @@ protected:
     }
 
     bool SliderMoves(PedalSetTemplatePanel* page) {
-        wxSlider* slider = page->m_throttleAxisSlider;
+        wxSlider* slider = page->Tab(Throttle()).axisSlider();
         const int before = slider->GetValue();
         return PumpUntil([&] { return slider->GetValue() != before; }, kArrivalMs);
     }
 
     // The controls a set that is out leaves without use, and one that stays usable.
     static std::vector<wxWindow*> WritingControls(PedalSetTemplatePanel* page) {
-        return {
-            page->m_throttleMinPlus,     page->m_brakeForceMinus, page->m_clutchRawCheck,
-            page->m_throttleResetButton, page->m_loadcellChoice,  page->m_startCalibrationButton,
-            page->m_throttleAxisSlider,  page->m_brakeRestSlider, page->m_finishCalibrationButton};
+        return {page->Tab(Throttle()).min().plus,    page->Tab(Brake()).force().minus,
+                page->Tab(Clutch()).rawCheck(),      page->Tab(Throttle()).resetButton(),
+                page->Tab(Brake()).loadcellChoice(), page->Wizard().startButton(),
+                page->Tab(Throttle()).axisSlider(),  page->Wizard().restStep(Brake()).slider,
+                page->Wizard().finishButton()};
     }
 
     // A click: the button's command event, as the toolkit sends it.
@@ -95,21 +97,21 @@ protected:
 
     static void ExpectUnplugged(PedalSetTemplatePanel* page, bool unplugged) {
         EXPECT_EQ(page->IsUnplugged(), unplugged);
-        EXPECT_EQ(page->m_unpluggedText->IsShown(), unplugged);
-        EXPECT_EQ(page->m_unpluggedText->GetLabel().utf8_string(),
+        EXPECT_EQ(page->UnpluggedLabel()->IsShown(), unplugged);
+        EXPECT_EQ(page->UnpluggedLabel()->GetLabel().utf8_string(),
                   "Unplugged \xE2\x80\x93 plug the pedal set in again");
         if (unplugged) {
             // Whole, beside the name, inside the header.
-            const wxRect text = page->m_unpluggedText->GetRect();
+            const wxRect text = page->UnpluggedLabel()->GetRect();
             EXPECT_GT(text.GetWidth(), 0);
-            EXPECT_LE(text.GetRight(), page->m_headerPanel->GetClientSize().GetWidth());
-            EXPECT_GE(text.GetLeft(), page->m_deviceNameText->GetRect().GetRight());
-            EXPECT_GE(text.GetWidth(), page->m_unpluggedText->GetBestSize().GetWidth());
+            EXPECT_LE(text.GetRight(), page->HeaderPanel()->GetClientSize().GetWidth());
+            EXPECT_GE(text.GetLeft(), page->DeviceNameText()->GetRect().GetRight());
+            EXPECT_GE(text.GetWidth(), page->UnpluggedLabel()->GetBestSize().GetWidth());
         }
         for (wxWindow* control : WritingControls(page))
             EXPECT_EQ(control->IsEnabled(), !unplugged) << control->GetName();
         // Typing stays possible: what is typed is written once the set is back.
-        EXPECT_TRUE(page->m_throttleMinText->IsEnabled());
+        EXPECT_TRUE(page->Tab(Throttle()).min().text->IsEnabled());
     }
 
     MainFrame* frame = nullptr;
@@ -153,7 +155,7 @@ TEST_F(ComeAndGoTest, ShownSetUnpluggedAndPluggedBack) {
     PedalSetTemplatePanel* page = PageAt(1);
     ASSERT_EQ(frame->GetShownPedalPage(), page);
     ASSERT_TRUE(SliderMoves(page));
-    page->m_throttleMinText->ChangeValue("1234");
+    page->Tab(Throttle()).min().text->ChangeValue("1234");
     ASSERT_TRUE(page->HasUnwrittenValues());
 
     source->Set(0)->SetPluggedIn(false);
@@ -162,13 +164,13 @@ TEST_F(ComeAndGoTest, ShownSetUnpluggedAndPluggedBack) {
     EXPECT_EQ(frame->GetShownPedalPage(), page);
     EXPECT_EQ(DeviceLabels(), (std::vector<std::string>{"None", "Brenvik PX7 Pedals"}));
     EXPECT_FALSE(MenuBar()->GetSaveItem()->IsEnabled());
-    EXPECT_EQ(page->m_throttleMinText->GetValue(), "1234");
+    EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), "1234");
 
     source->Set(0)->SetPluggedIn(true);
     ASSERT_TRUE(PumpUntil([&] { return !page->IsUnplugged(); }, kArrivalMs));
     ExpectUnplugged(page, false);
     EXPECT_TRUE(MenuBar()->GetSaveItem()->IsEnabled());
-    EXPECT_EQ(page->m_throttleMinText->GetValue(), "1234");
+    EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), "1234");
     EXPECT_TRUE(page->HasUnwrittenValues()) << "the typed value is still to be written";
     EXPECT_TRUE(SliderMoves(page)) << "polled again";
     EXPECT_EQ(frame->GetDevicePages().size(), 2u) << "the same set: no second page";
@@ -208,21 +210,21 @@ TEST_F(ComeAndGoTest, WizardLockOutlastsAReplug) {
     OpenFrame(1);
     PedalSetTemplatePanel* page = PageAt(1);
     ASSERT_TRUE(SliderMoves(page));
-    Press(page->m_startCalibrationButton);
+    Press(page->Wizard().startButton());
     ASSERT_TRUE(PumpUntil([&] { return page->IsCalibrating(); }));
-    ASSERT_FALSE(page->m_throttleMinPlus->IsEnabled());
+    ASSERT_FALSE(page->Tab(Throttle()).min().plus->IsEnabled());
 
     source->Set(0)->SetPluggedIn(false);
     ASSERT_TRUE(PumpUntil([&] { return page->IsUnplugged(); }, kArrivalMs));
-    EXPECT_FALSE(page->m_throttleRestNext->IsEnabled());
-    EXPECT_FALSE(page->m_throttleRestCancel->IsEnabled());
+    EXPECT_FALSE(page->Wizard().restStep(Throttle()).next->IsEnabled());
+    EXPECT_FALSE(page->Wizard().restStep(Throttle()).cancel->IsEnabled());
 
     source->Set(0)->SetPluggedIn(true);
     ASSERT_TRUE(PumpUntil([&] { return !page->IsUnplugged(); }, kArrivalMs));
     EXPECT_TRUE(page->IsCalibrating());
-    EXPECT_TRUE(page->m_throttleRestNext->IsEnabled());
-    EXPECT_TRUE(page->m_throttleRestCancel->IsEnabled());
-    EXPECT_FALSE(page->m_throttleMinPlus->IsEnabled()) << "still locked by the wizard";
+    EXPECT_TRUE(page->Wizard().restStep(Throttle()).next->IsEnabled());
+    EXPECT_TRUE(page->Wizard().restStep(Throttle()).cancel->IsEnabled());
+    EXPECT_FALSE(page->Tab(Throttle()).min().plus->IsEnabled()) << "still locked by the wizard";
 }
 
 } // namespace
@@ -290,27 +292,29 @@ TEST_F(ComeAndGoTest, PagesReadTheirSetsAgainWhenTheSystemSetThemAgain) {
     PedalSetTemplatePanel* second = PageAt(2);
     const int firstId = frame->GetDevicePages().at(1).first;
     const int secondId = frame->GetDevicePages().at(2).first;
-    first->m_clutchMaxText->ChangeValue("12345");
-    const wxString clutchMin = first->m_clutchMinText->GetValue();
+    first->Tab(Clutch()).max().text->ChangeValue("12345");
+    const wxString clutchMin = first->Tab(Clutch()).min().text->GetValue();
     DIHandlerThread* thread = frame->GetThread();
     constexpr int kClutch = 0;
     constexpr int kBrake = 1;
     ASSERT_TRUE(thread->SetCalibrationData(firstId, kClutch, 10, 20000, 50000));
     ASSERT_TRUE(thread->SetCalibrationData(firstId, kBrake, 11, 21000, 51000));
     ASSERT_TRUE(thread->SetCalibrationData(secondId, kBrake, 12, 22000, 52000));
-    ASSERT_NE(second->m_brakeMinText->GetValue(), "12");
+    ASSERT_NE(second->Tab(Brake()).min().text->GetValue(), "12");
 
     AnnounceDeviceNodeChanged("/sys/devices/virtual/input/input9/event9");
 
-    ASSERT_TRUE(PumpUntil([&] { return second->m_brakeMinText->GetValue() == "12"; }, kArrivalMs));
-    EXPECT_EQ(second->m_brakeCenterText->GetValue(), "22000");
-    EXPECT_EQ(second->m_brakeMaxText->GetValue(), "52000");
-    ASSERT_TRUE(PumpUntil([&] { return first->m_brakeMinText->GetValue() == "11"; }, kArrivalMs));
-    EXPECT_EQ(first->m_brakeMaxText->GetValue(), "51000");
+    ASSERT_TRUE(
+        PumpUntil([&] { return second->Tab(Brake()).min().text->GetValue() == "12"; }, kArrivalMs));
+    EXPECT_EQ(second->Tab(Brake()).center().text->GetValue(), "22000");
+    EXPECT_EQ(second->Tab(Brake()).max().text->GetValue(), "52000");
+    ASSERT_TRUE(
+        PumpUntil([&] { return first->Tab(Brake()).min().text->GetValue() == "11"; }, kArrivalMs));
+    EXPECT_EQ(first->Tab(Brake()).max().text->GetValue(), "51000");
     EXPECT_FALSE(second->HasUnwrittenValues());
     // Typed on the first page's clutch: still typed, still to be written.
-    EXPECT_EQ(first->m_clutchMaxText->GetValue(), "12345");
-    EXPECT_EQ(first->m_clutchMinText->GetValue(), clutchMin);
+    EXPECT_EQ(first->Tab(Clutch()).max().text->GetValue(), "12345");
+    EXPECT_EQ(first->Tab(Clutch()).min().text->GetValue(), clutchMin);
     EXPECT_TRUE(first->HasUnwrittenValues());
     EXPECT_TRUE(TestLog().Messages().empty());
 }

@@ -27,12 +27,12 @@ namespace {
 
 using Page = PedalSetTemplatePanel;
 
-// Every text field of the page, from its pedal table.
+// Every text field of the page, from its pedal tabs.
 std::vector<wxTextCtrl*> Fields(const Page* page) {
     std::vector<wxTextCtrl*> fields;
-    for (const Page::Pedal& pedal : Page::Pedals())
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            fields.push_back(page->*row->text);
+    for (const Pedal& pedal : Pedal::All())
+        for (wxTextCtrl* field : FieldsOf(page->Tab(pedal)))
+            fields.push_back(field);
     return fields;
 }
 
@@ -69,24 +69,25 @@ protected:
     void SetUp() override {
         controller = AddPedalSet(L"PX7");
         page = OpenSelectedPage();
-        page->m_pages->ChangeSelection(1);
+        page->Pages()->ChangeSelection(1);
     }
 
     void Poll(LONG position) {
         script->SetState(controller, position, position, position);
         ASSERT_TRUE(thread.pollOnce());
-        ASSERT_TRUE(PumpUntil([&] { return page->m_clutchPushSlider->GetValue() == position; }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return page->Wizard().pushStep(Clutch()).slider->GetValue() == position; }));
     }
 
     // From the start page to the clutch's push page, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
-        Press(page->m_startCalibrationButton);
-        for (const Page::Pedal& pedal : Page::Pedals()) {
+        Press(page->Wizard().startButton());
+        for (const Pedal& pedal : Pedal::All()) {
             Poll(1000);
-            Press(page->*pedal.rest.next);
+            Press(page->Wizard().restStep(pedal).next);
             Poll(1000 + travel);
-            if (&pedal != &Page::Pedals().back())
-                Press(page->*pedal.push.next);
+            if (&pedal != &Pedal::All().back())
+                Press(page->Wizard().pushStep(pedal).next);
         }
     }
 
@@ -112,33 +113,33 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
     const Case cases[] = {
         {"cancel answered OK", 20000,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->m_clutchPushCancel),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().pushStep(Clutch()).cancel),
                            AnswerAfter([this] { Unplug(); }, wxID_OK));
          }},
         {"finished before the page heard", 20000,
          [this] {
              script->SetAttached(controller, false);
-             PressAndHandle(page->m_finishCalibrationButton);
+             PressAndHandle(page->Wizard().finishButton());
              page->SetUnplugged(true);
          }},
         {"too short, written anyway", 100,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                            AnswerAfter([this] { Unplug(); }, wxID_YES));
          }},
         {"too short, not written", 100,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->m_finishCalibrationButton),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
                            AnswerAfter([this] { Unplug(); }, wxID_NO));
          }},
     };
     // As they were: one control disabled, one box ticked.
-    page->m_brakeResetButton->Disable();
-    Tick(page->m_throttleRawCheck, true);
+    page->Tab(Brake()).resetButton()->Disable();
+    Tick(page->Tab(Throttle()).rawCheck(), true);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.how);
         RunToLastPage(test.travel);
-        page->m_clutchMaxText->ChangeValue("12345"); // typed meanwhile
+        page->Tab(Clutch()).max().text->ChangeValue("12345"); // typed meanwhile
         const std::vector<std::string> before = Texts(page);
         script->ClearCalls();
 
@@ -150,14 +151,14 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
             EXPECT_FALSE(control->IsEnabled()) << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
         EXPECT_TRUE(page->HasUnwrittenValues()) << "the typed Max is still to be written";
-        EXPECT_TRUE(page->m_throttleRawCheck->GetValue());
+        EXPECT_TRUE(page->Tab(Throttle()).rawCheck()->GetValue());
         for (const DiCallRecord& write : Writes())
             EXPECT_TRUE(FAILED(write.result)) << "nothing reached the set";
 
         script->SetAttached(controller, true);
         page->SetUnplugged(false);
         for (wxWindow* control : SetControlsOf(page))
-            EXPECT_EQ(control->IsEnabled(), control != page->m_brakeResetButton)
+            EXPECT_EQ(control->IsEnabled(), control != page->Tab(Brake()).resetButton())
                 << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
         TestLog().Clear();
@@ -170,7 +171,7 @@ TEST_F(UnpluggedWizardTest, AReloadThatCannotReadKeepsTheFieldsAndSaysSo) {
     RunToLastPage(20000);
     const std::vector<std::string> before = Texts(page);
     script->Script(DiCall::GetCalibration, {E_FAIL, S_OK, E_FAIL}, controller);
-    PressAndHandle(page->m_finishCalibrationButton);
+    PressAndHandle(page->Wizard().finishButton());
     const std::vector<std::string> after = Texts(page);
     // Throttle first (fields 0..4), brake, clutch: the brake shows what the set now holds.
     for (std::size_t field = 0; field < before.size(); ++field) {
@@ -231,12 +232,12 @@ TEST_F(KeepWithASetOutTest, ASetThatIsOutTakesTheKeptCalibrationOnceBackAndKeeps
     script->SetCalibration(second, kBrakeObject, 500, 20000, 60000);
     OpenFrame();
     Page* other = PageAt(2);
-    other->m_throttleMinText->ChangeValue("4321");
+    other->Tab(Throttle()).min().text->ChangeValue("4321");
     Plug(second, false);
     ASSERT_TRUE(other->IsUnplugged());
     const std::vector<std::string> before = Texts(other);
 
-    PageAt(1)->m_brakeMinText->SetValue("1234");
+    PageAt(1)->Tab(Brake()).min().text->SetValue("1234");
     auto* bar = static_cast<MainMenuBar*>(frame->GetMenuBar());
     bar->GetMenu(0)->SendEvent(bar->GetSaveItem()->GetId());
     wxTheApp->ProcessPendingEvents();
@@ -262,10 +263,10 @@ TEST_F(KeepWithASetOutTest, ASetThatIsOutTakesTheKeptCalibrationOnceBackAndKeeps
     Plug(second, true);
     EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 3);
     EXPECT_EQ(script->Calibration(second, kBrakeObject), (Calibration{1234, 32767, 65535}));
-    EXPECT_EQ(Text(other->m_brakeMinText), "1234") << "its page shows what the set holds";
-    EXPECT_EQ(Text(other->m_throttleMinText), "4321") << "the typed value stays";
-    EXPECT_TRUE(other->HasUnwrittenValues(Page::Pedals()[0]));
-    EXPECT_FALSE(other->HasUnwrittenValues(Page::Pedals()[1]));
+    EXPECT_EQ(Text(other->Tab(Brake()).min().text), "1234") << "its page shows what the set holds";
+    EXPECT_EQ(Text(other->Tab(Throttle()).min().text), "4321") << "the typed value stays";
+    EXPECT_TRUE(other->HasUnwrittenValues(Throttle()));
+    EXPECT_FALSE(other->HasUnwrittenValues(Brake()));
     EXPECT_TRUE(TestLog().Messages().empty());
 }
 

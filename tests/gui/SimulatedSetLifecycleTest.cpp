@@ -6,6 +6,7 @@
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
 
@@ -56,7 +57,7 @@ protected:
     // Moves the pedals on and waits until the first page shows where they are now. The wait is
     // generous: under Wine the first cycles of a new window's thread take seconds.
     bool SlidersMove() {
-        wxSlider* slider = FirstPage()->m_throttleAxisSlider;
+        wxSlider* slider = FirstPage()->Tab(Throttle()).axisSlider();
         const int before = slider->GetValue();
         g_clockMs += 700;
         return PumpUntil([&] { return slider->GetValue() != before; }, 15000);
@@ -76,7 +77,7 @@ TEST_F(SimulatedSetsTest, UnplugAndReplugWhilePolled) {
 
     set->SetPluggedIn(false);
     PumpFor(3 * DIHandlerThread::kPollIntervalMs); // what was queued before arrives
-    const int frozen = FirstPage()->m_throttleAxisSlider->GetValue();
+    const int frozen = FirstPage()->Tab(Throttle()).axisSlider()->GetValue();
     const long callsBefore = set->CallCount();
     const auto start = std::chrono::steady_clock::now();
     g_clockMs += 700;
@@ -86,7 +87,7 @@ TEST_F(SimulatedSetsTest, UnplugAndReplugWhilePolled) {
                              .count();
     const long calls = set->CallCount() - callsBefore;
 
-    EXPECT_EQ(FirstPage()->m_throttleAxisSlider->GetValue(), frozen) << "nothing was read";
+    EXPECT_EQ(FirstPage()->Tab(Throttle()).axisSlider()->GetValue(), frozen) << "nothing was read";
     // Poll, Acquire and the state read: three calls a cycle, and no cycle without its pause.
     const long cycles = calls / 3;
     EXPECT_GE(cycles, 1);

@@ -70,22 +70,22 @@ TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
         Settle();
         auto* page = dynamic_cast<PedalSetTemplatePanel*>(frame->GetDevicePages()[position].second);
         ASSERT_NE(page, nullptr);
-        ASSERT_EQ(page->m_pages->GetSelection(), GetParam().openingTab);
+        ASSERT_EQ(page->Pages()->GetSelection(), GetParam().openingTab);
 
         // Every tab of the page and every page of the wizard, each shown once.
-        page->m_pages->SetSelection(0);
+        page->Pages()->SetSelection(0);
         Settle();
-        for (std::size_t tab = 0; tab < page->m_settingsPages->GetPageCount(); ++tab) {
-            page->m_settingsPages->SetSelection(tab);
+        for (std::size_t tab = 0; tab < page->SettingsPages()->GetPageCount(); ++tab) {
+            page->SettingsPages()->SetSelection(tab);
             Settle();
         }
-        page->m_pages->SetSelection(1);
+        page->Pages()->SetSelection(1);
         Settle();
-        for (std::size_t step = 0; step < page->m_calibrationPages->GetPageCount(); ++step) {
-            page->m_calibrationPages->ChangeSelection(step);
+        for (std::size_t step = 0; step < page->Wizard().book()->GetPageCount(); ++step) {
+            page->Wizard().book()->ChangeSelection(step);
             Settle();
         }
-        page->m_calibrationPages->ChangeSelection(0);
+        page->Wizard().book()->ChangeSelection(0);
     }
 
     // "None": the no-device page.

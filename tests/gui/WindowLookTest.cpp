@@ -55,13 +55,13 @@ protected:
         std::map<std::string, std::function<void()>> views;
         for (std::size_t tab = 0; tab < Page::Pedals().size(); ++tab)
             views[std::string("Settings ") + Page::Pedals()[tab].name] = [this, tab] {
-                Shown()->m_pages->SetSelection(0);
-                Shown()->m_settingsPages->SetSelection(tab);
+                Shown()->Pages()->SetSelection(0);
+                Shown()->SettingsPages()->SetSelection(tab);
             };
-        for (std::size_t step = 0; step < Shown()->m_calibrationPages->GetPageCount(); ++step)
+        for (std::size_t step = 0; step < Shown()->Wizard().book()->GetPageCount(); ++step)
             views["Calibration step " + std::to_string(step)] = [this, step] {
-                Shown()->m_pages->SetSelection(1);
-                Shown()->m_calibrationPages->ChangeSelection(step);
+                Shown()->Pages()->SetSelection(1);
+                Shown()->Wizard().book()->ChangeSelection(step);
             };
         return views;
     }
@@ -126,14 +126,14 @@ TEST_F(WindowLayoutTest, PedalTabsLineUp) {
     OpenFrame();
     std::vector<wxRect> sliders;
     for (std::size_t tab = 0; tab < Page::Pedals().size(); ++tab) {
-        Shown()->m_settingsPages->SetSelection(tab);
+        Shown()->SettingsPages()->SetSelection(tab);
         Settle();
-        const Page::Pedal& pedal = Page::Pedals()[tab];
-        sliders.push_back((Shown()->*pedal.axisSlider)->GetRect());
+        const Pedal& pedal = Page::Pedals()[tab];
+        const PedalTab& pedalTab = Shown()->Tab(pedal);
+        sliders.push_back(pedalTab.axisSlider()->GetRect());
         std::vector<int> fieldColumns;
-        for (const Page::RowMembers* row :
-             {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            fieldColumns.push_back((Shown()->*row->text)->GetPosition().x);
+        for (const wxTextCtrl* field : FieldsOf(pedalTab))
+            fieldColumns.push_back(field->GetPosition().x);
         EXPECT_THAT(fieldColumns, ::testing::Each(fieldColumns.front())) << pedal.name;
     }
     EXPECT_THAT(sliders, ::testing::Each(sliders.front()));
@@ -142,8 +142,8 @@ TEST_F(WindowLayoutTest, PedalTabsLineUp) {
 // A five-digit value shows whole in its field at any font size.
 TEST_F(WindowLayoutTest, ValueFieldsHoldFiveDigits) {
     OpenFrame();
-    for (const Page::Pedal& pedal : Page::Pedals()) {
-        wxTextCtrl* field = Shown()->*pedal.max.text;
+    for (const Pedal& pedal : Page::Pedals()) {
+        wxTextCtrl* field = Shown()->Tab(pedal).max().text;
         const wxSize text = field->GetTextExtent("65535");
         EXPECT_GT(field->GetSize().x, text.x) << pedal.name;
         EXPECT_GT(field->GetSize().y, text.y) << pedal.name;
@@ -204,19 +204,21 @@ TEST_F(WindowLookTest, TextsOnTheWhitePagesAreReadable) {
         ASSERT_FALSE(text->GetLabel().empty());
         EXPECT_GE(ContrastOnScreen(text), 4.5);
     };
-    check(Shown()->m_deviceNameText);
+    check(Shown()->DeviceNameText());
 
-    Shown()->m_pages->SetSelection(1);
-    Shown()->m_calibrationPages->ChangeSelection(0);
+    Shown()->Pages()->SetSelection(1);
+    Shown()->Wizard().book()->ChangeSelection(0);
     Settle();
-    check(Shown()->m_calibrationStartText);
-    for (const Page::Pedal& pedal : Page::Pedals())
-        for (const Page::StepMembers* step : {&pedal.rest, &pedal.push}) {
-            const int index = Shown()->m_calibrationPages->FindPage(Shown()->*step->page);
+    check(Shown()->Wizard().startText());
+    const CalibrationWizard& wizard = Shown()->Wizard();
+    for (const Pedal& pedal : Page::Pedals())
+        for (const CalibrationWizard::Step* step :
+             {&wizard.restStep(pedal), &wizard.pushStep(pedal)}) {
+            const int index = wizard.book()->FindPage(step->page);
             ASSERT_NE(index, wxNOT_FOUND);
-            Shown()->m_calibrationPages->ChangeSelection(static_cast<std::size_t>(index));
+            wizard.book()->ChangeSelection(static_cast<std::size_t>(index));
             Settle();
-            check(Shown()->*step->text);
+            check(step->text);
         }
 }
 

@@ -63,8 +63,8 @@ void ChooseDevice(MainFrame& frame, const wxString& label) {
 
 void ShowSettingsTab(MainFrame& frame, std::size_t tab) {
     PedalSetTemplatePanel& page = ShownPage(frame);
-    page.m_pages->ChangeSelection(0);
-    page.m_settingsPages->ChangeSelection(tab);
+    page.Pages()->ChangeSelection(0);
+    page.SettingsPages()->ChangeSelection(tab);
 }
 
 // A calibrated set at /dev/input/event5 and the kernel's view of it, each pedal part-way down.
@@ -103,7 +103,7 @@ void UseKernelSet() {
 }
 
 std::vector<View> GamesViews() {
-    return {{"games.png", [](MainFrame& frame) { ShownPage(frame).m_pages->SetSelection(2); }}};
+    return {{"games.png", [](MainFrame& frame) { ShownPage(frame).Pages()->SetSelection(2); }}};
 }
 
 std::vector<View> Views() {
@@ -119,10 +119,10 @@ std::vector<View> Views() {
     // The wizard's first step, entered with its own button.
     views.push_back({"wizard-step.png", [](MainFrame& frame) {
                          PedalSetTemplatePanel& page = ShownPage(frame);
-                         page.m_pages->ChangeSelection(1);
-                         wxCommandEvent click(wxEVT_BUTTON, page.m_startCalibrationButton->GetId());
-                         click.SetEventObject(page.m_startCalibrationButton);
-                         page.m_startCalibrationButton->GetEventHandler()->ProcessEvent(click);
+                         page.Pages()->ChangeSelection(1);
+                         wxCommandEvent click(wxEVT_BUTTON, page.Wizard().startButton()->GetId());
+                         click.SetEventObject(page.Wizard().startButton());
+                         page.Wizard().startButton()->GetEventHandler()->ProcessEvent(click);
                      }});
     views.push_back({"no-device.png", [](MainFrame& frame) { ChooseDevice(frame, "None"); }});
     return views;

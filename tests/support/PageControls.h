@@ -1,6 +1,6 @@
-// The controls of a pedal set page that need its set, from the page's pedal table: every "-"
-// and "+", the "Raw" boxes, the resets, the load-cell choice, the sliders and every wizard
-// button.
+// A pedal set page's controls as the tests reach them: through its pedal tabs and its wizard.
+// The pedals by name, the controls that need the set, and the controls a test's table names,
+// found on the page when the case runs.
 #pragma once
 
 #include "ui/PedalSetTemplatePanel.h"
@@ -9,24 +9,107 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 
+#include <functional>
 #include <vector>
 
+inline const Pedal& Throttle() {
+    return Pedal::All()[0];
+}
+inline const Pedal& Brake() {
+    return Pedal::All()[1];
+}
+inline const Pedal& Clutch() {
+    return Pedal::All()[2];
+}
+
+// A control of a page named in a test's table.
+template <typename Control>
+using ControlOf = std::function<Control*(const PedalSetTemplatePanel* page)>;
+// A value row of a pedal tab: &PedalTab::min, &PedalTab::force, ...
+using RowOf = const PedalTab::Row& (PedalTab::*)() const;
+
+inline ControlOf<wxTextCtrl> FieldOf(const Pedal& pedal, RowOf row) {
+    return
+        [&pedal, row](const PedalSetTemplatePanel* page) { return (page->Tab(pedal).*row)().text; };
+}
+inline ControlOf<wxButton> PlusOf(const Pedal& pedal, RowOf row) {
+    return
+        [&pedal, row](const PedalSetTemplatePanel* page) { return (page->Tab(pedal).*row)().plus; };
+}
+inline ControlOf<wxButton> MinusOf(const Pedal& pedal, RowOf row) {
+    return [&pedal, row](const PedalSetTemplatePanel* page) {
+        return (page->Tab(pedal).*row)().minus;
+    };
+}
+inline ControlOf<wxButton> ResetOf(const Pedal& pedal) {
+    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).resetButton(); };
+}
+inline ControlOf<wxCheckBox> RawBoxOf(const Pedal& pedal) {
+    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).rawCheck(); };
+}
+
+// Every "-" and "+" of a pedal tab.
+inline std::vector<wxButton*> SteppersOf(const PedalTab& tab) {
+    std::vector<wxButton*> buttons;
+    for (const PedalTab::Row* row :
+         {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()}) {
+        buttons.push_back(row->minus);
+        buttons.push_back(row->plus);
+    }
+    return buttons;
+}
+
+// The raw fields of a pedal tab and its dead-zone (or force) fields.
+inline std::vector<wxTextCtrl*> FieldsOf(const PedalTab& tab) {
+    std::vector<wxTextCtrl*> fields;
+    for (const PedalTab::Row* row :
+         {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()})
+        fields.push_back(row->text);
+    return fields;
+}
+
+// A wizard page's buttons: "Back" (none on the first), "Next" or "Finish calibration", "Cancel".
+inline std::vector<wxButton*> ButtonsOf(const CalibrationWizard::Step& step) {
+    std::vector<wxButton*> buttons;
+    for (wxButton* button : {step.back, step.next, step.cancel})
+        if (button != nullptr)
+            buttons.push_back(button);
+    return buttons;
+}
+
+// The controls of a page that need its set: every "-" and "+", the "Raw" boxes, the resets, the
+// load-cell choice, the sliders and every wizard button.
 inline std::vector<wxWindow*> SetControlsOf(const PedalSetTemplatePanel* page) {
-    using Page = PedalSetTemplatePanel;
-    std::vector<wxWindow*> controls = {page->m_loadcellChoice, page->m_startCalibrationButton};
-    for (const Page::Pedal& pedal : Page::Pedals()) {
-        for (const auto* row : {&pedal.bottom, &pedal.top, &pedal.min, &pedal.center, &pedal.max})
-            for (wxButton* Page::*button : {row->minus, row->plus})
-                controls.push_back(page->*button);
-        controls.push_back(page->*pedal.rawCheck);
-        controls.push_back(page->*pedal.resetButton);
-        for (wxSlider* Page::*slider : {pedal.axisSlider, pedal.rest.slider, pedal.push.slider})
-            controls.push_back(page->*slider);
-        for (const Page::StepMembers* step : {&pedal.rest, &pedal.push})
-            for (wxButton* Page::*button : {step->back, step->next, step->cancel})
-                if (button != nullptr)
-                    controls.push_back(page->*button);
+    const CalibrationWizard& wizard = page->Wizard();
+    std::vector<wxWindow*> controls = {page->Tab(Brake()).loadcellChoice(), wizard.startButton()};
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalTab& tab = page->Tab(pedal);
+        for (wxButton* button : SteppersOf(tab))
+            controls.push_back(button);
+        controls.push_back(tab.rawCheck());
+        controls.push_back(tab.resetButton());
+        const CalibrationWizard::Step& rest = wizard.restStep(pedal);
+        const CalibrationWizard::Step& push = wizard.pushStep(pedal);
+        for (wxSlider* slider : {tab.axisSlider(), rest.slider, push.slider})
+            controls.push_back(slider);
+        for (const CalibrationWizard::Step* step : {&rest, &push})
+            for (wxButton* button : ButtonsOf(*step))
+                controls.push_back(button);
     }
     return controls;
+}
+
+// A button of a pedal's rest or full-press page in the wizard: &CalibrationWizard::Step::next, ...
+using StepButton = wxButton* CalibrationWizard::Step::*;
+inline ControlOf<wxButton> RestButtonOf(const Pedal& pedal, StepButton button) {
+    return [&pedal, button](const PedalSetTemplatePanel* page) {
+        return page->Wizard().restStep(pedal).*button;
+    };
+}
+inline ControlOf<wxButton> PushButtonOf(const Pedal& pedal, StepButton button) {
+    return [&pedal, button](const PedalSetTemplatePanel* page) {
+        return page->Wizard().pushStep(pedal).*button;
+    };
 }

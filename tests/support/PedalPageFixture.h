@@ -6,6 +6,7 @@
 #include "support/EventRecorder.h"
 #include "support/FrameActions.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "support/SteppedThread.h"
 #include "ui/PedalSetTemplatePanel.h"
 
@@ -72,11 +73,11 @@ protected:
     }
 
     // Builds the page of the pedal set at `position` of the device list in the frame, as the
-    // main frame does: before the set is selected.
-    Page* OpenPage(std::size_t position = 1) {
+    // main frame does: before the set is selected. InParts: only the page's shell.
+    Page* OpenPage(std::size_t position = 1, Page::Building building = Page::Building::Whole) {
         if (thread.GetDevices().empty())
             thread.Discover();
-        auto* page = new Page(Frame(), &thread, thread.IdAt(position));
+        auto* page = new Page(Frame(), &thread, thread.IdAt(position), building);
         frame->GetSizer()->Add(page, 1, wxEXPAND);
         frame->Layout();
         frame->Show();

@@ -1,0 +1,170 @@
+// A pedal set page built one part at a time: a shell first, then each part on its own call,
+// ending as the page built whole; what the page is told about its set meanwhile is kept and
+// applied once it is built.
+#include "support/PageControls.h"
+#include "support/PedalPageFixture.h"
+#include "ui/PageStyle.h"
+
+#include <wx/notebook.h>
+#include <wx/simplebook.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Page = PedalSetTemplatePanel;
+
+// Builds the rest of `page`, part by part; returns the number of calls that built a part.
+int BuildParts(Page* page) {
+    int parts = 0;
+    bool more = true;
+    while (more) {
+        EXPECT_FALSE(page->IsBuilt());
+        more = page->BuildNextPart();
+        ++parts;
+    }
+    return parts;
+}
+
+std::vector<std::string> TabTexts(const wxBookCtrlBase* book) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < book->GetPageCount(); ++i)
+        texts.push_back(book->GetPageText(i).utf8_string());
+    return texts;
+}
+
+// What a page shows of its set: every label and field of its pedal tabs, the "Raw" boxes, the
+// load-cell choice, the header and the tab it opens on.
+std::vector<std::string> Shown(const Page* page) {
+    std::vector<std::string> shown = TabTexts(page->Pages());
+    for (const std::string& text : TabTexts(page->SettingsPages()))
+        shown.push_back(text);
+    shown.push_back(page->DeviceNameText()->GetLabel().utf8_string());
+    shown.push_back("opens on " + std::to_string(page->Pages()->GetSelection()));
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalTab& tab = page->Tab(pedal);
+        for (const PedalTab::Row* row :
+             {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()})
+            shown.push_back(row->label->GetLabel().utf8_string() + " " +
+                            row->text->GetValue().utf8_string());
+        shown.push_back(std::string("raw ") + (tab.rawCheck()->GetValue() ? "ticked" : "clear"));
+    }
+    shown.push_back("load cell " +
+                    std::to_string(page->Tab(Brake()).loadcellChoice()->GetSelection()));
+    shown.push_back("wizard pages " + std::to_string(page->Wizard().book()->GetPageCount()));
+    return shown;
+}
+
+class PageBuiltInPartsTest : public PedalPageTest {};
+
+// A calibrated set's page opens on Settings, an uncalibrated one's on Calibration.
+TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
+    AddPedalSet(L"PX7 A");
+    AddPedalSet(L"PX7 B", {{kBrakeObject, {0, 32767, 65535}}}, kVidPid22D0);
+    for (const int controller : {0, 1}) {
+        SCOPED_TRACE(controller);
+        const auto position = static_cast<std::size_t>(controller) + 1;
+        Page* whole = OpenPage(position);
+        script->ClearCalls();
+
+        Page* inParts = OpenPage(position, Page::Building::InParts);
+
+        EXPECT_FALSE(inParts->IsBuilt());
+        EXPECT_EQ(inParts->DeviceNameText()->GetLabel(), whole->DeviceNameText()->GetLabel());
+        EXPECT_EQ(inParts->Pages()->GetPageCount(), 0u) << "the shell's notebook is empty";
+        EXPECT_EQ(script->Count(DiCall::GetCalibration), 0) << "the shell reads no calibration";
+        EXPECT_FALSE(inParts->HasUnwrittenValues());
+        EXPECT_FALSE(inParts->IsCalibrating());
+
+        // Each pedal tab, the Calibration tab, the Games tab, the loading.
+        EXPECT_EQ(BuildParts(inParts), 6);
+
+        EXPECT_TRUE(inParts->IsBuilt());
+        EXPECT_FALSE(inParts->BuildNextPart()) << "a built page builds nothing more";
+        EXPECT_TRUE(whole->IsBuilt());
+        EXPECT_EQ(Shown(inParts), Shown(whole));
+        EXPECT_EQ(inParts->Pages()->GetSelection(), controller == 0 ? 0 : 1);
+        EXPECT_EQ(script->Count(DiCall::GetCalibration, controller), 3);
+        EXPECT_FALSE(inParts->HasUnwrittenValues());
+    }
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+// Unplugged while only its shell stands, the page says so at once and, once built, leaves every
+// control that needs the set disabled until the set is back.
+TEST_F(PageBuiltInPartsTest, PlugStateToldWhileUnbuiltIsApplied) {
+    AddPedalSet(L"PX7");
+    Page* page = OpenPage(1, Page::Building::InParts);
+
+    page->SetUnplugged(true);
+
+    EXPECT_TRUE(page->IsUnplugged());
+    EXPECT_TRUE(page->UnpluggedLabel()->IsShown());
+    BuildParts(page);
+    for (wxWindow* control : SetControlsOf(page))
+        EXPECT_FALSE(control->IsEnabled()) << control->GetName();
+
+    page->SetUnplugged(false);
+
+    EXPECT_FALSE(page->UnpluggedLabel()->IsShown());
+    for (wxWindow* control : SetControlsOf(page))
+        EXPECT_TRUE(control->IsEnabled()) << control->GetName();
+}
+
+// While unbuilt the page writes nothing of its own, reads nothing again and ignores polls; a
+// kept calibration it is given reaches the set at once and shows once the page is built.
+TEST_F(PageBuiltInPartsTest, UnbuiltPageActsOnlyOnTheSet) {
+    const int controller = AddPedalSet(L"PX7");
+    Page* page = OpenPage(1, Page::Building::InParts);
+    thread.SelectDevice(thread.IdAt(1));
+    script->ClearCalls();
+
+    EXPECT_EQ(page->WriteCalibration(), Page::WriteOutcome::Taken) << "nothing to write";
+    page->ReadSetAgain();
+    script->SetState(controller, 1000, 2000, 3000);
+    ASSERT_TRUE(thread.pollOnce());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(script->Calls(DiCall::SetCalibration).empty());
+    EXPECT_EQ(script->Count(DiCall::GetCalibration), 0);
+
+    pedal_set::SetCalibration kept{};
+    kept[0] = {100, 30000, 60000}; // clutch
+    kept[1] = {200, 31000, 61000}; // brake
+    kept[2] = {300, 32000, 62000}; // throttle
+    page->TakeKeptCalibration(kept);
+    EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{200, 31000, 61000}));
+
+    BuildParts(page);
+    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "300");
+    EXPECT_EQ(Text(page->Tab(Clutch()).max().text), "60000");
+    EXPECT_EQ(page->Tab(Throttle()).axisSlider()->GetValue(), kSliderBeforeFirstPoll)
+        << "the poll before the page was built is not shown";
+    ASSERT_TRUE(thread.pollOnce());
+    ASSERT_TRUE(PumpUntil([&] { return page->Tab(Throttle()).axisSlider()->GetValue() == 3000; }));
+}
+
+// A set that is out while the page is unbuilt takes a kept calibration once it is back.
+TEST_F(PageBuiltInPartsTest, KeptWhileOutAndUnbuiltReachesTheSetOnceBack) {
+    const int controller = AddPedalSet(L"PX7");
+    Page* page = OpenPage(1, Page::Building::InParts);
+    page->SetUnplugged(true);
+    script->ClearCalls();
+    pedal_set::SetCalibration kept{};
+    for (auto& axis : kept)
+        axis = {400, 33000, 64000};
+
+    page->TakeKeptCalibration(kept);
+    EXPECT_TRUE(script->Calls(DiCall::SetCalibration).empty()) << "the set is out";
+    page->SetUnplugged(false);
+
+    EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{400, 33000, 64000}));
+    BuildParts(page);
+    EXPECT_EQ(Text(page->Tab(Brake()).center().text), "33000");
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+#include "ui/CalibrationWizard.h"
+
+#include "ui/Accessibility.h"
+#include "ui/CalibrationMath.h"
+#include "ui/OneQuestion.h"
+#include "ui/PageStyle.h"
+#include "ui/platform/WindowPlatform.h"
+
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/toplevel.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+// The pictures are 225 pixels high; a missing one must not let the page collapse.
+const wxSize kPictureSize(-1, 225);
+constexpr int kInstructionPointSize = 12;
+
+// Positions in the book: the start page, then each pedal's rest and push pages in the pedals'
+// order.
+constexpr std::size_t kStartPage = 0;
+std::size_t RestPageOf(std::size_t pedalIndex) {
+    return 1 + 2 * pedalIndex;
+}
+
+// A text in the page font. GTK applies a font to a label only once the label is showing, and the
+// wizard's tab is usually hidden when the window is first laid out: measured then, in the
+// default font, the text would be cut off. So it is measured again once GTK has applied the font.
+wxStaticText* NewPageText(wxWindow* parent, const wxString& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
+    label->SetFont(PageFont(kInstructionPointSize));
+    label->SetForegroundColour(kTextOnWhitePage);
+    platform::RemeasureWhenStyled(label);
+    return label;
+}
+
+wxPanel* NewWizardPage(wxWindow* book) {
+    auto* page = new wxPanel(book, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    page->SetBackgroundColour(kWhitePageBackground);
+    return page;
+}
+
+} // namespace
+
+// A rest page and a full-press page for each pedal, in the pedals' order. Both of a pedal's
+// pages show its picture, decoded once: a bitmap shares its pixels with its copies.
+CalibrationWizard::CalibrationWizard(wxWindow* parent, Host& host)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_book = new wxSimplebook(this, wxID_ANY);
+    m_book->SetName("calibration_pages");
+    sizer->Add(m_book, 1, wxEXPAND | wxALL, PageBorder());
+
+    BuildStartPage();
+    for (const Pedal& pedal : Pedal::All()) {
+        const wxBitmap picture = wxXmlResource::Get()->LoadBitmap(pedal.picture);
+        PedalSteps& steps = m_steps.at(pedal.Index());
+        const bool first = &pedal == &Pedal::All().front();
+        const bool last = &pedal == &Pedal::All().back();
+        BuildStepPage(pedal, steps.rest, "rest", pedal.restInstruction, picture, first, false);
+        BuildStepPage(pedal, steps.push, "push", pedal.pushInstruction, picture, false, last);
+    }
+    BindHandlers();
+}
+
+// The text and the button centred in the middle of the page.
+void CalibrationWizard::BuildStartPage() {
+    const int border = PageBorder();
+    m_startPage = NewWizardPage(m_book);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_startPage->SetSizer(sizer);
+    AddStretch(sizer, border);
+
+    auto* middle = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(middle, 0, wxEXPAND | wxALL, border);
+    m_startText = NewPageText(m_startPage, "To continue with calibration click the button below");
+    middle->Add(m_startText, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
+    m_startButton = new wxButton(m_startPage, wxID_ANY, "Start calibration", wxDefaultPosition,
+                                 wxDefaultSize, 0);
+    middle->Add(m_startButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
+
+    AddStretch(sizer, border);
+    m_book->AddPage(m_startPage, "Page", false);
+}
+
+// The picture takes the free height, centred; below it the pedal's live position across the
+// page, what to do, and the buttons at the bottom right: "Back" where there is a page before,
+// "Next" or, on the last page, "Finish calibration", and "Cancel".
+void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char* stepName,
+                                      const char* instruction, const wxBitmap& picture, bool first,
+                                      bool last) {
+    const int border = PageBorder();
+    wxPanel* page = step.page = NewWizardPage(m_book);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    page->SetSizer(sizer);
+
+    auto* pictureBox = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(pictureBox, 1, wxEXPAND | wxALL, border);
+    AddStretch(pictureBox, border);
+    step.image = new wxStaticBitmap(page, wxID_ANY, picture, wxDefaultPosition, kPictureSize, 0);
+    pictureBox->Add(step.image, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 0);
+    AddStretch(pictureBox, border);
+
+    auto* sliderBox = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(sliderBox, 0, wxEXPAND | wxALL, border);
+    // The pedal's live position over the whole range of counts, as on its Settings tab.
+    step.slider = new wxSlider(page, wxID_ANY, kSliderBeforeFirstPoll, 0, calibration::kFullScale,
+                               wxDefaultPosition, wxDefaultSize, kPositionSliderStyle);
+    // Each poll moves it: only the slider is drawn again, not the notebooks around it.
+    platform::LayOutOnItsOwn(step.slider);
+    // Its value and range labels stand on the white page too.
+    step.slider->SetForegroundColour(kTextOnWhitePage);
+    sliderBox->Add(step.slider, 0, wxEXPAND | wxALL, border);
+
+    auto* textBox = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(textBox, 0, wxEXPAND | wxALL, border);
+    step.text = NewPageText(page, instruction);
+    textBox->Add(step.text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(buttonRow, 0, wxALIGN_RIGHT | wxALL, border);
+    const std::pair<wxButton**, const char*> buttons[] = {
+        {first ? nullptr : &step.back, "Back"},
+        {&step.next, last ? "Finish calibration" : "Next"},
+        {&step.cancel, "Cancel"},
+    };
+    for (const auto& [button, label] : buttons) {
+        if (button == nullptr)
+            continue;
+        *button = new wxButton(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0);
+        buttonRow->Add(*button, 0, wxALL, border);
+    }
+
+    // "Throttle rest", "Throttle push", ...: the slider is the pedal's position at that step.
+    accessibility::SetName(step.slider, accessibility::PedalControlName(pedal.name, stepName));
+
+    m_book->AddPage(page, "Page", false);
+}
+
+void CalibrationWizard::BindHandlers() {
+    Bind(wxEVT_BUTTON, &CalibrationWizard::OnStart, this, m_startButton->GetId());
+    const Pedal& last = Pedal::All().back();
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalSteps& steps = m_steps.at(pedal.Index());
+        Bind(
+            wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CaptureRest(pedal); },
+            steps.rest.next->GetId());
+        // The last pedal's push page finishes instead.
+        if (&pedal == &last)
+            Bind(wxEVT_BUTTON, &CalibrationWizard::OnFinish, this, steps.push.next->GetId());
+        else
+            Bind(
+                wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CapturePush(pedal); },
+                steps.push.next->GetId());
+        for (const Step* step : {&steps.rest, &steps.push}) {
+            if (step->back != nullptr)
+                Bind(wxEVT_BUTTON, &CalibrationWizard::OnBack, this, step->back->GetId());
+            Bind(wxEVT_BUTTON, &CalibrationWizard::OnCancel, this, step->cancel->GetId());
+        }
+    }
+}
+
+void CalibrationWizard::ShowPositions(const std::int32_t (&positions)[3]) {
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalSteps& steps = m_steps.at(pedal.Index());
+        for (wxSlider* slider : {steps.rest.slider, steps.push.slider})
+            slider->SetValue(positions[pedal.axis]);
+    }
+}
+
+std::vector<wxWindow*> CalibrationWizard::SetControls() const {
+    std::vector<wxWindow*> controls = {m_startButton};
+    for (const PedalSteps& steps : m_steps) {
+        for (const Step* step : {&steps.rest, &steps.push}) {
+            controls.push_back(step->slider);
+            for (wxButton* button : {step->back, step->next, step->cancel})
+                if (button != nullptr)
+                    controls.push_back(button);
+        }
+    }
+    return controls;
+}
+
+bool CalibrationWizard::IsCalibrating() const {
+    return m_book->GetSelection() != static_cast<int>(kStartPage);
+}
+
+// The pedals are sampled as the sensors see them, not through the calibration being replaced.
+// A set that refuses raw mode on an axis gives no raw positions: the wizard does not start, and
+// the log says why.
+void CalibrationWizard::OnStart(wxCommandEvent&) {
+    if (question::Pending() || IsCalibrating() || !m_host.SwitchAxesToRaw())
+        return;
+    // Every poll event queued from now on carries raw positions; those already queued do not.
+    m_pollsBeforeRaw = m_host.PollsQueued();
+    m_host.LockSettings();
+    // ChangeSelection: the wizard's own moves are no page change anyone listens for.
+    m_book->ChangeSelection(RestPageOf(0));
+}
+
+bool CalibrationWizard::HasRawPosition() const {
+    return m_pollsBeforeRaw != UINT64_MAX && m_host.PollsHandled() > m_pollsBeforeRaw;
+}
+
+// Without a raw position (the set does not answer, or another program holds it) a capture would
+// be the slider's old value: nothing is recorded and the user is told.
+void CalibrationWizard::TellNoPositionsYet() {
+    question::AskAfter(*this, [this] {
+        wxMessageDialog message(
+            wxGetTopLevelParent(this),
+            wxString::Format("No pedal positions have been received from %s yet.",
+                             m_host.DeviceName()),
+            "Brenvik Control Panel", wxOK);
+        question::Show(message);
+    });
+}
+
+// Every button is ignored while a question waits or shows: its answer decides.
+void CalibrationWizard::CaptureRest(const Pedal& pedal) {
+    if (question::Pending())
+        return;
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
+    const auto axis = static_cast<std::size_t>(pedal.axis);
+    const int sample = restStep(pedal).slider->GetValue();
+    m_samples.at(axis).rest = sample;
+    m_captures.at(axis).min = calibration::CaptureRest(sample);
+    m_book->ChangeSelection(RestPageOf(pedal.Index()) + 1);
+}
+
+// Max and centre of a full press; the centre lies halfway from the rest capture.
+void CalibrationWizard::RecordPush(const Pedal& pedal) {
+    const auto axis = static_cast<std::size_t>(pedal.axis);
+    const int sample = pushStep(pedal).slider->GetValue();
+    m_samples.at(axis).push = sample;
+    pedal_set::AxisCalibration& capture = m_captures.at(axis);
+    const std::uint16_t max = calibration::CapturePush(sample);
+    // The rest capture holds a count of 0..65535 (CaptureRest).
+    capture.center = calibration::CenterOf(static_cast<std::uint16_t>(capture.min), max);
+    capture.max = max;
+}
+
+void CalibrationWizard::CapturePush(const Pedal& pedal) {
+    if (question::Pending())
+        return;
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
+    RecordPush(pedal);
+    m_book->ChangeSelection(RestPageOf(pedal.Index() + 1));
+}
+
+// Nothing is forgotten: the page shown again records its pedal anew on its "Next".
+void CalibrationWizard::OnBack(wxCommandEvent&) {
+    if (question::Pending())
+        return;
+    const int page = m_book->GetSelection();
+    if (page > 0)
+        m_book->ChangeSelection(static_cast<std::size_t>(page - 1));
+}
+
+// The run ends, however it ends: the modes go back, the Settings controls come back as they
+// were and the start page shows.
+void CalibrationWizard::End() {
+    m_host.RestoreModes();
+    m_host.UnlockSettings();
+    m_pollsBeforeRaw = UINT64_MAX;
+    m_book->ChangeSelection(kStartPage);
+}
+
+// The captures of an unfinished run are left as they are: the next run records them all again
+// before they can be written. The question opens once this handler has returned, so that the
+// accessibility layer that pressed the button can reach the dialog.
+void CalibrationWizard::OnCancel(wxCommandEvent&) {
+    if (question::Pending())
+        return;
+    question::AskAfter(*this, [this] {
+        wxMessageDialog confirm(m_host.QuestionParent(), "Are you sure?", "Caption",
+                                wxOK | wxCANCEL);
+        if (question::Show(confirm) == wxID_OK)
+            End();
+    });
+}
+
+// A pedal whose full press is not clearly above its rest position (pushed less than it rests,
+// barely moved, or resting so near the top that the margin wraps) would get an unusable axis:
+// the user decides whether it is written.
+void CalibrationWizard::OnFinish(wxCommandEvent&) {
+    if (question::Pending())
+        return;
+    if (!HasRawPosition()) {
+        TellNoPositionsYet();
+        return;
+    }
+    RecordPush(Pedal::All().back());
+
+    wxString shortPedals;
+    for (const Pedal& pedal : Pedal::All()) {
+        const Samples& samples = m_samples.at(static_cast<std::size_t>(pedal.axis));
+        if (!calibration::MovedFarEnough(samples.rest, samples.push))
+            shortPedals += (shortPedals.empty() ? "" : ", ") + wxString(pedal.lowerName);
+    }
+    if (shortPedals.empty()) {
+        Finish();
+        return;
+    }
+    question::AskAfter(*this, [this, shortPedals] {
+        wxMessageDialog dialog(
+            wxGetTopLevelParent(this),
+            wxString::Format("The %s did not move far enough between rest and push. Write this "
+                             "calibration anyway?",
+                             shortPedals),
+            "Brenvik Control Panel", wxYES_NO | wxNO_DEFAULT);
+        if (question::Show(dialog) == wxID_YES)
+            Finish();
+        else
+            End();
+    });
+}
+
+// The captures go out before the modes go back; keeping is offered only for a calibration the
+// set took whole.
+void CalibrationWizard::Finish() {
+    const Host::Written written = m_host.WriteCaptures(m_captures);
+    End();
+    if (written != Host::Written::Not)
+        m_host.ShowWritten(written == Host::Written::Taken);
+}

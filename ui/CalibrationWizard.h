@@ -1,0 +1,125 @@
+// The Calibration tab: a book without tabs holding the guided calibration, a start page and then
+// a rest and a full-press page for each pedal. Each pedal's position is taken at rest and fully
+// pushed; the three calibrations are written to the set at the end. While it runs the axes
+// report raw sensor values, so the positions taken are the sensor's own; the wizard asks its
+// host for everything that touches the set or the Settings tab.
+#pragma once
+
+#include "device/PedalSet.h"
+#include "ui/Pedal.h"
+
+#include <wx/panel.h>
+
+#include <array>
+#include <cstdint>
+
+class wxBitmap;
+class wxButton;
+class wxCommandEvent;
+class wxSimplebook;
+class wxSlider;
+class wxStaticBitmap;
+class wxStaticText;
+
+class CalibrationWizard : public wxPanel {
+public:
+    // What the wizard asks of the page that holds it.
+    class Host {
+    public:
+        // Raw mode for every axis; false, with the axes already switched put back, when the set
+        // refused one.
+        virtual bool SwitchAxesToRaw() = 0;
+        // Each axis back to the mode its "Raw" box on the Settings tab shows.
+        virtual void RestoreModes() = 0;
+        // While the wizard captures raw positions, nothing else writes or changes a mode.
+        virtual void LockSettings() = 0;
+        virtual void UnlockSettings() = 0;
+        // Poll events queued to the page so far, and handled by it so far: only a position from
+        // an event queued after the switch to raw is a raw one.
+        virtual std::uint64_t PollsQueued() const = 0;
+        virtual std::uint64_t PollsHandled() const = 0;
+        enum class Written { Not, Taken, Refused };
+        // Writes the captures (by device axis) to the set; Not when it is out.
+        virtual Written WriteCaptures(const pedal_set::SetCalibration& captures) = 0;
+        // After the wizard ended: the Settings tab loads what the set holds, and keeping is
+        // offered for a calibration the set took whole.
+        virtual void ShowWritten(bool taken) = 0;
+        virtual const wxString& DeviceName() const = 0;
+        // Where the wizard's questions are shown.
+        virtual wxWindow* QuestionParent() const = 0;
+
+    protected:
+        ~Host() = default;
+    };
+
+    CalibrationWizard(wxWindow* parent, Host& host);
+
+    // A page of a pedal: at rest or fully pushed.
+    struct Step {
+        wxPanel* page = nullptr;
+        wxStaticBitmap* image = nullptr;
+        wxSlider* slider = nullptr;
+        wxStaticText* text = nullptr;
+        wxButton* back = nullptr; // null on the first step page
+        wxButton* next = nullptr; // "Finish calibration" on the last one
+        wxButton* cancel = nullptr;
+    };
+
+    wxSimplebook* book() const { return m_book; }
+    wxPanel* startPage() const { return m_startPage; }
+    wxStaticText* startText() const { return m_startText; }
+    wxButton* startButton() const { return m_startButton; }
+    const Step& restStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).rest; }
+    const Step& pushStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).push; }
+    // The last pedal's push page's "Finish calibration".
+    wxButton* finishButton() const { return m_steps.back().push.next; }
+
+    // Whether a step page shows.
+    bool IsCalibrating() const;
+    // The pedals' positions by device axis: the sliders the steps take follow, whichever page
+    // shows.
+    void ShowPositions(const std::int32_t (&positions)[3]);
+    // The buttons and sliders an unplugged set leaves without use.
+    std::vector<wxWindow*> SetControls() const;
+
+private:
+    struct PedalSteps {
+        Step rest;
+        Step push;
+    };
+    // The slider positions the captures were made from: rest, then full press.
+    struct Samples {
+        int rest = 0;
+        int push = 0;
+    };
+
+    void BuildStartPage();
+    void BuildStepPage(const Pedal& pedal, Step& step, const char* stepName,
+                       const char* instruction, const wxBitmap& picture, bool first, bool last);
+    void BindHandlers();
+
+    bool HasRawPosition() const;
+    void TellNoPositionsYet();
+    void OnStart(wxCommandEvent& event);
+    void CaptureRest(const Pedal& pedal);
+    void CapturePush(const Pedal& pedal);
+    void RecordPush(const Pedal& pedal);
+    void OnBack(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnFinish(wxCommandEvent& event);
+    void Finish();
+    void End();
+
+    Host& m_host;
+    wxSimplebook* m_book = nullptr;
+    wxPanel* m_startPage = nullptr;
+    wxStaticText* m_startText = nullptr;
+    wxButton* m_startButton = nullptr;
+    std::array<PedalSteps, 3> m_steps; // in the pedals' order
+
+    // The captures, by device axis, filled by the steps.
+    pedal_set::SetCalibration m_captures{};
+    std::array<Samples, 3> m_samples; // by device axis
+    // How many poll events had been queued when the axes were switched to raw.
+    std::uint64_t m_pollsBeforeRaw = UINT64_MAX;
+};

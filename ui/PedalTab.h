@@ -1,0 +1,144 @@
+// One pedal's tab on the Settings notebook: its dead zones (the brake's load-cell type and
+// braking force in place of the top one), its raw calibration with "-" and "+", the live axis,
+// the "Raw" box and the reset. Built three times from the pedal table. The fields are the page's
+// only copy of the pedal's settings; the tab remembers what they held when last loaded from or
+// written to the set, and asks its owner to write or to change the axis's mode.
+#pragma once
+
+#include "device/PedalSet.h"
+#include "ui/Pedal.h"
+
+#include <wx/panel.h>
+#include <wx/valnum.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxCommandEvent;
+class wxSizer;
+class wxSlider;
+class wxStaticLine;
+class wxStaticText;
+class wxTextCtrl;
+
+class PedalTab : public wxPanel {
+public:
+    // What the tab asks of the page that holds it.
+    class Owner {
+    public:
+        // Writes every pedal's raw fields to the set: a value typed into any raw field reaches
+        // the device with the next change.
+        virtual void WriteAllAxes() = 0;
+        // The pedal's axis to raw counts or to its calibration; false when the set refused.
+        virtual bool SetRawMode(const Pedal& pedal, bool raw) = 0;
+
+    protected:
+        ~Owner() = default;
+    };
+
+    PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner);
+
+    // A value row: label, "-", field, "+".
+    struct Row {
+        wxStaticText* label = nullptr;
+        wxButton* minus = nullptr;
+        wxTextCtrl* text = nullptr;
+        wxButton* plus = nullptr;
+    };
+
+    const Pedal& pedal() const { return m_pedal; }
+    const Row& bottom() const { return m_bottom; }
+    // The top dead zone; the braking force on the brake.
+    const Row& top() const { return m_top; }
+    const Row& force() const { return m_top; }
+    const Row& min() const { return m_min; }
+    const Row& center() const { return m_center; }
+    const Row& max() const { return m_max; }
+    wxSlider* axisSlider() const { return m_axisSlider; }
+    wxCheckBox* rawCheck() const { return m_rawCheck; }
+    wxButton* resetButton() const { return m_resetButton; }
+    // The load-cell items; null on a tab without them.
+    wxStaticLine* separator() const { return m_separator; }
+    wxStaticText* loadcellLabel() const { return m_loadcellLabel; }
+    wxChoice* loadcellChoice() const { return m_loadcellChoice; }
+
+    // The dead zones and raw settings: the page makes every tab's as wide as the widest, so that
+    // the Axis group stands in the same place on each.
+    wxSizer* LeftColumn() const { return m_leftColumn; }
+
+    // Shows what the set holds, derived dead zones and force included. Without `axis` (the set
+    // could not be read) fields never loaded are emptied and false is returned for fields loaded
+    // before, which keep what they showed.
+    bool ShowCalibration(const std::optional<pedal_set::AxisCalibration>& axis);
+    // The three raw fields as numbers; a field without one is reported and nothing returned.
+    std::optional<pedal_set::AxisCalibration> ReadFields();
+    // The raw fields now hold what the set holds.
+    void RememberWritten();
+    // Whether a raw field differs from what was last loaded from or written to the set.
+    bool HasUnwrittenValues() const;
+    // The calibration as last loaded from or written to the set.
+    std::optional<pedal_set::AxisCalibration> WrittenCalibration() const;
+    // Every field with its text, where the tab holds unwritten values; none otherwise.
+    std::vector<std::pair<wxTextCtrl*, wxString>> TypedTexts() const;
+    // Whether the raw fields look as an uncalibrated set's do.
+    bool LooksUncalibrated() const;
+
+    void ShowPosition(int position);
+    // The axis back to what the "Raw" box shows; when the set refuses, it stays raw and the box
+    // is ticked to say so.
+    void RestoreRawMode();
+    // The controls that write to the set or change its mode: every "-" and "+", "Raw", reset.
+    std::vector<wxWindow*> Writers() const;
+    // What an unplugged set leaves without use here: the writers, the load-cell choice, the
+    // slider.
+    std::vector<wxWindow*> SetControls() const;
+
+private:
+    enum class Direction { Down, Up };
+    struct RowKind;
+
+    void BuildRow(wxSizer* group, Row& row, const RowKind& kind);
+    void BuildLoadcellRow(wxSizer* group);
+    void BindHandlers();
+    void BindStepper(const Row& row, void (PedalTab::*step)(Direction, const Row&));
+    void StepRawField(Direction direction, const Row& row);
+    void StepPointField(Direction direction, const Row& row);
+    void SetRawField(wxTextCtrl* field, std::uint16_t value);
+    void ReportInvalidField(const char* name, const wxTextCtrl* field);
+    void OnLoadcellChanged(wxCommandEvent& event);
+    void OnRawToggled(bool ticked);
+    void OnReset();
+
+    const Pedal& m_pedal;
+    Owner& m_owner;
+    Row m_bottom;
+    Row m_top;
+    Row m_min;
+    Row m_center;
+    Row m_max;
+    wxSlider* m_axisSlider = nullptr;
+    wxCheckBox* m_rawCheck = nullptr;
+    wxButton* m_resetButton = nullptr;
+    wxStaticLine* m_separator = nullptr;
+    wxStaticText* m_loadcellLabel = nullptr;
+    wxChoice* m_loadcellChoice = nullptr;
+    wxSizer* m_leftColumn = nullptr;
+
+    int m_loadcellType; // position of m_loadcellChoice
+    // The raw fields' texts (min, center, max) as last loaded from or written to the set.
+    std::optional<std::array<wxString, 3>> m_written;
+    // Raw fields whose missing number has been reported as an error since they were last edited.
+    std::set<const wxTextCtrl*> m_reportedInvalid;
+
+    // Templates: each field gets its own copy.
+    wxIntegerValidator<unsigned char> m_deadzoneValidator;
+    wxIntegerValidator<unsigned char> m_brakeForceValidator;
+    wxIntegerValidator<unsigned short> m_rawValueValidator;
+};
