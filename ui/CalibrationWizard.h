@@ -5,7 +5,7 @@
 // host for everything that touches the set or the Settings tab.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "ui/Pedal.h"
 
 #include <wx/panel.h>

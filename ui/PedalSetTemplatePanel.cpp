@@ -5,6 +5,7 @@
 #include "ui/OneQuestion.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
+#include "ui/platform/EventNodes.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -25,22 +26,6 @@ namespace {
 constexpr std::size_t kPedalTabParts = 3;
 constexpr std::size_t kCalibrationPart = 3;
 constexpr std::size_t kGamesPart = 4;
-
-// Where the device layer finds the set now: the node it uses and that node's sysfs directory, so
-// that the Games tab reads what the page's writes reach, whatever name the node has.
-SetNode WhereIsSet([[maybe_unused]] DIHandlerThread& thread, [[maybe_unused]] int deviceId) {
-#ifdef _WIN32
-    return {};
-#else
-    DIPROPEVDEVWHERE where{};
-    where.diph = {sizeof(DIPROPEVDEVWHERE), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
-    if (!thread.ReadDeviceProperty(deviceId, DIPROP_EVDEV_WHERE, where.diph))
-        return {};
-    where.szNode[sizeof(where.szNode) - 1] = '\0';
-    where.szSysPath[sizeof(where.szSysPath) - 1] = '\0';
-    return SetNode{where.szNode, where.szSysPath};
-#endif
-}
 
 } // namespace
 
@@ -521,7 +506,7 @@ bool PedalSetTemplatePanel::IsRaw(int axis) const {
 
 // Nothing while the set is out.
 SetNode PedalSetTemplatePanel::WhereIsSet() const {
-    return m_unplugged ? SetNode{} : ::WhereIsSet(*m_thread, m_deviceId);
+    return m_unplugged ? SetNode{} : platform::WhereIsSet(*m_thread, m_deviceId);
 }
 
 games::Kept PedalSetTemplatePanel::Kept() const {

@@ -5,7 +5,7 @@
 // written to the set, and asks its owner to write or to change the axis's mode.
 #pragma once
 
-#include "device/PedalSet.h"
+#include "device/dinput/PedalSet.h"
 #include "ui/Pedal.h"
 
 #include <wx/panel.h>
