@@ -35,7 +35,8 @@ struct Settings {
     Clock::duration cpuWindow = 20s;
     Clock::duration rssAfter = 5s;
     int latencyChanges = 300;
-    int startups = 3; // runs of the bare frame, whose only figure is its start-up
+    int startups = 3;  // runs of the bare frame, whose only figure is its start-up
+    int manySets = 70; // pedal sets at a start with many
 };
 
 struct Measured {
@@ -195,10 +196,11 @@ Measured RunSteady(const std::vector<std::string>& command, const Settings& sett
     return measured;
 }
 
-Measured RunLatency(const std::vector<std::string>& command) {
+// A run that prints its figures and quits by itself.
+Measured RunToEnd(const std::vector<std::string>& command) {
     Child child(command);
     Measured measured;
-    measured.startupMs = WaitForFirstPaint(child, "bench_panel latency");
+    measured.startupMs = WaitForFirstPaint(child, command[0] + " " + command[1]);
     const Clock::time_point deadline = Clock::now() + 10min;
     while (const auto line = child.ReadLine(deadline)) {
         char name[64];
@@ -257,8 +259,9 @@ int main(int argc, char** argv) {
     const Measured moving = RunSteady({panel, "moving"}, settings, true);
     const Measured rest = RunSteady({panel, "rest"}, settings, true);
     const Measured games = RunSteady({panel, "games"}, settings, true);
-    const Measured latency =
-        RunLatency({panel, "latency", std::to_string(settings.latencyChanges)});
+    const Measured latency = RunToEnd({panel, "latency", std::to_string(settings.latencyChanges)});
+    const Measured oneSet = RunToEnd({panel, "sets", "1"});
+    const Measured manySets = RunToEnd({panel, "sets", std::to_string(settings.manySets)});
 
     const double pollMs = static_cast<double>(bench::kPollPeriod.count());
     const double cpuSeconds = std::chrono::duration<double>(settings.cpuWindow).count();
@@ -279,10 +282,11 @@ int main(int argc, char** argv) {
     Row("CPU %, pedals at rest", rest.cpuPercent, "widget tree, unchanged", treeRest.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "nine sliders, unchanged",
         slidersRest.cpuPercent);
-    const auto figure = [&latency](const char* name) {
-        const auto found = latency.figures.find(name);
-        return found != latency.figures.end() ? found->second : -1.0;
+    const auto figureOf = [](const Measured& measured, const char* name) {
+        const auto found = measured.figures.find(name);
+        return found != measured.figures.end() ? found->second : -1.0;
     };
+    const auto figure = [&](const char* name) { return figureOf(latency, name); };
     for (const char* stage : {"held", "painted"}) {
         for (const char* statistic : {"p50", "p99", "max"}) {
             const std::string key = std::string(stage) + "_" + statistic;
@@ -302,7 +306,15 @@ int main(int argc, char** argv) {
         " s after start";
     Row(rssLabel.c_str(), rest.rssMiB, "bare frame", frameRss);
     Row(rssLabel.c_str(), rest.rssMiB, "widget tree, unchanged", treeRest.rssMiB);
+    const std::string manyLabel =
+        "longest GUI handler ms, " + std::to_string(settings.manySets) + " sets at start";
+    Row(manyLabel.c_str(), figureOf(manySets, "longest_handler_ms"), "one set at start",
+        figureOf(oneSet, "longest_handler_ms"));
     std::printf("\nChanges made %.0f, reached the slider %.0f, painted %.0f.\n", figure("changes"),
                 figure("changes_held"), figure("changes_painted"));
+    std::printf("%d sets at start: %.0f pages built in %.0f ms; handlers over 100 ms: %.0f (one "
+                "set: %.0f).\n",
+                settings.manySets, figureOf(manySets, "pages"), figureOf(manySets, "built_ms"),
+                figureOf(manySets, "handlers_over_100ms"), figureOf(oneSet, "handlers_over_100ms"));
     return 0;
 }

@@ -8,6 +8,9 @@
 //                                  130 ms; prints how long each change took to reach the
 //                                  throttle's slider (GetValue returns it) and its next paint,
 //                                  then quits
+//   bench_panel sets <count>       <count> pedal sets at start, pedals at rest; prints the
+//                                  longest handler the GUI thread ran from the start until every
+//                                  set's page was built, and how long that took, then quits
 // Prints "first-paint <ns>" when the pedal set page first shows.
 #include "app/MyApp.h"
 #include "bench/BenchProgram.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,21 +100,30 @@ double Percentile(std::vector<double> values, double fraction) {
 
 class BenchApp : public MyApp {
 public:
-    BenchApp(std::string mode, std::size_t changes)
-        : m_mode(std::move(mode)), m_schedule(m_mode == "latency" ? changes : 0), m_held(changes),
-          m_painted(changes) {}
+    BenchApp(std::string mode, std::size_t count)
+        : m_mode(std::move(mode)), m_schedule(m_mode == "latency" ? count : 0), m_held(count),
+          m_painted(count), m_sets(m_mode == "sets" ? count : 1) {}
 
     bool OnInit() override {
-        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "latency") {
-            std::fprintf(stderr, "bench_panel: moving, rest, games or latency <changes>\n");
+        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "latency" &&
+            m_mode != "sets") {
+            std::fprintf(stderr,
+                         "bench_panel: moving, rest, games, latency <changes> or sets <count>\n");
             return false;
         }
         // No error boxes: a bench must not stop on a modal dialog.
         wxLog::SetActiveTarget(new wxLogStderr);
-        const int controller = m_script->AddController(L"Bench pedal set", kPedalSetVidPid);
-        for (DWORD object : kPedalAxisObjects)
-            m_script->SetCalibration(controller, object, 1000, 32000, 64000);
-        m_script->SetAxesFunction(controller, AxesFunction());
+        m_started = Clock::now();
+        int controller = 0;
+        for (std::size_t set = 0; set < m_sets; ++set) {
+            controller =
+                m_script->AddController(set == 0 ? std::wstring(L"Bench pedal set")
+                                                 : L"Bench pedal set " + std::to_wstring(set),
+                                        kPedalSetVidPid);
+            for (DWORD object : kPedalAxisObjects)
+                m_script->SetCalibration(controller, object, 1000, 32000, 64000);
+            m_script->SetAxesFunction(controller, AxesFunction());
+        }
         // The Games tab reads the system about the set's node while it shows. /dev/null has no
         // axes, but every process has it open: the scan of the programs that have the node open
         // is as long as it can be.
@@ -138,10 +151,42 @@ public:
             m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { WatchLatency(frame); });
             m_timer.Start(10);
         }
+        if (m_mode == "sets") {
+            m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { WatchPagesBuilt(frame); });
+            m_timer.Start(10);
+        }
         return true;
     }
 
+    // Every handler the toolkit calls passes here: the longest is noted while pages are built.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                          wxEvent& event) const override {
+        if (m_mode != "sets" || m_pagesBuilt) {
+            MyApp::CallEventHandler(handler, functor, event);
+            return;
+        }
+        const Clock::time_point start = Clock::now();
+        MyApp::CallEventHandler(handler, functor, event);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        m_longestHandlerMs = std::max(m_longestHandlerMs, ms);
+        m_handlersOver100Ms += ms > 100.0 ? 1 : 0;
+    }
+
 private:
+    void WatchPagesBuilt(MainFrame* frame) {
+        if (frame->GetShownPedalPage() == nullptr || !frame->AllPagesBuilt())
+            return;
+        m_pagesBuilt = true;
+        m_timer.Stop();
+        bench::ReportFigure("pages", static_cast<double>(frame->GetDevicePages().size()));
+        bench::ReportFigure(
+            "built_ms",
+            std::chrono::duration<double, std::milli>(Clock::now() - m_started).count());
+        bench::ReportFigure("longest_handler_ms", m_longestHandlerMs);
+        bench::ReportFigure("handlers_over_100ms", static_cast<double>(m_handlersOver100Ms));
+        frame->Close(true);
+    }
+
     void ShowGamesTab(MainFrame* frame) {
         PedalSetTemplatePanel* page = frame->GetShownPedalPage();
         if (page == nullptr || !page->IsShownOnScreen())
@@ -244,6 +289,12 @@ private:
     std::vector<Clock::time_point> m_held;
     std::vector<Clock::time_point> m_painted;
     std::size_t m_unpainted = static_cast<std::size_t>(-1);
+    const std::size_t m_sets;
+    Clock::time_point m_started;
+    bool m_pagesBuilt = false;
+    // Written by CallEventHandler, which the toolkit declares const; GUI thread only.
+    mutable double m_longestHandlerMs = 0.0;
+    mutable std::size_t m_handlersOver100Ms = 0;
 };
 
 } // namespace
@@ -251,8 +302,8 @@ private:
 int main(int argc, char** argv) {
     wxSetAssertHandler(nullptr);
     const std::string mode = argc > 1 ? argv[1] : "";
-    const std::size_t changes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
-    wxApp::SetInstance(new BenchApp(mode, std::max<std::size_t>(changes, 1)));
+    const std::size_t number = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
+    wxApp::SetInstance(new BenchApp(mode, std::max<std::size_t>(number, 1)));
     int count = 1;
     char* arguments[] = {argv[0], nullptr};
     return wxEntry(count, arguments);

@@ -24,16 +24,19 @@ HWND nativeHandle(wxWindow* window) {
     return reinterpret_cast<HWND>(window->GetHandle());
 }
 
-// The page of one record in `book`; null for a kind without one.
+// The page of one record in `book`, a pedal set's given to `builder` to be built; null for a kind
+// without one.
 wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
-                        const DIHandlerThread::device& record) {
+                        PageBuilder& builder, const DIHandlerThread::device& record) {
     if (record.kind == DEVICE_KIND_NONE)
         return new NoDeviceTemplatePanel(book, thread);
     if (record.kind != DEVICE_KIND_PEDAL_SET)
         return nullptr;
-    auto* page = new PedalSetTemplatePanel(book, thread, record.id);
+    auto* page = new PedalSetTemplatePanel(book, thread, record.id,
+                                           PedalSetTemplatePanel::Building::InParts);
     page->UseKeeper(keeper);
     page->SetUnplugged(!record.attached);
+    builder.Add(page);
     return page;
 }
 } // namespace
@@ -41,7 +44,9 @@ wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeep
 MainFrame::MainFrame(MainFrameDependencies dependencies)
     : wxFrame(nullptr, wxID_ANY, brenvik::kWindowTitle, wxDefaultPosition, wxSize(700, 500), kStyle,
               "frame"),
-      m_keeper(std::move(dependencies.keeper)) {
+      m_keeper(std::move(dependencies.keeper)),
+      m_pageBuilder([this] { return ShownPedalPage(); },
+                    [this](PedalSetTemplatePanel& page) { OnPageBuilt(page); }) {
     SetIcons(AppIcons());
     StartDIHandlerThread(dependencies.makeDeviceThread);
 
@@ -79,6 +84,7 @@ MainFrame::~MainFrame() {
     // go next, while the thread object they unregister from still exists.
     if (m_thread)
         m_thread->Stop();
+    m_pageBuilder.Clear();
     if (m_book != nullptr)
         m_book->DeleteAllPages();
     m_devicePages.clear();
@@ -94,10 +100,12 @@ void MainFrame::StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread
 }
 
 void MainFrame::RebuildPages() {
+    m_pageBuilder.Clear();
     m_book->DeleteAllPages();
     m_devicePages.clear();
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
-        if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record))
+        if (wxWindow* page =
+                newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record))
             m_devicePages.emplace_back(record.id, page);
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
@@ -118,6 +126,19 @@ void MainFrame::FitClientToLayout() {
     if (size != m_fittedClientSize)
         CentreOnScreen(wxBOTH);
     m_fittedClientSize = size;
+}
+
+// Pages of one kind are alike: the window grows only for one that needs more than it has (a longer
+// set name), measured alone rather than the whole book again.
+void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
+    const wxSize needed = page.GetBestSize();
+    const wxSize has = m_book->GetClientSize();
+    if (needed.x > has.x || needed.y > has.y)
+        FitClientToLayout();
+    else
+        m_book->Layout();
+    if (&page == ShownPedalPage())
+        UpdateSaveItem();
 }
 
 void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
@@ -186,8 +207,8 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
     for (const auto& entry : m_devicePages)
         if (entry.first == record.id)
             return; // the pages were built after it came
-    const bool noneForWantOfSets = GetShownPedalPage() == nullptr && !AnySetAttached();
-    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), record);
+    const bool noneForWantOfSets = ShownPedalPage() == nullptr && !AnySetAttached();
+    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record);
     if (page == nullptr)
         return;
     m_devicePages.emplace_back(record.id, page);
@@ -228,9 +249,14 @@ bool MainFrame::AnySetAttached() const {
 
 void MainFrame::OnIgnoredThreadEvent(wxThreadEvent&) {}
 
-PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
+PedalSetTemplatePanel* MainFrame::ShownPedalPage() const {
     return m_book != nullptr ? dynamic_cast<PedalSetTemplatePanel*>(m_book->GetCurrentPage())
                              : nullptr;
+}
+
+PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
+    PedalSetTemplatePanel* page = ShownPedalPage();
+    return page != nullptr && page->IsBuilt() ? page : nullptr;
 }
 
 // Save writes to the set: there is nothing to write to while it is unplugged.

@@ -5,6 +5,7 @@
 #include "device/DeviceSeams.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
+#include "ui/PageBuilder.h"
 
 #include <wx/frame.h>
 
@@ -49,8 +50,11 @@ public:
     wxSimplebook* GetBook() const { return m_book; }
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
 
-    // The pedal set page on show; null while the "None" page shows.
+    // The pedal set page on show, once it is built; null while the "None" page shows.
     PedalSetTemplatePanel* GetShownPedalPage() const;
+    // Whether every page has been built. Pages of sets are built a part per turn of the event
+    // loop, the one on show first, so that the window answers while many are built.
+    bool AllPagesBuilt() const { return m_pageBuilder.Done(); }
     // File > Save: the shown page's raw fields go to its set, and where the system does not keep
     // calibrations itself, what the set holds is kept on this computer, once the set took every
     // axis.
@@ -66,6 +70,10 @@ private:
     void StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread);
     void RebuildPages();
     void FitClientToLayout();
+    // The page on show, built or not.
+    PedalSetTemplatePanel* ShownPedalPage() const;
+    // A page has its last part: the window grows for it if need be, and its menu items follow it.
+    void OnPageBuilt(PedalSetTemplatePanel& page);
 
     // The Devices menu: its items, the item shown checked and selected on the thread, and the
     // user's choice of one.
@@ -93,6 +101,7 @@ private:
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
     int m_chosenId = wxID_NONE;                  // the Devices item checked last
     wxSimplebook* m_book = nullptr;
+    PageBuilder m_pageBuilder;
     wxSize m_fittedClientSize;   // the layout's size, last given to the client area
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
 };

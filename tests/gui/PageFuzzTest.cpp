@@ -250,10 +250,13 @@ private:
         SetDirectInputCreateFunction({});
     }
 
-    // What the action set off, the questions it asked and what they led to.
-    static void Settle() {
+    // What the action set off, the questions it asked and what they led to; and the pages of
+    // sets found meanwhile, which are built in turns of their own.
+    void Settle() const {
         for (int i = 0; i < 3; ++i)
             wxTheApp->ProcessPendingEvents();
+        if (!m_frame->AllPagesBuilt())
+            PumpUntil([this] { return m_frame->AllPagesBuilt(); });
     }
 
     static void Press(wxButton* button) {

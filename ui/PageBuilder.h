@@ -1,0 +1,43 @@
+// Builds pedal set pages a part at a time, one part per turn of the event loop, so that the
+// window answers (paints, takes keys and clicks, follows the pedals) while many sets' pages are
+// built: the page on show first, then the others in the order they were added.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <vector>
+
+class PedalSetTemplatePanel;
+
+class PageBuilder : public wxEvtHandler {
+public:
+    // `shown` tells which page is on show (null for none): each turn builds a part of it while
+    // it has parts left. `built` is called when a page has its last part.
+    using ShownPage = std::function<PedalSetTemplatePanel*()>;
+    using PageBuilt = std::function<void(PedalSetTemplatePanel&)>;
+    PageBuilder(ShownPage shown, PageBuilt built);
+    ~PageBuilder() override;
+
+    PageBuilder(const PageBuilder&) = delete;
+    PageBuilder& operator=(const PageBuilder&) = delete;
+
+    // A page made in parts, to be built.
+    void Add(PedalSetTemplatePanel* page);
+    // The pages are about to be destroyed: none is built any further.
+    void Clear();
+    bool Done() const { return m_pending.empty(); }
+
+private:
+    void Schedule();
+    void OnTurn(wxTimerEvent& event);
+
+    ShownPage m_shown;
+    PageBuilt m_built;
+    std::vector<PedalSetTemplatePanel*> m_pending; // not owned: the book's
+    // A timer, not a queued call: the toolkit runs every queued call before it returns to the
+    // system's event loop, so a chain of them would build every part in one go; a timer's turn
+    // comes after what the system has for the window (input, paints).
+    wxTimer m_turn;
+};
