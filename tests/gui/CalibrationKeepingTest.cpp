@@ -84,7 +84,9 @@ protected:
         frame = new MainFrame(TestFrameDependencies(makeKeeper));
         frame->Show();
         ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
-        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
+        // Every set's page, built a part per turn.
+        ASSERT_TRUE(PumpUntil(
+            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
     }
 
     PedalSetTemplatePanel* Page(std::size_t position = 1) const {

@@ -236,7 +236,9 @@ protected:
     void OpenFrame() {
         frame = new MainFrame(TestFrameDependencies(FakeKeepers(keeper)));
         frame->Show();
-        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
+        // Every set's page, built a part per turn.
+        ASSERT_TRUE(PumpUntil(
+            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
     }
 
     Page* PageAt(std::size_t position) const {

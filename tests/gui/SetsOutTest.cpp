@@ -205,7 +205,9 @@ protected:
         frame = new MainFrame(std::move(dependencies));
         frame->Show();
         thread->Discover();
-        ASSERT_TRUE(PumpUntil([this] { return frame->GetShownPedalPage() != nullptr; }));
+        // Every set's page, built a part per turn.
+        ASSERT_TRUE(PumpUntil(
+            [this] { return frame->GetShownPedalPage() != nullptr && frame->AllPagesBuilt(); }));
     }
 
     Page* PageAt(std::size_t position) const {
