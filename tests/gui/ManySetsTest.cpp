@@ -6,6 +6,7 @@
 #include "support/FrameActions.h"
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
+#include "support/PageControls.h"
 #include "support/SteppedThread.h"
 #include "ui/MainFrame.h"
 #include "ui/MainMenuBar.h"
@@ -84,8 +85,9 @@ TEST_F(ManySetsTest, PagesAreBuiltInPartsTheShownOneFirst) {
     // The shown page follows its set while the others are still being built.
     script->SetState(controllers.front(), 0, 0, 23456);
     thread->pollOnce();
-    ASSERT_TRUE(PumpUntil(
-        [&] { return frame->GetShownPedalPage()->m_throttleAxisSlider->GetValue() == 23456; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return frame->GetShownPedalPage()->Tab(Throttle()).axisSlider()->GetValue() == 23456;
+    }));
     EXPECT_FALSE(frame->AllPagesBuilt());
 
     // A set chosen before its page was built has its page built next.
@@ -103,7 +105,7 @@ TEST_F(ManySetsTest, PagesAreBuiltInPartsTheShownOneFirst) {
         const auto* page = dynamic_cast<const Page*>(pages[position].second);
         ASSERT_NE(page, nullptr) << position;
         EXPECT_EQ(page->GetDeviceId(), thread->IdAt(position));
-        EXPECT_EQ(page->m_throttleMinText->GetValue(), std::to_string(position - 1));
+        EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), std::to_string(position - 1));
     }
 }
 
