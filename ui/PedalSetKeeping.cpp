@@ -43,7 +43,8 @@ void PedalSetTemplatePanel::UseKeeper(CalibrationKeeper* keeper) {
         if (!details.node.empty())
             m_keptVidPid = details.vidPid;
     }
-    m_keptStatusText->Show(CanKeepCalibration());
+    if (m_keptStatusText != nullptr)
+        m_keptStatusText->Show(CanKeepCalibration());
     UpdateKeptStatus();
 }
 

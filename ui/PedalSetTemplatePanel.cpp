@@ -21,11 +21,12 @@
 
 namespace {
 
-// The parts of a page built in parts: the three pedal tabs, the Calibration tab, the Games tab,
-// then loading the set's calibration.
+// The parts of a page built in parts: the header and the notebook, the three pedal tabs, the
+// Calibration tab, the Games tab, then loading the set's calibration.
+constexpr std::size_t kHeaderPart = 0;
 constexpr std::size_t kPedalTabParts = 3;
-constexpr std::size_t kCalibrationPart = 3;
-constexpr std::size_t kGamesPart = 4;
+constexpr std::size_t kCalibrationPart = kHeaderPart + 1 + kPedalTabParts;
+constexpr std::size_t kGamesPart = kCalibrationPart + 1;
 
 } // namespace
 
@@ -36,26 +37,9 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    SetSizer(sizer);
-    BuildHeader(sizer);
-    m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-    m_pages->SetName("pages");
-    sizer->Add(m_pages, 1, wxEXPAND | wxALL, PageBorder());
-
+    SetSizer(new wxBoxSizer(wxVERTICAL));
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
-    // Opened once the click's handler has returned, so that an assistive tool that pressed the
-    // button can reach the dialog.
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            question::AskAfter(*this, [this] {
-                ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
-            });
-        },
-        m_infoButton->GetId());
     m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
-    m_deviceNameText->SetLabel(m_deviceName);
 
     if (building == Building::Whole)
         while (BuildNextPart()) {
@@ -72,8 +56,10 @@ bool PedalSetTemplatePanel::BuildNextPart() {
     if (m_built)
         return false;
     const std::size_t part = m_partsBuilt++;
-    if (part < kPedalTabParts)
-        BuildPedalTab(Pedal::All().at(part));
+    if (part == kHeaderPart)
+        BuildHeader();
+    else if (part < kCalibrationPart)
+        BuildPedalTab(Pedal::All().at(part - kHeaderPart - 1));
     else if (part == kCalibrationPart)
         BuildCalibrationTab();
     else if (part == kGamesPart)
@@ -83,7 +69,8 @@ bool PedalSetTemplatePanel::BuildNextPart() {
     return !m_built;
 }
 
-void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
+void PedalSetTemplatePanel::BuildHeader() {
+    wxSizer* pageSizer = GetSizer();
     const int border = PageBorder();
     m_headerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     pageSizer->Add(m_headerPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
@@ -114,8 +101,25 @@ void PedalSetTemplatePanel::BuildHeader(wxBoxSizer* pageSizer) {
     // Whether the set's calibration is kept on this computer; shown only where it can be.
     m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
     m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
-    m_keptStatusText->Hide();
+    m_keptStatusText->Show(CanKeepCalibration());
     sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    m_deviceNameText->SetLabel(m_deviceName);
+    m_unpluggedText->Show(m_unplugged);
+
+    // Opened once the click's handler has returned, so that an assistive tool that pressed the
+    // button can reach the dialog.
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            question::AskAfter(*this, [this] {
+                ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
+            });
+        },
+        m_infoButton->GetId());
+
+    m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_pages->SetName("pages");
+    pageSizer->Add(m_pages, 1, wxEXPAND | wxALL, border);
 }
 
 // The Settings tab is added to the page's notebook with its last pedal tab.
@@ -535,8 +539,10 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
         else
             m_locks.Unlock(ControlLocks::Reason::Unplugged);
     }
-    m_unpluggedText->Show(unplugged);
-    m_headerPanel->Layout();
+    if (m_headerPanel != nullptr) {
+        m_unpluggedText->Show(unplugged);
+        m_headerPanel->Layout();
+    }
     if (m_built)
         m_gamesTab->FollowSet();
     TakeKeptCalibrationHeldBack();

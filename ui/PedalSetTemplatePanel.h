@@ -133,7 +133,7 @@ public:
 
 private:
     // Building.
-    void BuildHeader(wxBoxSizer* pageSizer);
+    void BuildHeader();
     void BuildPedalTab(const Pedal& pedal);
     void BuildCalibrationTab();
     void BuildGamesTab();

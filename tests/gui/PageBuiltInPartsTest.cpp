@@ -75,12 +75,17 @@ TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
         Page* inParts = OpenPage(position, Page::Building::InParts);
 
         EXPECT_FALSE(inParts->IsBuilt());
-        EXPECT_EQ(inParts->DeviceNameText()->GetLabel(), whole->DeviceNameText()->GetLabel());
-        EXPECT_EQ(inParts->Pages()->GetPageCount(), 0u) << "the shell's notebook is empty";
-        EXPECT_EQ(script->Count(DiCall::GetCalibration), 0) << "the shell reads no calibration";
+        EXPECT_EQ(inParts->GetChildren().size(), 0u) << "the shell holds no control";
+        EXPECT_EQ(inParts->GetDeviceName(), whole->GetDeviceName());
         EXPECT_FALSE(inParts->HasUnwrittenValues());
         EXPECT_FALSE(inParts->IsCalibrating());
 
+        // The header and the notebook first, still empty.
+        EXPECT_TRUE(inParts->BuildNextPart());
+        EXPECT_EQ(inParts->DeviceNameText()->GetLabel(), whole->DeviceNameText()->GetLabel());
+        EXPECT_EQ(inParts->Pages()->GetPageCount(), 0u);
+        EXPECT_EQ(script->Count(DiCall::GetCalibration), 0)
+            << "no calibration read before the load";
         // Each pedal tab, the Calibration tab, the Games tab, the loading.
         EXPECT_EQ(BuildParts(inParts), 6);
 
@@ -95,8 +100,8 @@ TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
     EXPECT_TRUE(TestLog().Messages().empty());
 }
 
-// Unplugged while only its shell stands, the page says so at once and, once built, leaves every
-// control that needs the set disabled until the set is back.
+// Unplugged while only its shell stands, the page says so in its header, its first part, and,
+// once built, leaves every control that needs the set disabled until the set is back.
 TEST_F(PageBuiltInPartsTest, PlugStateToldWhileUnbuiltIsApplied) {
     AddPedalSet(L"PX7");
     Page* page = OpenPage(1, Page::Building::InParts);
@@ -104,6 +109,8 @@ TEST_F(PageBuiltInPartsTest, PlugStateToldWhileUnbuiltIsApplied) {
     page->SetUnplugged(true);
 
     EXPECT_TRUE(page->IsUnplugged());
+    // The header, its first part, says so.
+    ASSERT_TRUE(page->BuildNextPart());
     EXPECT_TRUE(page->UnpluggedLabel()->IsShown());
     BuildParts(page);
     for (wxWindow* control : SetControlsOf(page))
