@@ -223,7 +223,7 @@ private:
             PedalSetTemplatePanel* page = frame->GetShownPedalPage();
             if (page == nullptr || !page->IsShownOnScreen())
                 return;
-            m_slider = page->Tab(Pedal::All()[0]).axisSlider();
+            m_slider = page->Tab(Pedal::All()[0]).AxisSlider();
             g_signal_connect_after(m_slider->m_scale, "value-changed", G_CALLBACK(OnValueChanged),
                                    this);
             g_signal_connect_after(m_slider->m_scale, "draw", G_CALLBACK(OnDraw), this);

@@ -21,9 +21,9 @@
 
 #include "device/DeviceEvents.h"
 #include "device/DeviceRecord.h"
-#include "device/dinput/PedalSet.h"
 #include "device/dinput/DeviceNodeChanges.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/PedalSet.h"
 
 #include <wx/event.h>
 #include <wx/thread.h>

@@ -3,8 +3,8 @@
 // axis is pedal_set::AxisCalibration.
 #pragma once
 
-#include "device/dinput/PedalSet.h"
 #include "device/dinput/DirectInput.h"
+#include "device/dinput/PedalSet.h"
 
 #include <string>
 

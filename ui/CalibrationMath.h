@@ -2,8 +2,8 @@
 // force and raw steps, and the wizard's captures. Plain functions, no toolkit.
 #pragma once
 
-#include "device/dinput/PedalSet.h"
 #include "device/dinput/AxisRange.h"
+#include "device/dinput/PedalSet.h"
 
 #include <cstdint>
 #include <optional>

@@ -234,7 +234,7 @@ void CalibrationWizard::CaptureRest(const Pedal& pedal) {
         return;
     }
     const auto axis = static_cast<std::size_t>(pedal.axis);
-    const int sample = restStep(pedal).slider->GetValue();
+    const int sample = RestStep(pedal).slider->GetValue();
     m_samples.at(axis).rest = sample;
     m_captures.at(axis).min = calibration::CaptureRest(sample);
     m_book->ChangeSelection(RestPageOf(pedal.Index()) + 1);
@@ -243,7 +243,7 @@ void CalibrationWizard::CaptureRest(const Pedal& pedal) {
 // Max and centre of a full press; the centre lies halfway from the rest capture.
 void CalibrationWizard::RecordPush(const Pedal& pedal) {
     const auto axis = static_cast<std::size_t>(pedal.axis);
-    const int sample = pushStep(pedal).slider->GetValue();
+    const int sample = PushStep(pedal).slider->GetValue();
     m_samples.at(axis).push = sample;
     pedal_set::AxisCalibration& capture = m_captures.at(axis);
     const std::uint16_t max = calibration::CapturePush(sample);

@@ -65,14 +65,14 @@ public:
         wxButton* cancel = nullptr;
     };
 
-    wxSimplebook* book() const { return m_book; }
-    wxPanel* startPage() const { return m_startPage; }
-    wxStaticText* startText() const { return m_startText; }
-    wxButton* startButton() const { return m_startButton; }
-    const Step& restStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).rest; }
-    const Step& pushStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).push; }
+    wxSimplebook* Book() const { return m_book; }
+    wxPanel* StartPage() const { return m_startPage; }
+    wxStaticText* StartText() const { return m_startText; }
+    wxButton* StartButton() const { return m_startButton; }
+    const Step& RestStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).rest; }
+    const Step& PushStep(const Pedal& pedal) const { return m_steps.at(pedal.Index()).push; }
     // The last pedal's push page's "Finish calibration".
-    wxButton* finishButton() const { return m_steps.back().push.next; }
+    wxButton* FinishButton() const { return m_steps.back().push.next; }
 
     // Whether a step page shows.
     bool IsCalibrating() const;

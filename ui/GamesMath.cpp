@@ -1,7 +1,7 @@
 #include "ui/GamesMath.h"
 
-#include "device/dinput/PedalSet.h"
 #include "device/dinput/AxisRange.h"
+#include "device/dinput/PedalSet.h"
 
 #include <algorithm>
 #include <cmath>

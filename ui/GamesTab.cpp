@@ -1,8 +1,8 @@
 #include "ui/GamesTab.h"
 
 #include "device/DIHandlerThread.h"
-#include "device/dinput/PedalSet.h"
 #include "device/dinput/AxisRange.h"
+#include "device/dinput/PedalSet.h"
 #include "device/dinput/SimulatedPedalSet.h"
 #include "ui/Accessibility.h"
 #include "ui/PageStyle.h"

@@ -120,6 +120,11 @@ void PedalSetTemplatePanel::BuildHeader() {
     m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_pages->SetName("pages");
     pageSizer->Add(m_pages, 1, wxEXPAND | wxALL, border);
+    // Hidden until the page is whole: a page still missing parts would be laid out in a window
+    // sized before it knew what the page needs (a larger font, a scaled screen), squeezing its
+    // controls for a moment.
+    m_headerPanel->Hide();
+    m_pages->Hide();
 }
 
 // The Settings tab is added to the page's notebook with its last pedal tab.
@@ -185,6 +190,9 @@ void PedalSetTemplatePanel::FinishBuilding() {
     ChooseInitialTab();
     if (m_unplugged)
         m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+    m_headerPanel->Show();
+    m_pages->Show();
+    Layout();
 }
 
 namespace {
@@ -213,52 +221,52 @@ void PointAtStep(const CalibrationWizard::Step& step, wxPanel*& page, wxStaticBi
 
 // The page's named members point at what the tabs built.
 void PedalSetTemplatePanel::PointAtPedalTabControls(PedalTab& tab) {
-    switch (tab.pedal().axis) {
+    switch (tab.GetPedal().axis) {
     case calibration::kThrottleAxis:
         m_throttlePage = &tab;
-        PointAtRow(tab.bottom(), m_throttleBottomLabel, m_throttleBottomMinus, m_throttleBottomText,
+        PointAtRow(tab.Bottom(), m_throttleBottomLabel, m_throttleBottomMinus, m_throttleBottomText,
                    m_throttleBottomPlus);
-        PointAtRow(tab.top(), m_throttleTopLabel, m_throttleTopMinus, m_throttleTopText,
+        PointAtRow(tab.Top(), m_throttleTopLabel, m_throttleTopMinus, m_throttleTopText,
                    m_throttleTopPlus);
-        PointAtRow(tab.min(), m_throttleMinLabel, m_throttleMinMinus, m_throttleMinText,
+        PointAtRow(tab.Min(), m_throttleMinLabel, m_throttleMinMinus, m_throttleMinText,
                    m_throttleMinPlus);
-        PointAtRow(tab.center(), m_throttleCenterLabel, m_throttleCenterMinus, m_throttleCenterText,
+        PointAtRow(tab.Center(), m_throttleCenterLabel, m_throttleCenterMinus, m_throttleCenterText,
                    m_throttleCenterPlus);
-        PointAtRow(tab.max(), m_throttleMaxLabel, m_throttleMaxMinus, m_throttleMaxText,
+        PointAtRow(tab.Max(), m_throttleMaxLabel, m_throttleMaxMinus, m_throttleMaxText,
                    m_throttleMaxPlus);
-        m_throttleAxisSlider = tab.axisSlider();
-        m_throttleRawCheck = tab.rawCheck();
-        m_throttleResetButton = tab.resetButton();
+        m_throttleAxisSlider = tab.AxisSlider();
+        m_throttleRawCheck = tab.RawCheck();
+        m_throttleResetButton = tab.ResetButton();
         break;
     case calibration::kBrakeAxis:
         m_brakePage = &tab;
-        PointAtRow(tab.bottom(), m_brakeBottomLabel, m_brakeBottomMinus, m_brakeBottomText,
+        PointAtRow(tab.Bottom(), m_brakeBottomLabel, m_brakeBottomMinus, m_brakeBottomText,
                    m_brakeBottomPlus);
-        m_brakeSeparator = tab.separator();
-        m_loadcellLabel = tab.loadcellLabel();
-        m_loadcellChoice = tab.loadcellChoice();
-        PointAtRow(tab.force(), m_brakeForceLabel, m_brakeForceMinus, m_brakeForceText,
+        m_brakeSeparator = tab.Separator();
+        m_loadcellLabel = tab.LoadcellLabel();
+        m_loadcellChoice = tab.LoadcellChoice();
+        PointAtRow(tab.Force(), m_brakeForceLabel, m_brakeForceMinus, m_brakeForceText,
                    m_brakeForcePlus);
-        PointAtRow(tab.min(), m_brakeMinLabel, m_brakeMinMinus, m_brakeMinText, m_brakeMinPlus);
-        PointAtRow(tab.center(), m_brakeCenterLabel, m_brakeCenterMinus, m_brakeCenterText,
+        PointAtRow(tab.Min(), m_brakeMinLabel, m_brakeMinMinus, m_brakeMinText, m_brakeMinPlus);
+        PointAtRow(tab.Center(), m_brakeCenterLabel, m_brakeCenterMinus, m_brakeCenterText,
                    m_brakeCenterPlus);
-        PointAtRow(tab.max(), m_brakeMaxLabel, m_brakeMaxMinus, m_brakeMaxText, m_brakeMaxPlus);
-        m_brakeAxisSlider = tab.axisSlider();
-        m_brakeRawCheck = tab.rawCheck();
-        m_brakeResetButton = tab.resetButton();
+        PointAtRow(tab.Max(), m_brakeMaxLabel, m_brakeMaxMinus, m_brakeMaxText, m_brakeMaxPlus);
+        m_brakeAxisSlider = tab.AxisSlider();
+        m_brakeRawCheck = tab.RawCheck();
+        m_brakeResetButton = tab.ResetButton();
         break;
     case calibration::kClutchAxis:
         m_clutchPage = &tab;
-        PointAtRow(tab.bottom(), m_clutchBottomLabel, m_clutchBottomMinus, m_clutchBottomText,
+        PointAtRow(tab.Bottom(), m_clutchBottomLabel, m_clutchBottomMinus, m_clutchBottomText,
                    m_clutchBottomPlus);
-        PointAtRow(tab.top(), m_clutchTopLabel, m_clutchTopMinus, m_clutchTopText, m_clutchTopPlus);
-        PointAtRow(tab.min(), m_clutchMinLabel, m_clutchMinMinus, m_clutchMinText, m_clutchMinPlus);
-        PointAtRow(tab.center(), m_clutchCenterLabel, m_clutchCenterMinus, m_clutchCenterText,
+        PointAtRow(tab.Top(), m_clutchTopLabel, m_clutchTopMinus, m_clutchTopText, m_clutchTopPlus);
+        PointAtRow(tab.Min(), m_clutchMinLabel, m_clutchMinMinus, m_clutchMinText, m_clutchMinPlus);
+        PointAtRow(tab.Center(), m_clutchCenterLabel, m_clutchCenterMinus, m_clutchCenterText,
                    m_clutchCenterPlus);
-        PointAtRow(tab.max(), m_clutchMaxLabel, m_clutchMaxMinus, m_clutchMaxText, m_clutchMaxPlus);
-        m_clutchAxisSlider = tab.axisSlider();
-        m_clutchRawCheck = tab.rawCheck();
-        m_clutchResetButton = tab.resetButton();
+        PointAtRow(tab.Max(), m_clutchMaxLabel, m_clutchMaxMinus, m_clutchMaxText, m_clutchMaxPlus);
+        m_clutchAxisSlider = tab.AxisSlider();
+        m_clutchRawCheck = tab.RawCheck();
+        m_clutchResetButton = tab.ResetButton();
         break;
     default:
         wxFAIL_MSG("a pedal on an axis the set does not have");
@@ -268,27 +276,27 @@ void PedalSetTemplatePanel::PointAtPedalTabControls(PedalTab& tab) {
 void PedalSetTemplatePanel::PointAtWizardControls() {
     const CalibrationWizard& wizard = *m_wizard;
     m_calibrationPage = m_wizard;
-    m_calibrationPages = wizard.book();
-    m_calibrationStartPage = wizard.startPage();
-    m_calibrationStartText = wizard.startText();
-    m_startCalibrationButton = wizard.startButton();
+    m_calibrationPages = wizard.Book();
+    m_calibrationStartPage = wizard.StartPage();
+    m_calibrationStartText = wizard.StartText();
+    m_startCalibrationButton = wizard.StartButton();
     const Pedal& throttle = Pedal::All()[0];
     const Pedal& brake = Pedal::All()[1];
     const Pedal& clutch = Pedal::All()[2];
     wxButton* noBack = nullptr; // the first page has none
-    PointAtStep(wizard.restStep(throttle), m_throttleRestPage, m_throttleRestImage,
+    PointAtStep(wizard.RestStep(throttle), m_throttleRestPage, m_throttleRestImage,
                 m_throttleRestSlider, m_throttleRestText, noBack, m_throttleRestNext,
                 m_throttleRestCancel);
-    PointAtStep(wizard.pushStep(throttle), m_throttlePushPage, m_throttlePushImage,
+    PointAtStep(wizard.PushStep(throttle), m_throttlePushPage, m_throttlePushImage,
                 m_throttlePushSlider, m_throttlePushText, m_throttlePushBack, m_throttlePushNext,
                 m_throttlePushCancel);
-    PointAtStep(wizard.restStep(brake), m_brakeRestPage, m_brakeRestImage, m_brakeRestSlider,
+    PointAtStep(wizard.RestStep(brake), m_brakeRestPage, m_brakeRestImage, m_brakeRestSlider,
                 m_brakeRestText, m_brakeRestBack, m_brakeRestNext, m_brakeRestCancel);
-    PointAtStep(wizard.pushStep(brake), m_brakePushPage, m_brakePushImage, m_brakePushSlider,
+    PointAtStep(wizard.PushStep(brake), m_brakePushPage, m_brakePushImage, m_brakePushSlider,
                 m_brakePushText, m_brakePushBack, m_brakePushNext, m_brakePushCancel);
-    PointAtStep(wizard.restStep(clutch), m_clutchRestPage, m_clutchRestImage, m_clutchRestSlider,
+    PointAtStep(wizard.RestStep(clutch), m_clutchRestPage, m_clutchRestImage, m_clutchRestSlider,
                 m_clutchRestText, m_clutchRestBack, m_clutchRestNext, m_clutchRestCancel);
-    PointAtStep(wizard.pushStep(clutch), m_clutchPushPage, m_clutchPushImage, m_clutchPushSlider,
+    PointAtStep(wizard.PushStep(clutch), m_clutchPushPage, m_clutchPushImage, m_clutchPushSlider,
                 m_clutchPushText, m_clutchPushBack, m_finishCalibrationButton, m_clutchPushCancel);
 }
 
@@ -505,7 +513,7 @@ std::optional<pedal_set::AxisCalibration> PedalSetTemplatePanel::Held(int axis) 
 
 bool PedalSetTemplatePanel::IsRaw(int axis) const {
     const Pedal* pedal = Pedal::OfAxis(axis);
-    return m_built && pedal != nullptr && Tab(*pedal).rawCheck()->GetValue();
+    return m_built && pedal != nullptr && Tab(*pedal).RawCheck()->GetValue();
 }
 
 // Nothing while the set is out.

@@ -53,21 +53,21 @@ public:
         wxButton* plus = nullptr;
     };
 
-    const Pedal& pedal() const { return m_pedal; }
-    const Row& bottom() const { return m_bottom; }
+    const Pedal& GetPedal() const { return m_pedal; }
+    const Row& Bottom() const { return m_bottom; }
     // The top dead zone; the braking force on the brake.
-    const Row& top() const { return m_top; }
-    const Row& force() const { return m_top; }
-    const Row& min() const { return m_min; }
-    const Row& center() const { return m_center; }
-    const Row& max() const { return m_max; }
-    wxSlider* axisSlider() const { return m_axisSlider; }
-    wxCheckBox* rawCheck() const { return m_rawCheck; }
-    wxButton* resetButton() const { return m_resetButton; }
+    const Row& Top() const { return m_top; }
+    const Row& Force() const { return m_top; }
+    const Row& Min() const { return m_min; }
+    const Row& Center() const { return m_center; }
+    const Row& Max() const { return m_max; }
+    wxSlider* AxisSlider() const { return m_axisSlider; }
+    wxCheckBox* RawCheck() const { return m_rawCheck; }
+    wxButton* ResetButton() const { return m_resetButton; }
     // The load-cell items; null on a tab without them.
-    wxStaticLine* separator() const { return m_separator; }
-    wxStaticText* loadcellLabel() const { return m_loadcellLabel; }
-    wxChoice* loadcellChoice() const { return m_loadcellChoice; }
+    wxStaticLine* Separator() const { return m_separator; }
+    wxStaticText* LoadcellLabel() const { return m_loadcellLabel; }
+    wxChoice* LoadcellChoice() const { return m_loadcellChoice; }
 
     // The dead zones and raw settings: the page makes every tab's as wide as the widest, so that
     // the Axis group stands in the same place on each.

@@ -140,7 +140,7 @@ TEST_F(KeepingTest, TheHeaderSaysWhetherTheSetsCalibrationIsKept) {
     EXPECT_GT(status.GetLeft(), Page(1)->DeviceNameText()->GetRect().GetRight());
 
     // A write changes what the set holds: no longer what is kept.
-    Page(1)->Tab(Throttle()).min().text->SetValue("100");
+    Page(1)->Tab(Throttle()).Min().text->SetValue("100");
     Page(1)->WriteCalibration();
     EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kNotKept);
     EXPECT_TRUE(keeper->requests.empty()) << "a write alone keeps nothing";
@@ -162,8 +162,8 @@ TEST_F(KeepingTest, SaveKeepsWhatTheSetHoldsAndSaysSoOnceKept) {
     OpenFrame();
     PedalSetTemplatePanel* page = Page();
     EXPECT_EQ(page->KeptStatusText()->GetLabel(), kNotKept);
-    page->Tab(Throttle()).min().text->SetValue("1234");
-    page->Tab(Clutch()).center().text->SetValue("-5");
+    page->Tab(Throttle()).Min().text->SetValue("1234");
+    page->Tab(Clutch()).Center().text->SetValue("-5");
 
     Save();
 
@@ -384,7 +384,7 @@ TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {
     AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
     AddKernelSet(L"PX7 B", kVidPid22D2, L"/dev/input/event6");
     OpenFrame();
-    Page(1)->Tab(Throttle()).min().text->SetValue("77");
+    Page(1)->Tab(Throttle()).Min().text->SetValue("77");
     Page(1)->WriteCalibration();
 
     ChooseDeviceItem(*frame, frame->GetDevicePages().at(2).first);

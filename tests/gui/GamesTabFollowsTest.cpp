@@ -177,9 +177,9 @@ TEST_F(GamesTabFollowsTest, AfterASwappedReplugTheTabReadsItsOwnSet) {
     EXPECT_EQ(wrong, "");
 
     // What the page writes reaches the same set the tab reads.
-    wxCommandEvent press(wxEVT_BUTTON, page->Tab(Throttle()).max().minus->GetId());
-    press.SetEventObject(page->Tab(Throttle()).max().minus);
-    page->Tab(Throttle()).max().minus->ProcessWindowEvent(press);
+    wxCommandEvent press(wxEVT_BUTTON, page->Tab(Throttle()).Max().minus->GetId());
+    press.SetEventObject(page->Tab(Throttle()).Max().minus);
+    page->Tab(Throttle()).Max().minus->ProcessWindowEvent(press);
     kernel->Change([](FakeEvdevSystem& k) {
         EXPECT_EQ(k.NodeOf("event6").axes[0x05].maximum, 65534) << "A, at event6";
         EXPECT_EQ(k.NodeOf("event5").axes[0x05].maximum, 65535) << "B untouched";

@@ -69,7 +69,7 @@ TEST_F(PedalPageTest, WithoutAKernelDeviceTheTabShowsThisProgramsViewOnly) {
     EXPECT_EQ(Label(tab->m_texts[kThrottle].raw), "1500");
     EXPECT_EQ(Label(tab->m_texts[kThrottle].program), "16384");
 
-    Tick(page->Tab(Throttle()).rawCheck(), true);
+    Tick(page->Tab(Throttle()).RawCheck(), true);
     script->SetState(controller, 0, 0, 4000);
     thread.pollOnce();
     thread.pollOnce();
@@ -239,7 +239,7 @@ TEST_F(GamesTabTest, ProgramsWithTheSetOpenAndWhetherTheyReadTheOldLimits) {
     EXPECT_TRUE(ChecksInclude(tab, "supertuxkart (process 4242) has the pedal set open."));
 
     // The page writes a new calibration 150 s after boot; a program started since then reads it.
-    PressAndHandle(page->Tab(Throttle()).min().plus);
+    PressAndHandle(page->Tab(Throttle()).Min().plus);
     kernel->Change(
         [](FakeEvdevSystem& k) { k.AddProcess(4343, "etr", 16000, {"/dev/input/event5"}); });
     EXPECT_TRUE(ChecksInclude(tab, "supertuxkart (process 4242) read the old limits when it opened "

@@ -60,10 +60,10 @@ TEST_F(LiveRedrawTest, NewPositionsRedrawOnlyTheShownSlider) {
     };
     const Case cases[] = {
         {"throttle tab", 0, 0, 0,
-         [](const Page* page) { return page->Tab(Throttle()).axisSlider(); }},
-        {"clutch tab", 0, 2, 0, [](const Page* page) { return page->Tab(Clutch()).axisSlider(); }},
+         [](const Page* page) { return page->Tab(Throttle()).AxisSlider(); }},
+        {"clutch tab", 0, 2, 0, [](const Page* page) { return page->Tab(Clutch()).AxisSlider(); }},
         {"wizard, brake push page", 1, 0, 4,
-         [](const Page* page) { return page->Wizard().pushStep(Brake()).slider; }},
+         [](const Page* page) { return page->Wizard().PushStep(Brake()).slider; }},
     };
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
@@ -72,7 +72,7 @@ TEST_F(LiveRedrawTest, NewPositionsRedrawOnlyTheShownSlider) {
         SCOPED_TRACE(test.what);
         page->Pages()->ChangeSelection(static_cast<std::size_t>(test.tab));
         page->SettingsPages()->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
-        page->Wizard().book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
+        page->Wizard().Book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
         PumpFor(150);
         wxSlider* slider = test.shown(page);
         ASSERT_TRUE(slider->IsShownOnScreen());

@@ -66,7 +66,7 @@ protected:
     // The Axis slider of the pedal on device axis `axis` (0 clutch, 1 brake, 2 throttle).
     static int SliderValue(wxWindow* page, int axis) {
         auto* pedals = static_cast<PedalSetTemplatePanel*>(page);
-        return pedals->Tab(*Pedal::OfAxis(axis)).axisSlider()->GetValue();
+        return pedals->Tab(*Pedal::OfAxis(axis)).AxisSlider()->GetValue();
     }
 
     MainFrame* frame = nullptr;
@@ -276,7 +276,7 @@ TEST_F(FrameTest, SaveWritesTheShownPage) {
     wxMenuItem* save = MenuBar()->GetSaveItem();
     EXPECT_TRUE(save->IsEnabled());
     auto* page = static_cast<PedalSetTemplatePanel*>(PageOf(1));
-    page->Tab(Throttle()).min().text->SetValue("1234");
+    page->Tab(Throttle()).Min().text->SetValue("1234");
     EXPECT_TRUE(page->HasUnwrittenValues());
 
     MenuBar()->GetMenu(0)->SendEvent(save->GetId());
@@ -316,7 +316,7 @@ TEST_F(FrameTest, TypedValuesAreAskedAboutBeforeAnotherSetShows) {
         ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
         // A value the set does not hold yet (an earlier case may have written one).
         const long typed = 60000 + test.answer;
-        static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Brake()).max().text->SetValue(
+        static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Brake()).Max().text->SetValue(
             wxString::Format("%ld", typed));
         script->ClearCalls();
         Asked asked;
@@ -349,7 +349,7 @@ TEST_F(FrameTest, QuittingWithTypedValuesAsksFirst) {
         SCOPED_TRACE(test.answer);
         OpenFrame();
         ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
-        static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Clutch()).center().text->SetValue(
+        static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Clutch()).Center().text->SetValue(
             wxString::Format("%d", 30000 + test.answer));
         script->ClearCalls();
         Asked asked;
@@ -377,7 +377,7 @@ TEST_F(FrameTest, ForcedCloseAsksNothing) {
     script->AddController(L"PX7 A", kVidPid22D2);
     OpenFrame();
     ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(1); }));
-    static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Clutch()).center().text->SetValue("30000");
+    static_cast<PedalSetTemplatePanel*>(PageOf(1))->Tab(Clutch()).Center().text->SetValue("30000");
     script->ClearCalls();
 
     frame->Close(true);

@@ -86,7 +86,7 @@ TEST_F(ManySetsTest, PagesAreBuiltInPartsTheShownOneFirst) {
     script->SetState(controllers.front(), 0, 0, 23456);
     thread->pollOnce();
     ASSERT_TRUE(PumpUntil([&] {
-        return frame->GetShownPedalPage()->Tab(Throttle()).axisSlider()->GetValue() == 23456;
+        return frame->GetShownPedalPage()->Tab(Throttle()).AxisSlider()->GetValue() == 23456;
     }));
     EXPECT_FALSE(frame->AllPagesBuilt());
 
@@ -105,7 +105,7 @@ TEST_F(ManySetsTest, PagesAreBuiltInPartsTheShownOneFirst) {
         const auto* page = dynamic_cast<const Page*>(pages[position].second);
         ASSERT_NE(page, nullptr) << position;
         EXPECT_EQ(page->GetDeviceId(), thread->IdAt(position));
-        EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), std::to_string(position - 1));
+        EXPECT_EQ(page->Tab(Throttle()).Min().text->GetValue(), std::to_string(position - 1));
     }
 }
 

@@ -49,14 +49,14 @@ std::vector<std::string> Shown(const Page* page) {
     for (const Pedal& pedal : Pedal::All()) {
         const PedalTab& tab = page->Tab(pedal);
         for (const PedalTab::Row* row :
-             {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()})
+             {&tab.Bottom(), &tab.Top(), &tab.Min(), &tab.Center(), &tab.Max()})
             shown.push_back(row->label->GetLabel().utf8_string() + " " +
                             row->text->GetValue().utf8_string());
-        shown.push_back(std::string("raw ") + (tab.rawCheck()->GetValue() ? "ticked" : "clear"));
+        shown.push_back(std::string("raw ") + (tab.RawCheck()->GetValue() ? "ticked" : "clear"));
     }
     shown.push_back("load cell " +
-                    std::to_string(page->Tab(Brake()).loadcellChoice()->GetSelection()));
-    shown.push_back("wizard pages " + std::to_string(page->Wizard().book()->GetPageCount()));
+                    std::to_string(page->Tab(Brake()).LoadcellChoice()->GetSelection()));
+    shown.push_back("wizard pages " + std::to_string(page->Wizard().Book()->GetPageCount()));
     return shown;
 }
 
@@ -147,12 +147,12 @@ TEST_F(PageBuiltInPartsTest, UnbuiltPageActsOnlyOnTheSet) {
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{200, 31000, 61000}));
 
     BuildParts(page);
-    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "300");
-    EXPECT_EQ(Text(page->Tab(Clutch()).max().text), "60000");
-    EXPECT_EQ(page->Tab(Throttle()).axisSlider()->GetValue(), kSliderBeforeFirstPoll)
+    EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), "300");
+    EXPECT_EQ(Text(page->Tab(Clutch()).Max().text), "60000");
+    EXPECT_EQ(page->Tab(Throttle()).AxisSlider()->GetValue(), kSliderBeforeFirstPoll)
         << "the poll before the page was built is not shown";
     ASSERT_TRUE(thread.pollOnce());
-    ASSERT_TRUE(PumpUntil([&] { return page->Tab(Throttle()).axisSlider()->GetValue() == 3000; }));
+    ASSERT_TRUE(PumpUntil([&] { return page->Tab(Throttle()).AxisSlider()->GetValue() == 3000; }));
 }
 
 // A set that is out while the page is unbuilt takes a kept calibration once it is back.
@@ -171,7 +171,7 @@ TEST_F(PageBuiltInPartsTest, KeptWhileOutAndUnbuiltReachesTheSetOnceBack) {
 
     EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{400, 33000, 64000}));
     BuildParts(page);
-    EXPECT_EQ(Text(page->Tab(Brake()).center().text), "33000");
+    EXPECT_EQ(Text(page->Tab(Brake()).Center().text), "33000");
 }
 
 } // namespace

@@ -48,8 +48,8 @@ std::string ShowsAnotherCalibration(const Page& page, const DirectInputScript& s
         if (page.HasUnwrittenValues(pedal))
             continue;
         const PedalTab& tab = page.Tab(pedal);
-        const std::optional<LONG> shown[] = {NumberIn(tab.min().text), NumberIn(tab.center().text),
-                                             NumberIn(tab.max().text)};
+        const std::optional<LONG> shown[] = {NumberIn(tab.Min().text), NumberIn(tab.Center().text),
+                                             NumberIn(tab.Max().text)};
         if (!shown[0] || !shown[1] || !shown[2])
             continue;
         const auto held = script.Calibration(

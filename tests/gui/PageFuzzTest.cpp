@@ -107,12 +107,12 @@ std::vector<wxTextCtrl*> FieldsOf(const Page* page) {
 
 // The buttons of the wizard page on show, left to right.
 std::vector<wxButton*> WizardButtonsOf(const Page* page) {
-    const int shown = page->Wizard().book()->GetSelection();
+    const int shown = page->Wizard().Book()->GetSelection();
     if (shown <= 0)
-        return {page->Wizard().startButton()};
+        return {page->Wizard().StartButton()};
     const Pedal& pedal = Pedal::All().at(static_cast<std::size_t>(shown - 1) / 2);
     const CalibrationWizard& wizard = page->Wizard();
-    return ButtonsOf(shown % 2 == 1 ? wizard.restStep(pedal) : wizard.pushStep(pedal));
+    return ButtonsOf(shown % 2 == 1 ? wizard.RestStep(pedal) : wizard.PushStep(pedal));
 }
 
 // ---- the window under test ----------------------------------------------------------------
@@ -320,17 +320,17 @@ private:
             break;
         case Kind::Loadcell:
             if (page != nullptr) {
-                page->Tab(Brake()).loadcellChoice()->SetSelection(action.which);
-                wxCommandEvent event(wxEVT_CHOICE, page->Tab(Brake()).loadcellChoice()->GetId());
-                event.SetEventObject(page->Tab(Brake()).loadcellChoice());
+                page->Tab(Brake()).LoadcellChoice()->SetSelection(action.which);
+                wxCommandEvent event(wxEVT_CHOICE, page->Tab(Brake()).LoadcellChoice()->GetId());
+                event.SetEventObject(page->Tab(Brake()).LoadcellChoice());
                 event.SetInt(action.which);
-                page->Tab(Brake()).loadcellChoice()->ProcessWindowEvent(event);
+                page->Tab(Brake()).LoadcellChoice()->ProcessWindowEvent(event);
             }
             break;
         case Kind::Raw:
             if (page != nullptr) {
                 wxCheckBox* box =
-                    page->Tab(Pedal::All().at(static_cast<std::size_t>(action.which))).rawCheck();
+                    page->Tab(Pedal::All().at(static_cast<std::size_t>(action.which))).RawCheck();
                 if (!box->IsEnabled())
                     break;
                 box->SetValue(!box->GetValue());
@@ -343,7 +343,7 @@ private:
         case Kind::Reset:
             if (page != nullptr) {
                 wxButton* reset = page->Tab(Pedal::All().at(static_cast<std::size_t>(action.which)))
-                                      .resetButton();
+                                      .ResetButton();
                 if (reset->IsEnabled())
                     Press(reset);
             }
@@ -356,8 +356,8 @@ private:
             const int id = IdAtRound(action.which);
             for (int i = 0; i < action.repeats; ++i)
                 ChooseDeviceItem(*m_frame, id);
-            if (action.hurried && page != nullptr && page->Tab(Brake()).center().plus->IsEnabled())
-                Press(page->Tab(Brake()).center().plus);
+            if (action.hurried && page != nullptr && page->Tab(Brake()).Center().plus->IsEnabled())
+                Press(page->Tab(Brake()).Center().plus);
             break;
         }
         case Kind::Close:
@@ -577,9 +577,9 @@ private:
                     if (write.object == object)
                         last = &write;
                 const PedalTab& tab = page->Tab(pedal);
-                const std::optional<LONG> shown[] = {page_fuzz::NumberIn(tab.min().text),
-                                                     page_fuzz::NumberIn(tab.center().text),
-                                                     page_fuzz::NumberIn(tab.max().text)};
+                const std::optional<LONG> shown[] = {page_fuzz::NumberIn(tab.Min().text),
+                                                     page_fuzz::NumberIn(tab.Center().text),
+                                                     page_fuzz::NumberIn(tab.Max().text)};
                 const char* names[] = {"Min", "Center", "Max"};
                 const auto held = m_script->Calibration(controller, object);
                 if (last != nullptr && FAILED(last->result)) {
@@ -629,9 +629,9 @@ private:
         // The wizard captures raw positions only: while it runs, nothing writes or changes modes.
         if (page->IsCalibrating())
             for (const Pedal& pedal : Pedal::All())
-                if (const PedalTab& tab = page->Tab(pedal); tab.rawCheck()->IsEnabled() ||
-                                                            tab.resetButton()->IsEnabled() ||
-                                                            tab.min().plus->IsEnabled())
+                if (const PedalTab& tab = page->Tab(pedal); tab.RawCheck()->IsEnabled() ||
+                                                            tab.ResetButton()->IsEnabled() ||
+                                                            tab.Min().plus->IsEnabled())
                     return std::string("the ") + pedal.lowerName +
                            " settings can be changed while the wizard runs";
         return {};

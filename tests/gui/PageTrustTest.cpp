@@ -31,8 +31,8 @@ std::vector<wxWindow*> Writers(const Page* page) {
         const PedalTab& tab = page->Tab(pedal);
         for (wxButton* button : SteppersOf(tab))
             writers.push_back(button);
-        writers.push_back(tab.rawCheck());
-        writers.push_back(tab.resetButton());
+        writers.push_back(tab.RawCheck());
+        writers.push_back(tab.ResetButton());
     }
     return writers;
 }
@@ -53,11 +53,11 @@ TEST_F(PedalPageTest, ARefusedAxisStaysUnwrittenAndTheLogGivesTheSetsReason) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         TestLog().Clear();
-        page->Tab(Brake()).center().text->SetValue("30000");
+        page->Tab(Brake()).Center().text->SetValue("30000");
         // Throttle, brake, clutch: the brake is refused.
         script->Script(DiCall::SetCalibration, {DI_OK, test.result, DI_OK});
 
-        Press(page->Tab(Throttle()).min().plus);
+        Press(page->Tab(Throttle()).Min().plus);
 
         EXPECT_EQ(TestLog().Messages(),
                   std::vector<std::string>{std::string("Failed calibrating the brake axis: ") +
@@ -65,10 +65,10 @@ TEST_F(PedalPageTest, ARefusedAxisStaysUnwrittenAndTheLogGivesTheSetsReason) {
         EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{0, 24050, 48100}));
         EXPECT_TRUE(page->HasUnwrittenValues(Brake())) << "the refused brake is still unwritten";
         EXPECT_FALSE(page->HasUnwrittenValues(Throttle())) << "the throttle was taken";
-        EXPECT_EQ(Text(page->Tab(Brake()).center().text), "30000") << "the typed value stays";
+        EXPECT_EQ(Text(page->Tab(Brake()).Center().text), "30000") << "the typed value stays";
     }
     // The next write that the set takes counts.
-    Press(page->Tab(Throttle()).min().minus);
+    Press(page->Tab(Throttle()).Min().minus);
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{0, 30000, 48100}));
     EXPECT_FALSE(page->HasUnwrittenValues());
 }
@@ -78,16 +78,16 @@ TEST_F(PedalPageTest, ARefusedModePutsItsBoxBack) {
     Page* page = OpenSelectedPage();
     script->Script(DiCall::SetCalibrationMode, {E_ACCESSDENIED});
 
-    Tick(page->Tab(Clutch()).rawCheck(), true);
+    Tick(page->Tab(Clutch()).RawCheck(), true);
 
-    EXPECT_FALSE(page->Tab(Clutch()).rawCheck()->GetValue())
+    EXPECT_FALSE(page->Tab(Clutch()).RawCheck()->GetValue())
         << "the axis still reports cooked values";
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
     EXPECT_EQ(TestLog().Messages(),
               std::vector<std::string>{
                   "Failed setting the calibration mode of the clutch axis: E_ACCESSDENIED"});
-    Tick(page->Tab(Clutch()).rawCheck(), true);
-    EXPECT_TRUE(page->Tab(Clutch()).rawCheck()->GetValue());
+    Tick(page->Tab(Clutch()).RawCheck(), true);
+    EXPECT_TRUE(page->Tab(Clutch()).RawCheck()->GetValue());
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
 }
 
@@ -106,18 +106,18 @@ protected:
         ASSERT_TRUE(thread.pollOnce());
         wxTheApp->ProcessPendingEvents();
         ASSERT_TRUE(PumpUntil(
-            [&] { return page->Wizard().pushStep(Clutch()).slider->GetValue() == clutch; }));
+            [&] { return page->Wizard().PushStep(Clutch()).slider->GetValue() == clutch; }));
     }
 
     // From the start page to the clutch's push page, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
-        Press(page->Wizard().startButton());
+        Press(page->Wizard().StartButton());
         for (const Pedal& pedal : Pedal::All()) {
             Poll(1000, 1000, 1000);
-            Press(page->Wizard().restStep(pedal).next);
+            Press(page->Wizard().RestStep(pedal).next);
             Poll(1000 + travel, 1000 + travel, 1000 + travel);
             if (&pedal != &Pedal::All().back())
-                Press(page->Wizard().pushStep(pedal).next);
+                Press(page->Wizard().PushStep(pedal).next);
         }
     }
 
@@ -132,21 +132,21 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
         std::function<void(Page*)> end;
     };
     const Case cases[] = {
-        {"finished", 20000, [](Page* p) { PressAndHandle(p->Wizard().finishButton()); }},
+        {"finished", 20000, [](Page* p) { PressAndHandle(p->Wizard().FinishButton()); }},
         {"finish declined", 100,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->Wizard().finishButton()),
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().FinishButton()),
                            wxExpectModal<wxMessageDialog>(wxID_NO));
          }},
         {"cancelled", 20000,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->Wizard().pushStep(Clutch()).cancel),
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().PushStep(Clutch()).cancel),
                            wxExpectModal<wxMessageDialog>(wxID_OK));
          }},
     };
     // As they were: one control already disabled, one box ticked.
-    page->Tab(Brake()).resetButton()->Disable();
-    Tick(page->Tab(Throttle()).rawCheck(), true);
+    page->Tab(Brake()).ResetButton()->Disable();
+    Tick(page->Tab(Throttle()).RawCheck(), true);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.how);
         RunToLastPage(test.travel);
@@ -158,9 +158,9 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
 
         EXPECT_FALSE(page->IsCalibrating());
         for (wxWindow* writer : Writers(page))
-            EXPECT_EQ(writer->IsEnabled(), writer != page->Tab(Brake()).resetButton())
+            EXPECT_EQ(writer->IsEnabled(), writer != page->Tab(Brake()).ResetButton())
                 << writer->GetLabel().utf8_string();
-        EXPECT_TRUE(page->Tab(Throttle()).rawCheck()->GetValue());
+        EXPECT_TRUE(page->Tab(Throttle()).RawCheck()->GetValue());
         EXPECT_EQ(script->Mode(controller, kThrottleObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
         EXPECT_EQ(script->Mode(controller, kBrakeObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
     }
@@ -170,7 +170,7 @@ TEST_F(WizardLockTest, ASetThatRefusesRawModeDoesNotStartIt) {
     // Clutch switched, brake refused: the clutch goes back.
     script->Script(DiCall::SetCalibrationMode, {DI_OK, static_cast<HRESULT>(DIERR_UNPLUGGED)});
 
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
 
     EXPECT_FALSE(page->IsCalibrating());
     EXPECT_EQ(script->Mode(controller, kClutchObject), DWORD{DIPROPCALIBRATIONMODE_COOKED});
@@ -183,37 +183,37 @@ TEST_F(WizardLockTest, ASetThatRefusesRawModeDoesNotStartIt) {
 }
 
 TEST_F(WizardLockTest, AModeThatCannotGoBackLeavesItsBoxTicked) {
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     // Clutch, brake, throttle back to cooked: the brake is refused and stays raw.
     script->Script(DiCall::SetCalibrationMode, {DI_OK, E_FAIL, DI_OK});
 
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).cancel),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Throttle()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
 
-    EXPECT_TRUE(page->Tab(Brake()).rawCheck()->GetValue());
+    EXPECT_TRUE(page->Tab(Brake()).RawCheck()->GetValue());
     EXPECT_EQ(script->Mode(controller, kBrakeObject), DWORD{DIPROPCALIBRATIONMODE_RAW});
-    EXPECT_FALSE(page->Tab(Clutch()).rawCheck()->GetValue());
+    EXPECT_FALSE(page->Tab(Clutch()).RawCheck()->GetValue());
 }
 
 // ---- one question at a time ------------------------------------------------------------------
 
 TEST_F(WizardLockTest, ButtonsPressedWhileAQuestionWaitsAreIgnored) {
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Poll(1000, 1000, 1000);
     // One question, however often Cancel is pressed before it opens; "Next" meanwhile does
     // nothing, and the answer decides.
     wxTEST_DIALOG(
         {
-            Press(page->Wizard().restStep(Throttle()).cancel);
-            Press(page->Wizard().restStep(Throttle()).cancel);
-            Press(page->Wizard().restStep(Throttle()).next);
+            Press(page->Wizard().RestStep(Throttle()).cancel);
+            Press(page->Wizard().RestStep(Throttle()).cancel);
+            Press(page->Wizard().RestStep(Throttle()).next);
             wxTheApp->ProcessPendingEvents();
         },
         wxExpectModal<wxMessageDialog>(wxID_CANCEL));
 
-    EXPECT_EQ(page->Wizard().book()->GetSelection(), 1) << "still the throttle's rest page";
-    Press(page->Wizard().restStep(Throttle()).next);
-    EXPECT_EQ(page->Wizard().book()->GetSelection(), 2) << "once answered, buttons work";
+    EXPECT_EQ(page->Wizard().Book()->GetSelection(), 1) << "still the throttle's rest page";
+    Press(page->Wizard().RestStep(Throttle()).next);
+    EXPECT_EQ(page->Wizard().Book()->GetSelection(), 2) << "once answered, buttons work";
 }
 
 // ---- in the main window ------------------------------------------------------------------
@@ -291,7 +291,7 @@ TEST_F(TrustFrameTest, SaveKeepsNothingTheSetRefused) {
     OpenFrame();
     Page* page = PageAt(1);
     ASSERT_NE(page->KeptStatusText()->GetLabel(), kKept);
-    page->Tab(Brake()).center().text->SetValue("30000");
+    page->Tab(Brake()).Center().text->SetValue("30000");
     script->Script(DiCall::SetCalibration, {DI_OK, E_ACCESSDENIED, DI_OK}, controller);
 
     Save();
@@ -317,7 +317,7 @@ TEST_F(TrustFrameTest, ClosesAndChoicesBeforeTheQuestionOpensAskOnce) {
         AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
         AddKernelSet(L"PX7 B", kVidPid22D2, L"/dev/input/event6");
         OpenFrame();
-        PageAt(1)->Tab(Throttle()).min().text->SetValue("1234");
+        PageAt(1)->Tab(Throttle()).Min().text->SetValue("1234");
 
         wxTEST_DIALOG(
             {
@@ -360,7 +360,7 @@ TEST_F(TrustFrameTest, AKeepGivesEverySetOfTheModelTheKeptCalibration) {
         script->SetCalibration(second, kThrottleObject, 500, 20000, 60000);
         script->SetCalibration(second, kClutchObject, 100, 30000, 60000);
         OpenFrame();
-        PageAt(1)->Tab(Throttle()).min().text->SetValue("1234");
+        PageAt(1)->Tab(Throttle()).Min().text->SetValue("1234");
         Save();
         ASSERT_EQ(keeper->running.size(), 1u);
         script->ClearCalls();
@@ -378,11 +378,11 @@ TEST_F(TrustFrameTest, AKeepGivesEverySetOfTheModelTheKeptCalibration) {
         EXPECT_EQ(PageAt(2)->KeptStatusText()->GetLabel() == kKept, test.otherKept);
         if (test.otherKept) {
             EXPECT_EQ(script->Calibration(second, kThrottleObject), kept);
-            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).min().text), "1234")
+            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).Min().text), "1234")
                 << "its page loaded again";
         } else {
             EXPECT_TRUE(TestLog().Contains("Failed calibrating the clutch axis: E_ACCESSDENIED"));
-            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).min().text), "1234")
+            EXPECT_EQ(Text(PageAt(2)->Tab(Throttle()).Min().text), "1234")
                 << "the throttle was taken, the clutch not";
         }
         EXPECT_NE(PageAt(3)->KeptStatusText()->GetLabel(), kKept);

@@ -62,15 +62,15 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
     EXPECT_EQ(PageTexts(page->SettingsPages()),
               (std::vector<std::string>{"Throttle", "Brake", "Clutch"}));
     EXPECT_EQ(page->SettingsPages()->GetPage(1), &page->Tab(Brake()));
-    EXPECT_EQ(page->Wizard().book()->GetName(), "calibration_pages");
-    EXPECT_EQ(page->Wizard().book()->GetParent(), &page->Wizard());
+    EXPECT_EQ(page->Wizard().Book()->GetName(), "calibration_pages");
+    EXPECT_EQ(page->Wizard().Book()->GetParent(), &page->Wizard());
 }
 
 // The info button shows the set's details, once its handler has returned; it changes nothing.
 TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
     AddPedalSet(L"PX7 A", {}, kVidPid22D0);
     Page* page = OpenSelectedPage();
-    const std::string min = Text(page->Tab(Throttle()).min().text);
+    const std::string min = Text(page->Tab(Throttle()).Min().text);
 #ifdef __WXGTK__
     EXPECT_EQ(AccessibleNameOf(page->InfoButton()), "Pedal set details");
 #endif
@@ -84,7 +84,7 @@ TEST_F(PedalPageTest, InfoButtonShowsTheSetsDetails) {
         << asked.message;
     EXPECT_TRUE(script->Calls(DiCall::SetCalibration).empty());
     EXPECT_TRUE(script->Calls(DiCall::SetCalibrationMode).empty());
-    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), min);
+    EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), min);
     EXPECT_EQ(page->Pages()->GetSelection(), 0);
 }
 
@@ -102,27 +102,27 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
     };
     const Tab tabs[] = {
         {&page->Tab(Throttle()),
-         {page->Tab(Throttle()).bottom().label, page->Tab(Throttle()).top().label},
-         {page->Tab(Throttle()).min().label, page->Tab(Throttle()).center().label,
-          page->Tab(Throttle()).max().label},
-         page->Tab(Throttle()).axisSlider(),
-         page->Tab(Throttle()).rawCheck(),
-         page->Tab(Throttle()).resetButton()},
+         {page->Tab(Throttle()).Bottom().label, page->Tab(Throttle()).Top().label},
+         {page->Tab(Throttle()).Min().label, page->Tab(Throttle()).Center().label,
+          page->Tab(Throttle()).Max().label},
+         page->Tab(Throttle()).AxisSlider(),
+         page->Tab(Throttle()).RawCheck(),
+         page->Tab(Throttle()).ResetButton()},
         {&page->Tab(Brake()),
-         {page->Tab(Brake()).bottom().label, page->Tab(Brake()).separator(),
-          page->Tab(Brake()).loadcellLabel(), page->Tab(Brake()).force().label},
-         {page->Tab(Brake()).min().label, page->Tab(Brake()).center().label,
-          page->Tab(Brake()).max().label},
-         page->Tab(Brake()).axisSlider(),
-         page->Tab(Brake()).rawCheck(),
-         page->Tab(Brake()).resetButton()},
+         {page->Tab(Brake()).Bottom().label, page->Tab(Brake()).Separator(),
+          page->Tab(Brake()).LoadcellLabel(), page->Tab(Brake()).Force().label},
+         {page->Tab(Brake()).Min().label, page->Tab(Brake()).Center().label,
+          page->Tab(Brake()).Max().label},
+         page->Tab(Brake()).AxisSlider(),
+         page->Tab(Brake()).RawCheck(),
+         page->Tab(Brake()).ResetButton()},
         {&page->Tab(Clutch()),
-         {page->Tab(Clutch()).bottom().label, page->Tab(Clutch()).top().label},
-         {page->Tab(Clutch()).min().label, page->Tab(Clutch()).center().label,
-          page->Tab(Clutch()).max().label},
-         page->Tab(Clutch()).axisSlider(),
-         page->Tab(Clutch()).rawCheck(),
-         page->Tab(Clutch()).resetButton()},
+         {page->Tab(Clutch()).Bottom().label, page->Tab(Clutch()).Top().label},
+         {page->Tab(Clutch()).Min().label, page->Tab(Clutch()).Center().label,
+          page->Tab(Clutch()).Max().label},
+         page->Tab(Clutch()).AxisSlider(),
+         page->Tab(Clutch()).RawCheck(),
+         page->Tab(Clutch()).ResetButton()},
     };
     for (const Tab& tab : tabs) {
         SCOPED_TRACE(page->SettingsPages()->GetPageText(
@@ -167,10 +167,10 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         EXPECT_FALSE(tab.rawCheck->GetValue());
         EXPECT_EQ(tab.reset->GetLabel(), "Reset calibration");
     }
-    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetCount(), 3u);
-    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetString(0), "100kg");
-    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetString(1), "150kg");
-    EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetStringSelection(), "200kg");
+    EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetCount(), 3u);
+    EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetString(0), "100kg");
+    EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetString(1), "150kg");
+    EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetStringSelection(), "200kg");
 }
 
 TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
@@ -186,32 +186,32 @@ TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
         int maximum;         // of the validator's range, from 0
     };
     const Row rows[] = {
-        {page->Tab(Throttle()).bottom().label, page->Tab(Throttle()).bottom().minus,
-         page->Tab(Throttle()).bottom().text, page->Tab(Throttle()).bottom().plus, "Bottom (pt)",
+        {page->Tab(Throttle()).Bottom().label, page->Tab(Throttle()).Bottom().minus,
+         page->Tab(Throttle()).Bottom().text, page->Tab(Throttle()).Bottom().plus, "Bottom (pt)",
          "points from bottom", 255},
-        {page->Tab(Throttle()).top().label, page->Tab(Throttle()).top().minus,
-         page->Tab(Throttle()).top().text, page->Tab(Throttle()).top().plus, "Top (pt)",
+        {page->Tab(Throttle()).Top().label, page->Tab(Throttle()).Top().minus,
+         page->Tab(Throttle()).Top().text, page->Tab(Throttle()).Top().plus, "Top (pt)",
          "points from top", 255},
-        {page->Tab(Throttle()).min().label, page->Tab(Throttle()).min().minus,
-         page->Tab(Throttle()).min().text, page->Tab(Throttle()).min().plus, "Min", "", 65535},
-        {page->Tab(Throttle()).center().label, page->Tab(Throttle()).center().minus,
-         page->Tab(Throttle()).center().text, page->Tab(Throttle()).center().plus, "Center", "",
+        {page->Tab(Throttle()).Min().label, page->Tab(Throttle()).Min().minus,
+         page->Tab(Throttle()).Min().text, page->Tab(Throttle()).Min().plus, "Min", "", 65535},
+        {page->Tab(Throttle()).Center().label, page->Tab(Throttle()).Center().minus,
+         page->Tab(Throttle()).Center().text, page->Tab(Throttle()).Center().plus, "Center", "",
          65535},
-        {page->Tab(Throttle()).max().label, page->Tab(Throttle()).max().minus,
-         page->Tab(Throttle()).max().text, page->Tab(Throttle()).max().plus, "Max", "", 65535},
-        {page->Tab(Brake()).bottom().label, page->Tab(Brake()).bottom().minus,
-         page->Tab(Brake()).bottom().text, page->Tab(Brake()).bottom().plus, "Bottom (pt)",
+        {page->Tab(Throttle()).Max().label, page->Tab(Throttle()).Max().minus,
+         page->Tab(Throttle()).Max().text, page->Tab(Throttle()).Max().plus, "Max", "", 65535},
+        {page->Tab(Brake()).Bottom().label, page->Tab(Brake()).Bottom().minus,
+         page->Tab(Brake()).Bottom().text, page->Tab(Brake()).Bottom().plus, "Bottom (pt)",
          "points from bottom", 255},
-        {page->Tab(Brake()).force().label, page->Tab(Brake()).force().minus,
-         page->Tab(Brake()).force().text, page->Tab(Brake()).force().plus, "Braking force (kg)", "",
+        {page->Tab(Brake()).Force().label, page->Tab(Brake()).Force().minus,
+         page->Tab(Brake()).Force().text, page->Tab(Brake()).Force().plus, "Braking force (kg)", "",
          136},
-        {page->Tab(Brake()).max().label, page->Tab(Brake()).max().minus,
-         page->Tab(Brake()).max().text, page->Tab(Brake()).max().plus, "Max", "", 65535},
-        {page->Tab(Clutch()).top().label, page->Tab(Clutch()).top().minus,
-         page->Tab(Clutch()).top().text, page->Tab(Clutch()).top().plus, "Top (pt)",
+        {page->Tab(Brake()).Max().label, page->Tab(Brake()).Max().minus,
+         page->Tab(Brake()).Max().text, page->Tab(Brake()).Max().plus, "Max", "", 65535},
+        {page->Tab(Clutch()).Top().label, page->Tab(Clutch()).Top().minus,
+         page->Tab(Clutch()).Top().text, page->Tab(Clutch()).Top().plus, "Top (pt)",
          "points from top", 255},
-        {page->Tab(Clutch()).center().label, page->Tab(Clutch()).center().minus,
-         page->Tab(Clutch()).center().text, page->Tab(Clutch()).center().plus, "Center", "", 65535},
+        {page->Tab(Clutch()).Center().label, page->Tab(Clutch()).Center().minus,
+         page->Tab(Clutch()).Center().text, page->Tab(Clutch()).Center().plus, "Center", "", 65535},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field->GetName() + " " + row.caption);
@@ -287,21 +287,21 @@ TEST_F(PedalPageTest, FieldsBeforeLoadingAreZeroAndEmpty) {
                     building = page;
             ASSERT_NE(building, nullptr);
             const std::pair<const char*, wxTextCtrl*> fields[] = {
-                {"throttle bottom", building->Tab(Throttle()).bottom().text},
-                {"throttle top", building->Tab(Throttle()).top().text},
-                {"throttle min", building->Tab(Throttle()).min().text},
-                {"throttle center", building->Tab(Throttle()).center().text},
-                {"throttle max", building->Tab(Throttle()).max().text},
-                {"brake bottom", building->Tab(Brake()).bottom().text},
-                {"brake force", building->Tab(Brake()).force().text},
-                {"brake min", building->Tab(Brake()).min().text},
-                {"brake center", building->Tab(Brake()).center().text},
-                {"brake max", building->Tab(Brake()).max().text},
-                {"clutch bottom", building->Tab(Clutch()).bottom().text},
-                {"clutch top", building->Tab(Clutch()).top().text},
-                {"clutch min", building->Tab(Clutch()).min().text},
-                {"clutch center", building->Tab(Clutch()).center().text},
-                {"clutch max", building->Tab(Clutch()).max().text},
+                {"throttle bottom", building->Tab(Throttle()).Bottom().text},
+                {"throttle top", building->Tab(Throttle()).Top().text},
+                {"throttle min", building->Tab(Throttle()).Min().text},
+                {"throttle center", building->Tab(Throttle()).Center().text},
+                {"throttle max", building->Tab(Throttle()).Max().text},
+                {"brake bottom", building->Tab(Brake()).Bottom().text},
+                {"brake force", building->Tab(Brake()).Force().text},
+                {"brake min", building->Tab(Brake()).Min().text},
+                {"brake center", building->Tab(Brake()).Center().text},
+                {"brake max", building->Tab(Brake()).Max().text},
+                {"clutch bottom", building->Tab(Clutch()).Bottom().text},
+                {"clutch top", building->Tab(Clutch()).Top().text},
+                {"clutch min", building->Tab(Clutch()).Min().text},
+                {"clutch center", building->Tab(Clutch()).Center().text},
+                {"clutch max", building->Tab(Clutch()).Max().text},
             };
             for (const auto& field : fields)
                 before[field.first] = Text(field.second);
@@ -328,31 +328,31 @@ TEST_F(PedalPageTest, LoadedValuesShowRawAndDerivedFields) {
     const Case cases[] = {
         {"calibrated set",
          {},
-         {{FieldOf(Throttle(), &PedalTab::min), "2570"},
-          {FieldOf(Throttle(), &PedalTab::bottom), "10"},
-          {FieldOf(Throttle(), &PedalTab::top), "0"},
-          {FieldOf(Brake(), &PedalTab::max), "48100"},
-          {FieldOf(Brake(), &PedalTab::force), "100"},
-          {FieldOf(Clutch(), &PedalTab::max), "64764"},
-          {FieldOf(Clutch(), &PedalTab::top), "3"}}},
+         {{FieldOf(Throttle(), &PedalTab::Min), "2570"},
+          {FieldOf(Throttle(), &PedalTab::Bottom), "10"},
+          {FieldOf(Throttle(), &PedalTab::Top), "0"},
+          {FieldOf(Brake(), &PedalTab::Max), "48100"},
+          {FieldOf(Brake(), &PedalTab::Force), "100"},
+          {FieldOf(Clutch(), &PedalTab::Max), "64764"},
+          {FieldOf(Clutch(), &PedalTab::Top), "3"}}},
         {"force counted in 481s, remainder dropped",
          {{kBrakeObject, {0, 24050, 100 * 481 + 50}}},
-         {{FieldOf(Brake(), &PedalTab::force), "100"}}},
+         {{FieldOf(Brake(), &PedalTab::Force), "100"}}},
         {"full brake range",
          {{kBrakeObject, {0, 30000, 65535}}},
-         {{FieldOf(Brake(), &PedalTab::force), "136"}}},
+         {{FieldOf(Brake(), &PedalTab::Force), "136"}}},
         {"negative min, max at zero",
          {{kThrottleObject, {-300, 100, 0}}},
-         {{FieldOf(Throttle(), &PedalTab::min), "-300"},
-          {FieldOf(Throttle(), &PedalTab::bottom), "-1"},
-          {FieldOf(Throttle(), &PedalTab::max), "0"},
-          {FieldOf(Throttle(), &PedalTab::top), "255"}}},
+         {{FieldOf(Throttle(), &PedalTab::Min), "-300"},
+          {FieldOf(Throttle(), &PedalTab::Bottom), "-1"},
+          {FieldOf(Throttle(), &PedalTab::Max), "0"},
+          {FieldOf(Throttle(), &PedalTab::Top), "255"}}},
         {"values beyond the field's range are shown as they come",
          {{kClutchObject, {-70000, 100000, 70000}}},
-         {{FieldOf(Clutch(), &PedalTab::min), "-70000"},
-          {FieldOf(Clutch(), &PedalTab::center), "100000"},
-          {FieldOf(Clutch(), &PedalTab::bottom), "-272"},
-          {FieldOf(Clutch(), &PedalTab::top), "-17"}}},
+         {{FieldOf(Clutch(), &PedalTab::Min), "-70000"},
+          {FieldOf(Clutch(), &PedalTab::Center), "100000"},
+          {FieldOf(Clutch(), &PedalTab::Bottom), "-272"},
+          {FieldOf(Clutch(), &PedalTab::Top), "-17"}}},
     };
     const int controller = AddPedalSet(L"PX7");
     for (const Case& test : cases) {
@@ -364,7 +364,7 @@ TEST_F(PedalPageTest, LoadedValuesShowRawAndDerivedFields) {
 
         for (const auto& shown : test.shows)
             EXPECT_EQ(Text(shown.first(page)), shown.second);
-        EXPECT_EQ(page->Tab(Brake()).loadcellChoice()->GetStringSelection(), "200kg");
+        EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetStringSelection(), "200kg");
         // Reading writes nothing and reads each axis once, throttle first.
         EXPECT_EQ(script->Count(DiCall::SetCalibration), 0);
         EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
@@ -439,14 +439,14 @@ struct PedalSliders {
 std::vector<PedalSliders> SlidersOf(const Page* page) {
     return {
         {"clutch",
-         {page->Tab(Clutch()).axisSlider(), page->Wizard().restStep(Clutch()).slider,
-          page->Wizard().pushStep(Clutch()).slider}},
+         {page->Tab(Clutch()).AxisSlider(), page->Wizard().RestStep(Clutch()).slider,
+          page->Wizard().PushStep(Clutch()).slider}},
         {"brake",
-         {page->Tab(Brake()).axisSlider(), page->Wizard().restStep(Brake()).slider,
-          page->Wizard().pushStep(Brake()).slider}},
+         {page->Tab(Brake()).AxisSlider(), page->Wizard().RestStep(Brake()).slider,
+          page->Wizard().PushStep(Brake()).slider}},
         {"throttle",
-         {page->Tab(Throttle()).axisSlider(), page->Wizard().restStep(Throttle()).slider,
-          page->Wizard().pushStep(Throttle()).slider}},
+         {page->Tab(Throttle()).AxisSlider(), page->Wizard().RestStep(Throttle()).slider,
+          page->Wizard().PushStep(Throttle()).slider}},
     };
 }
 
@@ -471,12 +471,12 @@ TEST_F(PedalPageTest, SlidersFollowThePedalsWhateverTabShows) {
         SCOPED_TRACE(test.what);
         page->Pages()->ChangeSelection(static_cast<std::size_t>(test.tab));
         page->SettingsPages()->ChangeSelection(static_cast<std::size_t>(test.pedalTab));
-        page->Wizard().book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
+        page->Wizard().Book()->ChangeSelection(static_cast<std::size_t>(test.wizardPage));
         script->SetState(controller, test.clutch, test.brake, test.throttle);
 
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil(
-            [&] { return page->Tab(Throttle()).axisSlider()->GetValue() == test.throttle; }));
+            [&] { return page->Tab(Throttle()).AxisSlider()->GetValue() == test.throttle; }));
 
         const LONG expected[] = {test.clutch, test.brake, test.throttle};
         const std::vector<PedalSliders> pedals = SlidersOf(page);
@@ -512,38 +512,38 @@ TEST_F(PedalPageTest, ControlsCarryAccessibleNames) {
     AddPedalSet(L"PX7");
     Page* page = OpenPage();
     const std::pair<wxWindow*, const char*> named[] = {
-        {page->Tab(Throttle()).bottom().text, "Throttle Bottom (pt)"},
-        {page->Tab(Throttle()).bottom().minus, "Decrease Throttle Bottom (pt)"},
-        {page->Tab(Throttle()).top().plus, "Increase Throttle Top (pt)"},
-        {page->Tab(Throttle()).min().text, "Throttle Min"},
-        {page->Tab(Throttle()).min().minus, "Decrease Throttle Min"},
-        {page->Tab(Throttle()).min().plus, "Increase Throttle Min"},
-        {page->Tab(Throttle()).center().text, "Throttle Center"},
-        {page->Tab(Throttle()).max().plus, "Increase Throttle Max"},
-        {page->Tab(Throttle()).axisSlider(), "Throttle Axis"},
-        {page->Tab(Throttle()).rawCheck(), "Throttle Raw"},
-        {page->Tab(Throttle()).resetButton(), "Throttle Reset calibration"},
-        {page->Tab(Brake()).bottom().text, "Brake Bottom (pt)"},
-        {page->Tab(Brake()).loadcellChoice(), "Brake Loadcell type"},
-        {page->Tab(Brake()).force().text, "Brake Braking force (kg)"},
-        {page->Tab(Brake()).force().minus, "Decrease Brake Braking force (kg)"},
-        {page->Tab(Brake()).force().plus, "Increase Brake Braking force (kg)"},
-        {page->Tab(Brake()).max().text, "Brake Max"},
-        {page->Tab(Brake()).axisSlider(), "Brake Axis"},
-        {page->Tab(Brake()).rawCheck(), "Brake Raw"},
-        {page->Tab(Brake()).resetButton(), "Brake Reset calibration"},
-        {page->Tab(Clutch()).top().text, "Clutch Top (pt)"},
-        {page->Tab(Clutch()).min().plus, "Increase Clutch Min"},
-        {page->Tab(Clutch()).center().minus, "Decrease Clutch Center"},
-        {page->Tab(Clutch()).axisSlider(), "Clutch Axis"},
-        {page->Tab(Clutch()).rawCheck(), "Clutch Raw"},
-        {page->Tab(Clutch()).resetButton(), "Clutch Reset calibration"},
+        {page->Tab(Throttle()).Bottom().text, "Throttle Bottom (pt)"},
+        {page->Tab(Throttle()).Bottom().minus, "Decrease Throttle Bottom (pt)"},
+        {page->Tab(Throttle()).Top().plus, "Increase Throttle Top (pt)"},
+        {page->Tab(Throttle()).Min().text, "Throttle Min"},
+        {page->Tab(Throttle()).Min().minus, "Decrease Throttle Min"},
+        {page->Tab(Throttle()).Min().plus, "Increase Throttle Min"},
+        {page->Tab(Throttle()).Center().text, "Throttle Center"},
+        {page->Tab(Throttle()).Max().plus, "Increase Throttle Max"},
+        {page->Tab(Throttle()).AxisSlider(), "Throttle Axis"},
+        {page->Tab(Throttle()).RawCheck(), "Throttle Raw"},
+        {page->Tab(Throttle()).ResetButton(), "Throttle Reset calibration"},
+        {page->Tab(Brake()).Bottom().text, "Brake Bottom (pt)"},
+        {page->Tab(Brake()).LoadcellChoice(), "Brake Loadcell type"},
+        {page->Tab(Brake()).Force().text, "Brake Braking force (kg)"},
+        {page->Tab(Brake()).Force().minus, "Decrease Brake Braking force (kg)"},
+        {page->Tab(Brake()).Force().plus, "Increase Brake Braking force (kg)"},
+        {page->Tab(Brake()).Max().text, "Brake Max"},
+        {page->Tab(Brake()).AxisSlider(), "Brake Axis"},
+        {page->Tab(Brake()).RawCheck(), "Brake Raw"},
+        {page->Tab(Brake()).ResetButton(), "Brake Reset calibration"},
+        {page->Tab(Clutch()).Top().text, "Clutch Top (pt)"},
+        {page->Tab(Clutch()).Min().plus, "Increase Clutch Min"},
+        {page->Tab(Clutch()).Center().minus, "Decrease Clutch Center"},
+        {page->Tab(Clutch()).AxisSlider(), "Clutch Axis"},
+        {page->Tab(Clutch()).RawCheck(), "Clutch Raw"},
+        {page->Tab(Clutch()).ResetButton(), "Clutch Reset calibration"},
     };
     for (const auto& [window, name] : named)
         EXPECT_EQ(AccessibleNameOf(window), name);
     // The visible labels stay as they are.
-    EXPECT_EQ(page->Tab(Throttle()).min().minus->GetLabel(), "-");
-    EXPECT_EQ(page->Tab(Brake()).rawCheck()->GetLabel(), "Raw");
+    EXPECT_EQ(page->Tab(Throttle()).Min().minus->GetLabel(), "-");
+    EXPECT_EQ(page->Tab(Brake()).RawCheck()->GetLabel(), "Raw");
 #endif
 }
 
@@ -557,15 +557,15 @@ TEST_F(PedalPageTest, TwoPedalSetsEachShowTheirOwnCalibration) {
 
     EXPECT_EQ(firstPage->DeviceNameText()->GetLabel(), "PX7 A");
     EXPECT_EQ(secondPage->DeviceNameText()->GetLabel(), "PX7 B");
-    EXPECT_EQ(Text(firstPage->Tab(Throttle()).min().text), "1000");
-    EXPECT_EQ(Text(secondPage->Tab(Throttle()).min().text), "2000");
-    EXPECT_EQ(Text(secondPage->Tab(Throttle()).center().text), "31000");
+    EXPECT_EQ(Text(firstPage->Tab(Throttle()).Min().text), "1000");
+    EXPECT_EQ(Text(secondPage->Tab(Throttle()).Min().text), "2000");
+    EXPECT_EQ(Text(secondPage->Tab(Throttle()).Center().text), "31000");
     EXPECT_EQ(script->Count(DiCall::GetCalibration, first), 3);
     EXPECT_EQ(script->Count(DiCall::GetCalibration, second), 3);
 
     thread.SelectDevice(thread.IdAt(2));
     script->ClearCalls();
-    Press(secondPage->Tab(Throttle()).min().plus);
+    Press(secondPage->Tab(Throttle()).Min().plus);
 
     ASSERT_EQ(script->Count(DiCall::SetCalibration), 3);
     EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 3);

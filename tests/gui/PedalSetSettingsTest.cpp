@@ -26,12 +26,12 @@ struct RawFields {
     Field max;
 };
 const RawFields kRawFields[] = {
-    {kThrottleObject, FieldOf(Throttle(), &PedalTab::min), FieldOf(Throttle(), &PedalTab::center),
-     FieldOf(Throttle(), &PedalTab::max)},
-    {kBrakeObject, FieldOf(Brake(), &PedalTab::min), FieldOf(Brake(), &PedalTab::center),
-     FieldOf(Brake(), &PedalTab::max)},
-    {kClutchObject, FieldOf(Clutch(), &PedalTab::min), FieldOf(Clutch(), &PedalTab::center),
-     FieldOf(Clutch(), &PedalTab::max)},
+    {kThrottleObject, FieldOf(Throttle(), &PedalTab::Min), FieldOf(Throttle(), &PedalTab::Center),
+     FieldOf(Throttle(), &PedalTab::Max)},
+    {kBrakeObject, FieldOf(Brake(), &PedalTab::Min), FieldOf(Brake(), &PedalTab::Center),
+     FieldOf(Brake(), &PedalTab::Max)},
+    {kClutchObject, FieldOf(Clutch(), &PedalTab::Min), FieldOf(Clutch(), &PedalTab::Center),
+     FieldOf(Clutch(), &PedalTab::Max)},
 };
 
 // Positions of the load-cell choice.
@@ -64,31 +64,31 @@ const StepCase kStepCases[] = {
      {},
      k200kg,
      {},
-     PlusOf(Throttle(), &PedalTab::bottom),
-     {{FieldOf(Throttle(), &PedalTab::bottom), "11"},
-      {FieldOf(Throttle(), &PedalTab::min), "2827"},
-      {FieldOf(Throttle(), &PedalTab::center), "34181"},
-      {FieldOf(Throttle(), &PedalTab::max), "65535"}},
+     PlusOf(Throttle(), &PedalTab::Bottom),
+     {{FieldOf(Throttle(), &PedalTab::Bottom), "11"},
+      {FieldOf(Throttle(), &PedalTab::Min), "2827"},
+      {FieldOf(Throttle(), &PedalTab::Center), "34181"},
+      {FieldOf(Throttle(), &PedalTab::Max), "65535"}},
      kThrottleObject,
      {{11 * 257, 34052, 65535}, {11 * 257, 11 * 257 + (65535 - 11 * 257) / 2, 65535}}},
     {"ThrottleTopUpFromFive",
      {{kThrottleObject, {2570, 34052, 65535 - 5 * 257}}},
      k200kg,
      {},
-     PlusOf(Throttle(), &PedalTab::top),
-     {{FieldOf(Throttle(), &PedalTab::top), "6"},
-      {FieldOf(Throttle(), &PedalTab::max), "63993"},
-      {FieldOf(Throttle(), &PedalTab::center), "33281"},
-      {FieldOf(Throttle(), &PedalTab::min), "2570"}},
+     PlusOf(Throttle(), &PedalTab::Top),
+     {{FieldOf(Throttle(), &PedalTab::Top), "6"},
+      {FieldOf(Throttle(), &PedalTab::Max), "63993"},
+      {FieldOf(Throttle(), &PedalTab::Center), "33281"},
+      {FieldOf(Throttle(), &PedalTab::Min), "2570"}},
      kThrottleObject,
      {{2570, 34052, 65535 - 6 * 257}, {2570, 2570 + (65535 - 6 * 257 - 2570) / 2, 63993}}},
     {"TypedBottomIsWhereTheStepStarts",
      {},
      k200kg,
-     {{FieldOf(Throttle(), &PedalTab::bottom), "20"}},
-     PlusOf(Throttle(), &PedalTab::bottom),
-     {{FieldOf(Throttle(), &PedalTab::bottom), "21"},
-      {FieldOf(Throttle(), &PedalTab::min), "5397"}},
+     {{FieldOf(Throttle(), &PedalTab::Bottom), "20"}},
+     PlusOf(Throttle(), &PedalTab::Bottom),
+     {{FieldOf(Throttle(), &PedalTab::Bottom), "21"},
+      {FieldOf(Throttle(), &PedalTab::Min), "5397"}},
      kThrottleObject,
      {{21 * 257, 34052, 65535}, {21 * 257, 35466, 65535}}},
     // A step past an end changes nothing: no field, no write.
@@ -96,20 +96,20 @@ const StepCase kStepCases[] = {
      {},
      k200kg,
      {},
-     MinusOf(Clutch(), &PedalTab::bottom),
-     {{FieldOf(Clutch(), &PedalTab::bottom), "0"},
-      {FieldOf(Clutch(), &PedalTab::min), "0"},
-      {FieldOf(Clutch(), &PedalTab::center), "33000"}},
+     MinusOf(Clutch(), &PedalTab::Bottom),
+     {{FieldOf(Clutch(), &PedalTab::Bottom), "0"},
+      {FieldOf(Clutch(), &PedalTab::Min), "0"},
+      {FieldOf(Clutch(), &PedalTab::Center), "33000"}},
      kClutchObject,
      {}},
     {"ClutchTopUpAt255Stays",
      {{kClutchObject, {771, 20000, 0}}},
      k200kg,
      {},
-     PlusOf(Clutch(), &PedalTab::top),
-     {{FieldOf(Clutch(), &PedalTab::top), "255"},
-      {FieldOf(Clutch(), &PedalTab::max), "0"},
-      {FieldOf(Clutch(), &PedalTab::center), "20000"}},
+     PlusOf(Clutch(), &PedalTab::Top),
+     {{FieldOf(Clutch(), &PedalTab::Top), "255"},
+      {FieldOf(Clutch(), &PedalTab::Max), "0"},
+      {FieldOf(Clutch(), &PedalTab::Center), "20000"}},
      kClutchObject,
      {}},
     // The centre lies below Max: the halving of a negative difference drops toward zero.
@@ -117,70 +117,70 @@ const StepCase kStepCases[] = {
      {{kClutchObject, {65535, 20000, 257}}},
      k200kg,
      {},
-     PlusOf(Clutch(), &PedalTab::top),
-     {{FieldOf(Clutch(), &PedalTab::top), "255"},
-      {FieldOf(Clutch(), &PedalTab::max), "0"},
-      {FieldOf(Clutch(), &PedalTab::center), "32768"}},
+     PlusOf(Clutch(), &PedalTab::Top),
+     {{FieldOf(Clutch(), &PedalTab::Top), "255"},
+      {FieldOf(Clutch(), &PedalTab::Max), "0"},
+      {FieldOf(Clutch(), &PedalTab::Center), "32768"}},
      kClutchObject,
      {{65535, 20000, 0}, {65535, 65535 - 65535 / 2, 0}}},
     {"NegativeLoadedBottomStepsUpToZero",
      {{kThrottleObject, {-300, 30000, 65535}}},
      k200kg,
      {},
-     PlusOf(Throttle(), &PedalTab::bottom),
-     {{FieldOf(Throttle(), &PedalTab::bottom), "0"}, {FieldOf(Throttle(), &PedalTab::min), "0"}},
+     PlusOf(Throttle(), &PedalTab::Bottom),
+     {{FieldOf(Throttle(), &PedalTab::Bottom), "0"}, {FieldOf(Throttle(), &PedalTab::Min), "0"}},
      kThrottleObject,
      {{0, 30000, 65535}, {0, 32767, 65535}}},
     {"ForceUpWith200kg",
      {},
      k200kg,
      {},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "101"},
-      {FieldOf(Brake(), &PedalTab::max), "48581"},
-      {FieldOf(Brake(), &PedalTab::center), "24290"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "101"},
+      {FieldOf(Brake(), &PedalTab::Max), "48581"},
+      {FieldOf(Brake(), &PedalTab::Center), "24290"}},
      kBrakeObject,
      {{0, 24050, 101 * 481}, {0, 101 * 481 / 2, 101 * 481}}},
     {"ForceUpWith150kg",
      {},
      k150kg,
      {},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "101"}, {FieldOf(Brake(), &PedalTab::max), "64842"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "101"}, {FieldOf(Brake(), &PedalTab::Max), "64842"}},
      kBrakeObject,
      {{0, 24050, 101 * 642}, {0, 101 * 642 / 2, 101 * 642}}},
     {"ForceUpWith100kg",
      {{kBrakeObject, {0, 12025, 50 * 481}}},
      k100kg,
      {},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "51"}, {FieldOf(Brake(), &PedalTab::max), "49113"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "51"}, {FieldOf(Brake(), &PedalTab::Max), "49113"}},
      kBrakeObject,
      {{0, 12025, 51 * 963}, {0, 51 * 963 / 2, 51 * 963}}},
     {"ForceUpAtTheLimitStays",
      {{kBrakeObject, {514, 33000, 65535}}},
      k200kg,
      {},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "136"},
-      {FieldOf(Brake(), &PedalTab::max), "65535"},
-      {FieldOf(Brake(), &PedalTab::center), "33000"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "136"},
+      {FieldOf(Brake(), &PedalTab::Max), "65535"},
+      {FieldOf(Brake(), &PedalTab::Center), "33000"}},
      kBrakeObject,
      {}},
     {"ForceDownAtZeroStays",
      {{kBrakeObject, {514, 300, 100}}},
      k200kg,
      {},
-     MinusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "0"}, {FieldOf(Brake(), &PedalTab::max), "100"}},
+     MinusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "0"}, {FieldOf(Brake(), &PedalTab::Max), "100"}},
      kBrakeObject,
      {}},
     {"ForceDownFromOne",
      {{kBrakeObject, {0, 300, 481}}},
      k200kg,
      {},
-     MinusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "0"}, {FieldOf(Brake(), &PedalTab::max), "0"}},
+     MinusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "0"}, {FieldOf(Brake(), &PedalTab::Max), "0"}},
      kBrakeObject,
      {{0, 300, 0}, {0, 0, 0}}},
     {"LighterLoadcellClampsTheForceWithoutWriting",
@@ -188,7 +188,7 @@ const StepCase kStepCases[] = {
      k100kg,
      {},
      nullptr,
-     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
+     {{FieldOf(Brake(), &PedalTab::Force), "68"}, {FieldOf(Brake(), &PedalTab::Max), "48100"}},
      kBrakeObject,
      {}},
     {"LoadcellWithinItsLimitKeepsTheForce",
@@ -196,32 +196,32 @@ const StepCase kStepCases[] = {
      k150kg,
      {},
      nullptr,
-     {{FieldOf(Brake(), &PedalTab::force), "100"}},
+     {{FieldOf(Brake(), &PedalTab::Force), "100"}},
      kBrakeObject,
      {}},
     {"ClampedForceUpStaysAtTheLimit",
      {},
      k100kg,
      {},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "68"}, {FieldOf(Brake(), &PedalTab::Max), "48100"}},
      kBrakeObject,
      {}},
     // A force typed above the lighter cell's limit steps down onto the limit.
     {"TypedForceAboveTheLimitStepsDownToIt",
      {},
      k100kg,
-     {{FieldOf(Brake(), &PedalTab::force), "100"}},
-     MinusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "68"}, {FieldOf(Brake(), &PedalTab::max), "65484"}},
+     {{FieldOf(Brake(), &PedalTab::Force), "100"}},
+     MinusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "68"}, {FieldOf(Brake(), &PedalTab::Max), "65484"}},
      kBrakeObject,
      {{0, 24050, 68 * 963}, {0, 68 * 963 / 2, 68 * 963}}},
     {"TypedForceAboveTheLimitUpStays",
      {},
      k100kg,
-     {{FieldOf(Brake(), &PedalTab::force), "100"}},
-     PlusOf(Brake(), &PedalTab::force),
-     {{FieldOf(Brake(), &PedalTab::force), "100"}, {FieldOf(Brake(), &PedalTab::max), "48100"}},
+     {{FieldOf(Brake(), &PedalTab::Force), "100"}},
+     PlusOf(Brake(), &PedalTab::Force),
+     {{FieldOf(Brake(), &PedalTab::Force), "100"}, {FieldOf(Brake(), &PedalTab::Max), "48100"}},
      kBrakeObject,
      {}},
     // Raw steps write once and leave the dead zones as they were.
@@ -229,56 +229,56 @@ const StepCase kStepCases[] = {
      {{kThrottleObject, {0, 34052, 65535}}},
      k200kg,
      {},
-     MinusOf(Throttle(), &PedalTab::min),
-     {{FieldOf(Throttle(), &PedalTab::min), "0"}, {FieldOf(Throttle(), &PedalTab::bottom), "0"}},
+     MinusOf(Throttle(), &PedalTab::Min),
+     {{FieldOf(Throttle(), &PedalTab::Min), "0"}, {FieldOf(Throttle(), &PedalTab::Bottom), "0"}},
      kThrottleObject,
      {}},
     {"RawMaxUpAt65535Stays",
      {},
      k200kg,
      {},
-     PlusOf(Throttle(), &PedalTab::max),
-     {{FieldOf(Throttle(), &PedalTab::max), "65535"}, {FieldOf(Throttle(), &PedalTab::top), "0"}},
+     PlusOf(Throttle(), &PedalTab::Max),
+     {{FieldOf(Throttle(), &PedalTab::Max), "65535"}, {FieldOf(Throttle(), &PedalTab::Top), "0"}},
      kThrottleObject,
      {}},
     {"RawMaxAboveTheRangeStepsDownToItsTop",
      {{kThrottleObject, {2570, 34052, 70000}}},
      k200kg,
      {},
-     MinusOf(Throttle(), &PedalTab::max),
-     {{FieldOf(Throttle(), &PedalTab::max), "65535"}},
+     MinusOf(Throttle(), &PedalTab::Max),
+     {{FieldOf(Throttle(), &PedalTab::Max), "65535"}},
      kThrottleObject,
      {{2570, 34052, 65535}}},
     {"RawCenterUp",
      {},
      k200kg,
      {},
-     PlusOf(Brake(), &PedalTab::center),
-     {{FieldOf(Brake(), &PedalTab::center), "24051"}, {FieldOf(Brake(), &PedalTab::force), "100"}},
+     PlusOf(Brake(), &PedalTab::Center),
+     {{FieldOf(Brake(), &PedalTab::Center), "24051"}, {FieldOf(Brake(), &PedalTab::Force), "100"}},
      kBrakeObject,
      {{0, 24051, 48100}}},
     {"RawNegativeMinDownStays",
      {{kClutchObject, {-300, 20000, 60000}}},
      k200kg,
      {},
-     MinusOf(Clutch(), &PedalTab::min),
-     {{FieldOf(Clutch(), &PedalTab::min), "-300"}, {FieldOf(Clutch(), &PedalTab::bottom), "-1"}},
+     MinusOf(Clutch(), &PedalTab::Min),
+     {{FieldOf(Clutch(), &PedalTab::Min), "-300"}, {FieldOf(Clutch(), &PedalTab::Bottom), "-1"}},
      kClutchObject,
      {}},
     {"RawNegativeMinUpStepsOntoZero",
      {{kClutchObject, {-300, 20000, 60000}}},
      k200kg,
      {},
-     PlusOf(Clutch(), &PedalTab::min),
-     {{FieldOf(Clutch(), &PedalTab::min), "0"}},
+     PlusOf(Clutch(), &PedalTab::Min),
+     {{FieldOf(Clutch(), &PedalTab::Min), "0"}},
      kClutchObject,
      {{0, 20000, 60000}}},
     {"TypedThrottleMinGoesOutWithAClutchStep",
      {},
      k200kg,
-     {{FieldOf(Throttle(), &PedalTab::min), "1234"}},
-     PlusOf(Clutch(), &PedalTab::max),
-     {{FieldOf(Clutch(), &PedalTab::max), "64765"}, {FieldOf(Throttle(), &PedalTab::min), "1234"}},
+     {{FieldOf(Throttle(), &PedalTab::Min), "1234"}},
+     PlusOf(Clutch(), &PedalTab::Max),
+     {{FieldOf(Clutch(), &PedalTab::Max), "64765"}, {FieldOf(Throttle(), &PedalTab::Min), "1234"}},
      kClutchObject,
      {{0, 33000, 64765}}},
     // Reset: the whole range, no dead zone, the chosen cell's full force; one write.
@@ -287,11 +287,11 @@ const StepCase kStepCases[] = {
      k200kg,
      {},
      ResetOf(Throttle()),
-     {{FieldOf(Throttle(), &PedalTab::min), "0"},
-      {FieldOf(Throttle(), &PedalTab::center), "32767"},
-      {FieldOf(Throttle(), &PedalTab::max), "65535"},
-      {FieldOf(Throttle(), &PedalTab::bottom), "0"},
-      {FieldOf(Throttle(), &PedalTab::top), "0"}},
+     {{FieldOf(Throttle(), &PedalTab::Min), "0"},
+      {FieldOf(Throttle(), &PedalTab::Center), "32767"},
+      {FieldOf(Throttle(), &PedalTab::Max), "65535"},
+      {FieldOf(Throttle(), &PedalTab::Bottom), "0"},
+      {FieldOf(Throttle(), &PedalTab::Top), "0"}},
      kThrottleObject,
      {{0, 32767, 65535}}},
     {"ResetBrakeWith150kg",
@@ -299,11 +299,11 @@ const StepCase kStepCases[] = {
      k150kg,
      {},
      ResetOf(Brake()),
-     {{FieldOf(Brake(), &PedalTab::min), "0"},
-      {FieldOf(Brake(), &PedalTab::center), "32767"},
-      {FieldOf(Brake(), &PedalTab::max), "65535"},
-      {FieldOf(Brake(), &PedalTab::bottom), "0"},
-      {FieldOf(Brake(), &PedalTab::force), "102"}},
+     {{FieldOf(Brake(), &PedalTab::Min), "0"},
+      {FieldOf(Brake(), &PedalTab::Center), "32767"},
+      {FieldOf(Brake(), &PedalTab::Max), "65535"},
+      {FieldOf(Brake(), &PedalTab::Bottom), "0"},
+      {FieldOf(Brake(), &PedalTab::Force), "102"}},
      kBrakeObject,
      {{0, 32767, 65535}}},
     {"ResetBrakeWith200kg",
@@ -311,7 +311,7 @@ const StepCase kStepCases[] = {
      k200kg,
      {},
      ResetOf(Brake()),
-     {{FieldOf(Brake(), &PedalTab::force), "136"}},
+     {{FieldOf(Brake(), &PedalTab::Force), "136"}},
      kBrakeObject,
      {{0, 32767, 65535}}},
     {"ResetClutch",
@@ -319,11 +319,11 @@ const StepCase kStepCases[] = {
      k200kg,
      {},
      ResetOf(Clutch()),
-     {{FieldOf(Clutch(), &PedalTab::min), "0"},
-      {FieldOf(Clutch(), &PedalTab::center), "32767"},
-      {FieldOf(Clutch(), &PedalTab::max), "65535"},
-      {FieldOf(Clutch(), &PedalTab::bottom), "0"},
-      {FieldOf(Clutch(), &PedalTab::top), "0"}},
+     {{FieldOf(Clutch(), &PedalTab::Min), "0"},
+      {FieldOf(Clutch(), &PedalTab::Center), "32767"},
+      {FieldOf(Clutch(), &PedalTab::Max), "65535"},
+      {FieldOf(Clutch(), &PedalTab::Bottom), "0"},
+      {FieldOf(Clutch(), &PedalTab::Top), "0"}},
      kClutchObject,
      {{0, 32767, 65535}}},
 };
@@ -336,7 +336,7 @@ TEST_P(SettingsStep, ShowsAndWrites) {
     Page* page = OpenSelectedPage();
 
     if (test.loadcell != k200kg)
-        Choose(page->Tab(Brake()).loadcellChoice(), test.loadcell);
+        Choose(page->Tab(Brake()).LoadcellChoice(), test.loadcell);
     for (const Shown& typed : test.typed)
         typed.field(page)->ChangeValue(typed.text);
     if (test.press != nullptr)
@@ -387,36 +387,36 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
     };
     const Case cases[] = {
         {"empty Min",
-         {{FieldOf(Throttle(), &PedalTab::min), ""}},
+         {{FieldOf(Throttle(), &PedalTab::Min), ""}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written"}},
         {"letters in Center",
-         {{FieldOf(Throttle(), &PedalTab::center), "abc"}},
+         {{FieldOf(Throttle(), &PedalTab::Center), "abc"}},
          std::nullopt,
          {"Invalid value in Throttle Center: the axis was not written"}},
         {"a sign alone in Max",
-         {{FieldOf(Throttle(), &PedalTab::max), "-"}},
+         {{FieldOf(Throttle(), &PedalTab::Max), "-"}},
          std::nullopt,
          {"Invalid value in Throttle Max: the axis was not written"}},
         {"two fields",
-         {{FieldOf(Throttle(), &PedalTab::min), " "}, {FieldOf(Throttle(), &PedalTab::max), "x1"}},
+         {{FieldOf(Throttle(), &PedalTab::Min), " "}, {FieldOf(Throttle(), &PedalTab::Max), "x1"}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written",
           "Invalid value in Throttle Max: the axis was not written"}},
         {"number with a unit",
-         {{FieldOf(Throttle(), &PedalTab::min), "  42kg"}},
+         {{FieldOf(Throttle(), &PedalTab::Min), "  42kg"}},
          {{42, 34052, 65535}},
          {}},
         {"the ends of 32 bits",
-         {{FieldOf(Throttle(), &PedalTab::min), "-2147483648"},
-          {FieldOf(Throttle(), &PedalTab::max), "2147483647"}},
+         {{FieldOf(Throttle(), &PedalTab::Min), "-2147483648"},
+          {FieldOf(Throttle(), &PedalTab::Max), "2147483647"}},
          {{-2147483647 - 1, 34052, 2147483647}},
          {}},
         // Pasted, since the keystroke filter would not let it be typed: no saturated value
         // that the field does not show.
         {"beyond 32 bits",
-         {{FieldOf(Throttle(), &PedalTab::min), "-2147483649"},
-          {FieldOf(Throttle(), &PedalTab::max), "99999999999"}},
+         {{FieldOf(Throttle(), &PedalTab::Min), "-2147483649"},
+          {FieldOf(Throttle(), &PedalTab::Max), "99999999999"}},
          std::nullopt,
          {"Invalid value in Throttle Min: the axis was not written",
           "Invalid value in Throttle Max: the axis was not written"}},
@@ -428,7 +428,7 @@ TEST_F(PedalPageTest, RawFieldWithoutANumberKeepsItsAxisOffTheDevice) {
         for (const Shown& typed : test.typed)
             typed.field(page)->ChangeValue(typed.text);
 
-        Press(page->Tab(Brake()).center().plus);
+        Press(page->Tab(Brake()).Center().plus);
 
         std::vector<DWORD> objects;
         for (const DiCallRecord& write : Writes()) {
@@ -457,16 +457,16 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
         return "Invalid value in Throttle " + field + ": the axis was not written";
     };
 
-    for (wxTextCtrl* field : {page->Tab(Throttle()).min().text, page->Tab(Throttle()).center().text,
-                              page->Tab(Throttle()).max().text, page->Tab(Throttle()).bottom().text,
-                              page->Tab(Throttle()).top().text})
+    for (wxTextCtrl* field : {page->Tab(Throttle()).Min().text, page->Tab(Throttle()).Center().text,
+                              page->Tab(Throttle()).Max().text, page->Tab(Throttle()).Bottom().text,
+                              page->Tab(Throttle()).Top().text})
         EXPECT_EQ(Text(field), "");
-    EXPECT_EQ(Text(page->Tab(Brake()).min().text), "0");
+    EXPECT_EQ(Text(page->Tab(Brake()).Min().text), "0");
     EXPECT_FALSE(page->HasUnwrittenValues());
 
-    Press(page->Tab(Throttle()).bottom().plus); // sets Min and Center; Max stays empty
-    Press(page->Tab(Brake()).center().plus);
-    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "257");
+    Press(page->Tab(Throttle()).Bottom().plus); // sets Min and Center; Max stays empty
+    Press(page->Tab(Brake()).Center().plus);
+    EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), "257");
     for (const DiCallRecord& write : Writes())
         EXPECT_NE(write.object, kThrottleObject);
     EXPECT_EQ(script->Count(DiCall::SetCalibration), 6) << "brake and clutch, three times";
@@ -476,13 +476,13 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
         << "each empty field is an error once";
 
     TestLog().Clear();
-    page->Tab(Throttle()).max().text->SetValue("x"); // edited, still no number
-    Press(page->Tab(Brake()).center().plus);
+    page->Tab(Throttle()).Max().text->SetValue("x"); // edited, still no number
+    Press(page->Tab(Brake()).Center().plus);
     EXPECT_EQ(TestLog().Messages(), std::vector<std::string>{invalid("Max")});
 
     TestLog().Clear();
-    page->Tab(Throttle()).max().text->SetValue("60000");
-    Press(page->Tab(Brake()).center().plus);
+    page->Tab(Throttle()).Max().text->SetValue("60000");
+    Press(page->Tab(Brake()).Center().plus);
     EXPECT_TRUE(TestLog().Messages().empty());
     EXPECT_EQ(script->Calibration(controller, kThrottleObject), (Calibration{257, 129, 60000}));
 }
@@ -492,21 +492,21 @@ TEST_F(PedalPageTest, UnreadablePedalStaysOffTheDevice) {
 TEST_F(PedalPageTest, FocusLossKeepsTheText) {
     AddPedalSet(L"PX7", {{kBrakeObject, {-300, 24050, 70000}}});
     Page* page = OpenSelectedPage();
-    ASSERT_EQ(Text(page->Tab(Brake()).min().text), "-300");
-    ASSERT_EQ(Text(page->Tab(Brake()).bottom().text), "-1");
-    page->Tab(Throttle()).top().text->ChangeValue("5abc");
-    page->Tab(Clutch()).max().text->ChangeValue(" 12");
+    ASSERT_EQ(Text(page->Tab(Brake()).Min().text), "-300");
+    ASSERT_EQ(Text(page->Tab(Brake()).Bottom().text), "-1");
+    page->Tab(Throttle()).Top().text->ChangeValue("5abc");
+    page->Tab(Clutch()).Max().text->ChangeValue(" 12");
 
-    for (wxTextCtrl* field : {page->Tab(Brake()).min().text, page->Tab(Brake()).max().text,
-                              page->Tab(Brake()).bottom().text, page->Tab(Throttle()).top().text,
-                              page->Tab(Clutch()).max().text}) {
+    for (wxTextCtrl* field : {page->Tab(Brake()).Min().text, page->Tab(Brake()).Max().text,
+                              page->Tab(Brake()).Bottom().text, page->Tab(Throttle()).Top().text,
+                              page->Tab(Clutch()).Max().text}) {
         const std::string before = Text(field);
         wxFocusEvent focusLost(wxEVT_KILL_FOCUS, field->GetId());
         focusLost.SetEventObject(field);
         field->ProcessWindowEvent(focusLost);
         EXPECT_EQ(Text(field), before);
     }
-    Press(page->Tab(Brake()).center().plus);
+    Press(page->Tab(Brake()).Center().plus);
     EXPECT_EQ(script->Calibration(0, kBrakeObject), (Calibration{-300, 24051, 70000}));
 }
 
@@ -547,14 +547,14 @@ TEST_F(PedalPageTest, RawBoxSwitchesItsAxisAtOnce) {
 TEST_F(PedalPageTest, ResetKeepsTheRawMode) {
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
-    Tick(page->Tab(Brake()).rawCheck(), true);
+    Tick(page->Tab(Brake()).RawCheck(), true);
     script->ClearCalls();
 
-    Press(page->Tab(Brake()).resetButton());
+    Press(page->Tab(Brake()).ResetButton());
 
     EXPECT_EQ(script->Count(DiCall::SetCalibrationMode), 0);
     EXPECT_EQ(script->Mode(controller, kBrakeObject), 1u);
-    EXPECT_TRUE(page->Tab(Brake()).rawCheck()->GetValue());
+    EXPECT_TRUE(page->Tab(Brake()).RawCheck()->GetValue());
 }
 
 // A failed write leaves the fields as the page set them, counted as not written; the next press
@@ -564,15 +564,15 @@ TEST_F(PedalPageTest, FailedWriteIsReportedAndTheFieldsKeepTheirValues) {
     Page* page = OpenSelectedPage();
     script->Script(DiCall::SetCalibration, {E_FAIL, E_FAIL, E_FAIL});
 
-    Press(page->Tab(Throttle()).min().plus);
+    Press(page->Tab(Throttle()).Min().plus);
 
-    EXPECT_EQ(Text(page->Tab(Throttle()).min().text), "2571");
+    EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), "2571");
     EXPECT_EQ(TestLog().Messages(),
               (std::vector<std::string>{"Failed calibrating the throttle axis: E_FAIL",
                                         "Failed calibrating the brake axis: E_FAIL",
                                         "Failed calibrating the clutch axis: E_FAIL"}));
     EXPECT_TRUE(page->HasUnwrittenValues());
-    Press(page->Tab(Throttle()).min().plus);
+    Press(page->Tab(Throttle()).Min().plus);
     EXPECT_EQ(script->Calibration(0, kThrottleObject), (Calibration{2572, 34052, 65535}));
     EXPECT_FALSE(page->HasUnwrittenValues());
 }

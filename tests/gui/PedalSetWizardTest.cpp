@@ -92,9 +92,9 @@ protected:
         script->SetState(controller, clutch, brake, throttle);
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil([&] {
-            return page->Wizard().pushStep(Clutch()).slider->GetValue() == clutch &&
-                   page->Wizard().pushStep(Brake()).slider->GetValue() == brake &&
-                   page->Wizard().pushStep(Throttle()).slider->GetValue() == throttle;
+            return page->Wizard().PushStep(Clutch()).slider->GetValue() == clutch &&
+                   page->Wizard().PushStep(Brake()).slider->GetValue() == brake &&
+                   page->Wizard().PushStep(Throttle()).slider->GetValue() == throttle;
         }));
     }
 
@@ -104,17 +104,17 @@ protected:
         const LONG clutch = s.clutch.rest;
         const LONG brake = s.brake.rest;
         const LONG throttle = s.throttle.rest;
-        Press(page->Wizard().startButton());
+        Press(page->Wizard().StartButton());
         Poll(clutch, brake, throttle);
-        Press(page->Wizard().restStep(Throttle()).next);
+        Press(page->Wizard().RestStep(Throttle()).next);
         Poll(clutch, brake, s.throttle.push);
-        Press(page->Wizard().pushStep(Throttle()).next);
+        Press(page->Wizard().PushStep(Throttle()).next);
         Poll(clutch, brake, throttle);
-        Press(page->Wizard().restStep(Brake()).next);
+        Press(page->Wizard().RestStep(Brake()).next);
         Poll(clutch, s.brake.push, throttle);
-        Press(page->Wizard().pushStep(Brake()).next);
+        Press(page->Wizard().PushStep(Brake()).next);
         Poll(clutch, brake, throttle);
-        Press(page->Wizard().restStep(Clutch()).next);
+        Press(page->Wizard().RestStep(Clutch()).next);
         Poll(s.clutch.push, brake, throttle);
     }
 
@@ -134,7 +134,7 @@ protected:
         return calls;
     }
 
-    int CurrentStep() const { return page->Wizard().book()->GetSelection(); }
+    int CurrentStep() const { return page->Wizard().Book()->GetSelection(); }
 
     int controller = -1;
     Page* page = nullptr;
@@ -219,10 +219,10 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
     RunToClutchPush(test.samples);
     EXPECT_EQ(CurrentStep(), 6);
     if (test.shortPedals == nullptr) {
-        PressAndHandle(page->Wizard().finishButton());
+        PressAndHandle(page->Wizard().FinishButton());
     } else {
         Asked asked;
-        wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+        wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                       AnswerQuestion(asked, wxID_YES));
         EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
                                                   "and push. Write this calibration anyway?",
@@ -274,17 +274,17 @@ TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
     OpenWizard();
 
     RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
-    Press(page->Wizard().finishButton());
+    Press(page->Wizard().FinishButton());
 
     const std::pair<wxTextCtrl*, const char*> shown[] = {
-        {page->Tab(Throttle()).min().text, "5140"},  {page->Tab(Throttle()).center().text, "34438"},
-        {page->Tab(Throttle()).max().text, "63736"}, {page->Tab(Throttle()).bottom().text, "20"},
-        {page->Tab(Throttle()).top().text, "7"},     {page->Tab(Brake()).min().text, "771"},
-        {page->Tab(Brake()).center().text, "29245"}, {page->Tab(Brake()).max().text, "57720"},
-        {page->Tab(Brake()).bottom().text, "3"},     {page->Tab(Brake()).force().text, "120"},
-        {page->Tab(Clutch()).min().text, "514"},     {page->Tab(Clutch()).center().text, "32767"},
-        {page->Tab(Clutch()).max().text, "65021"},   {page->Tab(Clutch()).bottom().text, "2"},
-        {page->Tab(Clutch()).top().text, "2"},
+        {page->Tab(Throttle()).Min().text, "5140"},  {page->Tab(Throttle()).Center().text, "34438"},
+        {page->Tab(Throttle()).Max().text, "63736"}, {page->Tab(Throttle()).Bottom().text, "20"},
+        {page->Tab(Throttle()).Top().text, "7"},     {page->Tab(Brake()).Min().text, "771"},
+        {page->Tab(Brake()).Center().text, "29245"}, {page->Tab(Brake()).Max().text, "57720"},
+        {page->Tab(Brake()).Bottom().text, "3"},     {page->Tab(Brake()).Force().text, "120"},
+        {page->Tab(Clutch()).Min().text, "514"},     {page->Tab(Clutch()).Center().text, "32767"},
+        {page->Tab(Clutch()).Max().text, "65021"},   {page->Tab(Clutch()).Bottom().text, "2"},
+        {page->Tab(Clutch()).Top().text, "2"},
     };
     for (const auto& [field, text] : shown)
         EXPECT_EQ(Text(field), text) << field->GetName();
@@ -322,10 +322,10 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
 
         if (test.answer == 0) {
-            PressAndHandle(page->Wizard().finishButton());
+            PressAndHandle(page->Wizard().FinishButton());
         } else {
             Asked asked;
-            wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                           AnswerQuestion(asked, test.answer));
             EXPECT_EQ(asked.message, "Keep this calibration on this computer?");
             EXPECT_EQ(asked.caption, "Brenvik Control Panel");
@@ -357,17 +357,17 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         OpenWizard();
-        page->Tab(Throttle()).min().text->ChangeValue("1234");
+        page->Tab(Throttle()).Min().text->ChangeValue("1234");
 
         RunToClutchPush({{1200, 60000}, {300, 40000}, {5000, 64000}});
         if (test.finish)
-            Press(page->Wizard().finishButton());
+            Press(page->Wizard().FinishButton());
         else
-            wxTEST_DIALOG(PressAndHandle(page->Wizard().pushStep(Clutch()).cancel),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
                           wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
-        EXPECT_EQ(Text(page->Tab(Throttle()).min().text), test.throttleMin);
+        EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), test.throttleMin);
         EXPECT_EQ(script->Calibration(controller, kThrottleObject), test.device);
         page->Destroy();
     }
@@ -383,11 +383,11 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
                                     RestButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
                                     PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel)};
     OpenWizard();
-    Tick(page->Tab(Throttle()).rawCheck(), true);
+    Tick(page->Tab(Throttle()).RawCheck(), true);
     for (int step = 1; step <= 6; ++step) {
         SCOPED_TRACE(step);
         const Button cancel = cancelButtons[step - 1];
-        Press(page->Wizard().startButton());
+        Press(page->Wizard().StartButton());
         Poll(1000, 2000, 3000);
         for (int next = 1; next < step; ++next)
             Press(kNextButtons[static_cast<std::size_t>(next - 1)](page));
@@ -413,10 +413,10 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
 
 TEST_F(WizardTest, CancelAsksAreYouSure) {
     OpenWizard();
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Asked asked;
 
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).cancel),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Throttle()).cancel),
                   AnswerQuestion(asked, wxID_CANCEL));
 
     EXPECT_EQ(asked.message, "Are you sure?");
@@ -431,12 +431,12 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     OpenWizard();
     script->SetState(controller, 100, 200, 300);
     ASSERT_TRUE(thread.pollOnce()); // queued, not yet handled
-    Press(page->Wizard().startButton());
-    PumpUntil([&] { return page->Wizard().restStep(Throttle()).slider->GetValue() == 300; });
+    Press(page->Wizard().StartButton());
+    PumpUntil([&] { return page->Wizard().RestStep(Throttle()).slider->GetValue() == 300; });
     script->ClearCalls();
 
     Asked asked;
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Throttle()).next),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Throttle()).next),
                   AnswerQuestion(asked, wxID_OK));
 
     EXPECT_EQ(asked.message, "No pedal positions have been received from PX7 yet.");
@@ -446,18 +446,18 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     EXPECT_TRUE(script->Calls().empty());
 
     Poll(1000, 2000, 3000);
-    Press(page->Wizard().restStep(Throttle()).next);
+    Press(page->Wizard().RestStep(Throttle()).next);
     EXPECT_EQ(CurrentStep(), 2);
 }
 
 // Answered No, the implausible run writes nothing and ends as a cancelled one does.
 TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
     OpenWizard();
-    Tick(page->Tab(Brake()).rawCheck(), true);
+    Tick(page->Tab(Brake()).RawCheck(), true);
     RunToClutchPush({{1000, 60000}, {300, 900}, {5000, 64000}});
     script->ClearCalls();
 
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                   wxExpectModal<wxMessageDialog>(wxID_NO));
 
     EXPECT_EQ(DeviceCalls(),
@@ -487,7 +487,7 @@ TEST_F(WizardTest, QuestionsOpenAfterTheirHandlersReturn) {
                             RestButtonOf(Throttle(), &CalibrationWizard::Step::cancel)};
     for (const Button& button : cases) {
         OpenWizard();
-        Press(page->Wizard().startButton()); // no position yet: "Next" tells so
+        Press(page->Wizard().StartButton()); // no position yet: "Next" tells so
         CountDialogs dialogs;
         dialogs.Register();
 
@@ -505,36 +505,36 @@ TEST_F(WizardTest, QuestionsOpenAfterTheirHandlersReturn) {
 // "Back" only turns the page; the pedal's values are recorded anew by its next "Next".
 TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
     OpenWizard();
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Poll(0, 1000, 1000);
-    Press(page->Wizard().restStep(Throttle()).next);
+    Press(page->Wizard().RestStep(Throttle()).next);
     Poll(0, 1000, 60000);
-    Press(page->Wizard().pushStep(Throttle()).next);
+    Press(page->Wizard().PushStep(Throttle()).next);
     Poll(0, 1000, 1000);
-    Press(page->Wizard().restStep(Brake()).next);
+    Press(page->Wizard().RestStep(Brake()).next);
     Poll(0, 50000, 1000);
     script->ClearCalls();
 
-    Press(page->Wizard().pushStep(Brake()).back);
+    Press(page->Wizard().PushStep(Brake()).back);
 
     EXPECT_EQ(CurrentStep(), 3) << "the brake's rest page";
     EXPECT_TRUE(DeviceCalls().empty());
 
     Poll(0, 2000, 1000);
-    Press(page->Wizard().restStep(Brake()).next);
+    Press(page->Wizard().RestStep(Brake()).next);
     Poll(0, 50000, 1000);
-    Press(page->Wizard().pushStep(Brake()).next);
+    Press(page->Wizard().PushStep(Brake()).next);
     Poll(0, 2000, 1000);
-    Press(page->Wizard().restStep(Clutch()).next);
+    Press(page->Wizard().RestStep(Clutch()).next);
     Poll(65535, 2000, 1000);
-    Press(page->Wizard().finishButton());
+    Press(page->Wizard().FinishButton());
 
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{2514, 26000, 49486}));
 }
 
 TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
     OpenWizard();
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Poll(1000, 2000, 3000);
     for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
         const int step = static_cast<int>(i) + 2;
@@ -560,24 +560,24 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
             event.Skip();
         });
 
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Poll(1000, 2000, 3000);
     for (const Button& next : kNextButtons)
         Press(next(page));
-    Press(page->Wizard().pushStep(Clutch()).back);
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().restStep(Clutch()).cancel),
+    Press(page->Wizard().PushStep(Clutch()).back);
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Clutch()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     Poll(1000, 2000, 3000);
     for (const Button& next : kNextButtons)
         Press(next(page));
     // Pedals that never moved: the finish asks first.
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                   wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(changes, 0);
 
     // A change made through the book's events is seen: the count above could have caught one.
-    page->Wizard().book()->SetSelection(2);
+    page->Wizard().Book()->SetSelection(2);
     EXPECT_EQ(changes, 2);
 }
 
@@ -594,56 +594,56 @@ struct StepLayout {
 
 std::vector<StepLayout> StepsOf(Page* page) {
     return {
-        {page->Wizard().restStep(Throttle()).page,
-         page->Wizard().restStep(Throttle()).image,
-         page->Wizard().restStep(Throttle()).slider,
-         page->Wizard().restStep(Throttle()).text,
-         {page->Wizard().restStep(Throttle()).next, page->Wizard().restStep(Throttle()).cancel},
+        {page->Wizard().RestStep(Throttle()).page,
+         page->Wizard().RestStep(Throttle()).image,
+         page->Wizard().RestStep(Throttle()).slider,
+         page->Wizard().RestStep(Throttle()).text,
+         {page->Wizard().RestStep(Throttle()).next, page->Wizard().RestStep(Throttle()).cancel},
          "Make sure throttle pedal is in rest position",
          {"Next", "Cancel"},
          {226, 225}},
-        {page->Wizard().pushStep(Throttle()).page,
-         page->Wizard().pushStep(Throttle()).image,
-         page->Wizard().pushStep(Throttle()).slider,
-         page->Wizard().pushStep(Throttle()).text,
-         {page->Wizard().pushStep(Throttle()).back, page->Wizard().pushStep(Throttle()).next,
-          page->Wizard().pushStep(Throttle()).cancel},
+        {page->Wizard().PushStep(Throttle()).page,
+         page->Wizard().PushStep(Throttle()).image,
+         page->Wizard().PushStep(Throttle()).slider,
+         page->Wizard().PushStep(Throttle()).text,
+         {page->Wizard().PushStep(Throttle()).back, page->Wizard().PushStep(Throttle()).next,
+          page->Wizard().PushStep(Throttle()).cancel},
          "Push the throttle pedal all the way down",
          {"Back", "Next", "Cancel"},
          {226, 225}},
-        {page->Wizard().restStep(Brake()).page,
-         page->Wizard().restStep(Brake()).image,
-         page->Wizard().restStep(Brake()).slider,
-         page->Wizard().restStep(Brake()).text,
-         {page->Wizard().restStep(Brake()).back, page->Wizard().restStep(Brake()).next,
-          page->Wizard().restStep(Brake()).cancel},
+        {page->Wizard().RestStep(Brake()).page,
+         page->Wizard().RestStep(Brake()).image,
+         page->Wizard().RestStep(Brake()).slider,
+         page->Wizard().RestStep(Brake()).text,
+         {page->Wizard().RestStep(Brake()).back, page->Wizard().RestStep(Brake()).next,
+          page->Wizard().RestStep(Brake()).cancel},
          "Make sure brake pedal is in rest position",
          {"Back", "Next", "Cancel"},
          {205, 225}},
-        {page->Wizard().pushStep(Brake()).page,
-         page->Wizard().pushStep(Brake()).image,
-         page->Wizard().pushStep(Brake()).slider,
-         page->Wizard().pushStep(Brake()).text,
-         {page->Wizard().pushStep(Brake()).back, page->Wizard().pushStep(Brake()).next,
-          page->Wizard().pushStep(Brake()).cancel},
+        {page->Wizard().PushStep(Brake()).page,
+         page->Wizard().PushStep(Brake()).image,
+         page->Wizard().PushStep(Brake()).slider,
+         page->Wizard().PushStep(Brake()).text,
+         {page->Wizard().PushStep(Brake()).back, page->Wizard().PushStep(Brake()).next,
+          page->Wizard().PushStep(Brake()).cancel},
          "Push the brake pedal with desired maximum force",
          {"Back", "Next", "Cancel"},
          {205, 225}},
-        {page->Wizard().restStep(Clutch()).page,
-         page->Wizard().restStep(Clutch()).image,
-         page->Wizard().restStep(Clutch()).slider,
-         page->Wizard().restStep(Clutch()).text,
-         {page->Wizard().restStep(Clutch()).back, page->Wizard().restStep(Clutch()).next,
-          page->Wizard().restStep(Clutch()).cancel},
+        {page->Wizard().RestStep(Clutch()).page,
+         page->Wizard().RestStep(Clutch()).image,
+         page->Wizard().RestStep(Clutch()).slider,
+         page->Wizard().RestStep(Clutch()).text,
+         {page->Wizard().RestStep(Clutch()).back, page->Wizard().RestStep(Clutch()).next,
+          page->Wizard().RestStep(Clutch()).cancel},
          "Make sure clutch pedal is in rest position",
          {"Back", "Next", "Cancel"},
          {231, 225}},
-        {page->Wizard().pushStep(Clutch()).page,
-         page->Wizard().pushStep(Clutch()).image,
-         page->Wizard().pushStep(Clutch()).slider,
-         page->Wizard().pushStep(Clutch()).text,
-         {page->Wizard().pushStep(Clutch()).back, page->Wizard().finishButton(),
-          page->Wizard().pushStep(Clutch()).cancel},
+        {page->Wizard().PushStep(Clutch()).page,
+         page->Wizard().PushStep(Clutch()).image,
+         page->Wizard().PushStep(Clutch()).slider,
+         page->Wizard().PushStep(Clutch()).text,
+         {page->Wizard().PushStep(Clutch()).back, page->Wizard().FinishButton(),
+          page->Wizard().PushStep(Clutch()).cancel},
          "Push the clutch pedal all the way down",
          {"Back", "Finish calibration", "Cancel"},
          {231, 225}},
@@ -665,14 +665,14 @@ TEST_F(WizardTest, StartPageShowsFirst) {
 
     EXPECT_EQ(page->Pages()->GetSelection(), 1);
     EXPECT_EQ(CurrentStep(), 0);
-    EXPECT_EQ(page->Wizard().book()->GetName(), "calibration_pages");
-    EXPECT_EQ(page->Wizard().startText()->GetLabel(),
+    EXPECT_EQ(page->Wizard().Book()->GetName(), "calibration_pages");
+    EXPECT_EQ(page->Wizard().StartText()->GetLabel(),
               "To continue with calibration click the button below");
-    EXPECT_EQ(page->Wizard().startText()->GetFont().GetFaceName(), "Segoe UI");
-    EXPECT_EQ(page->Wizard().startText()->GetFont().GetPointSize(), 12);
-    EXPECT_EQ(page->Wizard().startButton()->GetLabel(), "Start calibration");
-    EXPECT_EQ(page->Wizard().startButton()->GetParent(), page->Wizard().startPage());
-    EXPECT_EQ(page->Wizard().startPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
+    EXPECT_EQ(page->Wizard().StartText()->GetFont().GetFaceName(), "Segoe UI");
+    EXPECT_EQ(page->Wizard().StartText()->GetFont().GetPointSize(), 12);
+    EXPECT_EQ(page->Wizard().StartButton()->GetLabel(), "Start calibration");
+    EXPECT_EQ(page->Wizard().StartButton()->GetParent(), page->Wizard().StartPage());
+    EXPECT_EQ(page->Wizard().StartPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
 }
 
 // Picture, live slider, instruction and buttons at the bottom right, on white; page 1 has no
@@ -683,9 +683,9 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
     // program's window; where room runs short the picture gives.
     Frame()->SetSize(700, 700);
     page = OpenPage();
-    wxSimplebook* book = page->Wizard().book();
+    wxSimplebook* book = page->Wizard().Book();
     ASSERT_EQ(book->GetPageCount(), 7u);
-    EXPECT_EQ(book->GetPage(0), page->Wizard().startPage());
+    EXPECT_EQ(book->GetPage(0), page->Wizard().StartPage());
     for (std::size_t i = 0; i < book->GetPageCount(); ++i)
         EXPECT_EQ(book->GetPageText(i), "Page");
 
@@ -747,13 +747,13 @@ TEST_F(WizardTest, TextsShowWhole) {
 
     page->Pages()->SetSelection(1);
 
-    std::vector<wxStaticText*> texts = {page->Wizard().startText()};
+    std::vector<wxStaticText*> texts = {page->Wizard().StartText()};
     for (const StepLayout& step : StepsOf(page))
         texts.push_back(step.text);
     for (std::size_t index = 0; index < texts.size(); ++index) {
         wxStaticText* text = texts[index];
         SCOPED_TRACE(text->GetLabel());
-        page->Wizard().book()->ChangeSelection(index);
+        page->Wizard().Book()->ChangeSelection(index);
         EXPECT_TRUE(PumpUntil([text] {
             return text->GetSize().x >= text->GetTextExtent(text->GetLabel()).x;
         })) << text->GetSize().x
@@ -774,8 +774,8 @@ TEST_F(WizardTest, MissingPicturesKeepTheirHeight) {
         SCOPED_TRACE(step.instruction);
         EXPECT_FALSE(step.image->GetBitmap().IsOk());
         EXPECT_EQ(step.image->GetMinSize().GetHeight(), 225);
-        page->Wizard().book()->ChangeSelection(
-            static_cast<std::size_t>(page->Wizard().book()->FindPage(step.panel)));
+        page->Wizard().Book()->ChangeSelection(
+            static_cast<std::size_t>(page->Wizard().Book()->FindPage(step.panel)));
         step.panel->Layout();
         EXPECT_EQ(step.image->GetSize().GetHeight(), 225);
     }
@@ -790,12 +790,12 @@ TEST_F(WizardTest, StepSlidersCarryAccessibleNames) {
     AddPedalSet(L"PX7");
     page = OpenPage();
     const std::pair<wxSlider*, const char*> named[] = {
-        {page->Wizard().restStep(Throttle()).slider, "Throttle rest"},
-        {page->Wizard().pushStep(Throttle()).slider, "Throttle push"},
-        {page->Wizard().restStep(Brake()).slider, "Brake rest"},
-        {page->Wizard().pushStep(Brake()).slider, "Brake push"},
-        {page->Wizard().restStep(Clutch()).slider, "Clutch rest"},
-        {page->Wizard().pushStep(Clutch()).slider, "Clutch push"},
+        {page->Wizard().RestStep(Throttle()).slider, "Throttle rest"},
+        {page->Wizard().PushStep(Throttle()).slider, "Throttle push"},
+        {page->Wizard().RestStep(Brake()).slider, "Brake rest"},
+        {page->Wizard().PushStep(Brake()).slider, "Brake push"},
+        {page->Wizard().RestStep(Clutch()).slider, "Clutch rest"},
+        {page->Wizard().PushStep(Clutch()).slider, "Clutch push"},
     };
     for (const auto& [slider, name] : named)
         EXPECT_EQ(AccessibleNameOf(slider), name);

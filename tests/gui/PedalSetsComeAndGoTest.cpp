@@ -55,8 +55,12 @@ protected:
         TestLog().Clear();
         frame = new MainFrame(TestFrameDependencies());
         frame->Show();
+        // Every set's page, built a part per turn.
         ASSERT_TRUE(PumpUntil(
-            [&] { return frame->GetDevicePages().size() == static_cast<std::size_t>(sets + 1); },
+            [&] {
+                return frame->GetDevicePages().size() == static_cast<std::size_t>(sets + 1) &&
+                       frame->AllPagesBuilt();
+            },
             kArrivalMs));
     }
 
@@ -74,18 +78,18 @@ protected:
     }
 
     bool SliderMoves(PedalSetTemplatePanel* page) {
-        wxSlider* slider = page->Tab(Throttle()).axisSlider();
+        wxSlider* slider = page->Tab(Throttle()).AxisSlider();
         const int before = slider->GetValue();
         return PumpUntil([&] { return slider->GetValue() != before; }, kArrivalMs);
     }
 
     // The controls a set that is out leaves without use, and one that stays usable.
     static std::vector<wxWindow*> WritingControls(PedalSetTemplatePanel* page) {
-        return {page->Tab(Throttle()).min().plus,    page->Tab(Brake()).force().minus,
-                page->Tab(Clutch()).rawCheck(),      page->Tab(Throttle()).resetButton(),
-                page->Tab(Brake()).loadcellChoice(), page->Wizard().startButton(),
-                page->Tab(Throttle()).axisSlider(),  page->Wizard().restStep(Brake()).slider,
-                page->Wizard().finishButton()};
+        return {page->Tab(Throttle()).Min().plus,    page->Tab(Brake()).Force().minus,
+                page->Tab(Clutch()).RawCheck(),      page->Tab(Throttle()).ResetButton(),
+                page->Tab(Brake()).LoadcellChoice(), page->Wizard().StartButton(),
+                page->Tab(Throttle()).AxisSlider(),  page->Wizard().RestStep(Brake()).slider,
+                page->Wizard().FinishButton()};
     }
 
     // A click: the button's command event, as the toolkit sends it.
@@ -111,7 +115,7 @@ protected:
         for (wxWindow* control : WritingControls(page))
             EXPECT_EQ(control->IsEnabled(), !unplugged) << control->GetName();
         // Typing stays possible: what is typed is written once the set is back.
-        EXPECT_TRUE(page->Tab(Throttle()).min().text->IsEnabled());
+        EXPECT_TRUE(page->Tab(Throttle()).Min().text->IsEnabled());
     }
 
     MainFrame* frame = nullptr;
@@ -141,7 +145,8 @@ TEST_F(ComeAndGoTest, FirstSetPluggedInAfterStartIsShown) {
 
     // A second set gets its item and page, but the one on show stays.
     ASSERT_NE(source->PlugInNewSet(), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return frame->GetDevicePages().size() == 3; }, kArrivalMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return frame->GetDevicePages().size() == 3 && frame->AllPagesBuilt(); }, kArrivalMs));
     EXPECT_EQ(DeviceLabels().size(), 3u);
     EXPECT_EQ(frame->GetShownPedalPage(), PageAt(1));
     EXPECT_TRUE(TestLog().Messages().empty());
@@ -155,7 +160,7 @@ TEST_F(ComeAndGoTest, ShownSetUnpluggedAndPluggedBack) {
     PedalSetTemplatePanel* page = PageAt(1);
     ASSERT_EQ(frame->GetShownPedalPage(), page);
     ASSERT_TRUE(SliderMoves(page));
-    page->Tab(Throttle()).min().text->ChangeValue("1234");
+    page->Tab(Throttle()).Min().text->ChangeValue("1234");
     ASSERT_TRUE(page->HasUnwrittenValues());
 
     source->Set(0)->SetPluggedIn(false);
@@ -164,13 +169,13 @@ TEST_F(ComeAndGoTest, ShownSetUnpluggedAndPluggedBack) {
     EXPECT_EQ(frame->GetShownPedalPage(), page);
     EXPECT_EQ(DeviceLabels(), (std::vector<std::string>{"None", "Brenvik PX7 Pedals"}));
     EXPECT_FALSE(MenuBar()->GetSaveItem()->IsEnabled());
-    EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), "1234");
+    EXPECT_EQ(page->Tab(Throttle()).Min().text->GetValue(), "1234");
 
     source->Set(0)->SetPluggedIn(true);
     ASSERT_TRUE(PumpUntil([&] { return !page->IsUnplugged(); }, kArrivalMs));
     ExpectUnplugged(page, false);
     EXPECT_TRUE(MenuBar()->GetSaveItem()->IsEnabled());
-    EXPECT_EQ(page->Tab(Throttle()).min().text->GetValue(), "1234");
+    EXPECT_EQ(page->Tab(Throttle()).Min().text->GetValue(), "1234");
     EXPECT_TRUE(page->HasUnwrittenValues()) << "the typed value is still to be written";
     EXPECT_TRUE(SliderMoves(page)) << "polled again";
     EXPECT_EQ(frame->GetDevicePages().size(), 2u) << "the same set: no second page";
@@ -210,21 +215,21 @@ TEST_F(ComeAndGoTest, WizardLockOutlastsAReplug) {
     OpenFrame(1);
     PedalSetTemplatePanel* page = PageAt(1);
     ASSERT_TRUE(SliderMoves(page));
-    Press(page->Wizard().startButton());
+    Press(page->Wizard().StartButton());
     ASSERT_TRUE(PumpUntil([&] { return page->IsCalibrating(); }));
-    ASSERT_FALSE(page->Tab(Throttle()).min().plus->IsEnabled());
+    ASSERT_FALSE(page->Tab(Throttle()).Min().plus->IsEnabled());
 
     source->Set(0)->SetPluggedIn(false);
     ASSERT_TRUE(PumpUntil([&] { return page->IsUnplugged(); }, kArrivalMs));
-    EXPECT_FALSE(page->Wizard().restStep(Throttle()).next->IsEnabled());
-    EXPECT_FALSE(page->Wizard().restStep(Throttle()).cancel->IsEnabled());
+    EXPECT_FALSE(page->Wizard().RestStep(Throttle()).next->IsEnabled());
+    EXPECT_FALSE(page->Wizard().RestStep(Throttle()).cancel->IsEnabled());
 
     source->Set(0)->SetPluggedIn(true);
     ASSERT_TRUE(PumpUntil([&] { return !page->IsUnplugged(); }, kArrivalMs));
     EXPECT_TRUE(page->IsCalibrating());
-    EXPECT_TRUE(page->Wizard().restStep(Throttle()).next->IsEnabled());
-    EXPECT_TRUE(page->Wizard().restStep(Throttle()).cancel->IsEnabled());
-    EXPECT_FALSE(page->Tab(Throttle()).min().plus->IsEnabled()) << "still locked by the wizard";
+    EXPECT_TRUE(page->Wizard().RestStep(Throttle()).next->IsEnabled());
+    EXPECT_TRUE(page->Wizard().RestStep(Throttle()).cancel->IsEnabled());
+    EXPECT_FALSE(page->Tab(Throttle()).Min().plus->IsEnabled()) << "still locked by the wizard";
 }
 
 } // namespace
@@ -292,29 +297,29 @@ TEST_F(ComeAndGoTest, PagesReadTheirSetsAgainWhenTheSystemSetThemAgain) {
     PedalSetTemplatePanel* second = PageAt(2);
     const int firstId = frame->GetDevicePages().at(1).first;
     const int secondId = frame->GetDevicePages().at(2).first;
-    first->Tab(Clutch()).max().text->ChangeValue("12345");
-    const wxString clutchMin = first->Tab(Clutch()).min().text->GetValue();
+    first->Tab(Clutch()).Max().text->ChangeValue("12345");
+    const wxString clutchMin = first->Tab(Clutch()).Min().text->GetValue();
     DIHandlerThread* thread = frame->GetThread();
     constexpr int kClutch = 0;
     constexpr int kBrake = 1;
     ASSERT_TRUE(thread->SetCalibrationData(firstId, kClutch, 10, 20000, 50000));
     ASSERT_TRUE(thread->SetCalibrationData(firstId, kBrake, 11, 21000, 51000));
     ASSERT_TRUE(thread->SetCalibrationData(secondId, kBrake, 12, 22000, 52000));
-    ASSERT_NE(second->Tab(Brake()).min().text->GetValue(), "12");
+    ASSERT_NE(second->Tab(Brake()).Min().text->GetValue(), "12");
 
     AnnounceDeviceNodeChanged("/sys/devices/virtual/input/input9/event9");
 
     ASSERT_TRUE(
-        PumpUntil([&] { return second->Tab(Brake()).min().text->GetValue() == "12"; }, kArrivalMs));
-    EXPECT_EQ(second->Tab(Brake()).center().text->GetValue(), "22000");
-    EXPECT_EQ(second->Tab(Brake()).max().text->GetValue(), "52000");
+        PumpUntil([&] { return second->Tab(Brake()).Min().text->GetValue() == "12"; }, kArrivalMs));
+    EXPECT_EQ(second->Tab(Brake()).Center().text->GetValue(), "22000");
+    EXPECT_EQ(second->Tab(Brake()).Max().text->GetValue(), "52000");
     ASSERT_TRUE(
-        PumpUntil([&] { return first->Tab(Brake()).min().text->GetValue() == "11"; }, kArrivalMs));
-    EXPECT_EQ(first->Tab(Brake()).max().text->GetValue(), "51000");
+        PumpUntil([&] { return first->Tab(Brake()).Min().text->GetValue() == "11"; }, kArrivalMs));
+    EXPECT_EQ(first->Tab(Brake()).Max().text->GetValue(), "51000");
     EXPECT_FALSE(second->HasUnwrittenValues());
     // Typed on the first page's clutch: still typed, still to be written.
-    EXPECT_EQ(first->Tab(Clutch()).max().text->GetValue(), "12345");
-    EXPECT_EQ(first->Tab(Clutch()).min().text->GetValue(), clutchMin);
+    EXPECT_EQ(first->Tab(Clutch()).Max().text->GetValue(), "12345");
+    EXPECT_EQ(first->Tab(Clutch()).Min().text->GetValue(), clutchMin);
     EXPECT_TRUE(first->HasUnwrittenValues());
     EXPECT_TRUE(TestLog().Messages().empty());
 }

@@ -44,11 +44,11 @@ TEST(EmbeddedResources, FilesCarryTheirMimeTypes) {
         {"resources$throttle.png", "image/png"}, {"resources$brake.png", "image/png"},
         {"resources$clutch.png", "image/png"},   {"resources$._resources.xrc", "text/xml"},
     };
-    wxFileSystem files_;
+    wxFileSystem fileSystem;
     for (const File& file : files) {
         SCOPED_TRACE(file.name);
         std::unique_ptr<wxFSFile> opened(
-            files_.OpenFile(wxString("memory:XRC_resource/") + file.name));
+            fileSystem.OpenFile(wxString("memory:XRC_resource/") + file.name));
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->GetMimeType(), file.mime);
     }

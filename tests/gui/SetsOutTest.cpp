@@ -76,18 +76,18 @@ protected:
         script->SetState(controller, position, position, position);
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil(
-            [&] { return page->Wizard().pushStep(Clutch()).slider->GetValue() == position; }));
+            [&] { return page->Wizard().PushStep(Clutch()).slider->GetValue() == position; }));
     }
 
     // From the start page to the clutch's push page, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
-        Press(page->Wizard().startButton());
+        Press(page->Wizard().StartButton());
         for (const Pedal& pedal : Pedal::All()) {
             Poll(1000);
-            Press(page->Wizard().restStep(pedal).next);
+            Press(page->Wizard().RestStep(pedal).next);
             Poll(1000 + travel);
             if (&pedal != &Pedal::All().back())
-                Press(page->Wizard().pushStep(pedal).next);
+                Press(page->Wizard().PushStep(pedal).next);
         }
     }
 
@@ -113,33 +113,33 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
     const Case cases[] = {
         {"cancel answered OK", 20000,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().pushStep(Clutch()).cancel),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
                            AnswerAfter([this] { Unplug(); }, wxID_OK));
          }},
         {"finished before the page heard", 20000,
          [this] {
              script->SetAttached(controller, false);
-             PressAndHandle(page->Wizard().finishButton());
+             PressAndHandle(page->Wizard().FinishButton());
              page->SetUnplugged(true);
          }},
         {"too short, written anyway", 100,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                            AnswerAfter([this] { Unplug(); }, wxID_YES));
          }},
         {"too short, not written", 100,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().finishButton()),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
                            AnswerAfter([this] { Unplug(); }, wxID_NO));
          }},
     };
     // As they were: one control disabled, one box ticked.
-    page->Tab(Brake()).resetButton()->Disable();
-    Tick(page->Tab(Throttle()).rawCheck(), true);
+    page->Tab(Brake()).ResetButton()->Disable();
+    Tick(page->Tab(Throttle()).RawCheck(), true);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.how);
         RunToLastPage(test.travel);
-        page->Tab(Clutch()).max().text->ChangeValue("12345"); // typed meanwhile
+        page->Tab(Clutch()).Max().text->ChangeValue("12345"); // typed meanwhile
         const std::vector<std::string> before = Texts(page);
         script->ClearCalls();
 
@@ -151,14 +151,14 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
             EXPECT_FALSE(control->IsEnabled()) << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
         EXPECT_TRUE(page->HasUnwrittenValues()) << "the typed Max is still to be written";
-        EXPECT_TRUE(page->Tab(Throttle()).rawCheck()->GetValue());
+        EXPECT_TRUE(page->Tab(Throttle()).RawCheck()->GetValue());
         for (const DiCallRecord& write : Writes())
             EXPECT_TRUE(FAILED(write.result)) << "nothing reached the set";
 
         script->SetAttached(controller, true);
         page->SetUnplugged(false);
         for (wxWindow* control : SetControlsOf(page))
-            EXPECT_EQ(control->IsEnabled(), control != page->Tab(Brake()).resetButton())
+            EXPECT_EQ(control->IsEnabled(), control != page->Tab(Brake()).ResetButton())
                 << control->GetLabel().utf8_string();
         EXPECT_EQ(Texts(page), before);
         TestLog().Clear();
@@ -171,7 +171,7 @@ TEST_F(UnpluggedWizardTest, AReloadThatCannotReadKeepsTheFieldsAndSaysSo) {
     RunToLastPage(20000);
     const std::vector<std::string> before = Texts(page);
     script->Script(DiCall::GetCalibration, {E_FAIL, S_OK, E_FAIL}, controller);
-    PressAndHandle(page->Wizard().finishButton());
+    PressAndHandle(page->Wizard().FinishButton());
     const std::vector<std::string> after = Texts(page);
     // Throttle first (fields 0..4), brake, clutch: the brake shows what the set now holds.
     for (std::size_t field = 0; field < before.size(); ++field) {
@@ -234,12 +234,12 @@ TEST_F(KeepWithASetOutTest, ASetThatIsOutTakesTheKeptCalibrationOnceBackAndKeeps
     script->SetCalibration(second, kBrakeObject, 500, 20000, 60000);
     OpenFrame();
     Page* other = PageAt(2);
-    other->Tab(Throttle()).min().text->ChangeValue("4321");
+    other->Tab(Throttle()).Min().text->ChangeValue("4321");
     Plug(second, false);
     ASSERT_TRUE(other->IsUnplugged());
     const std::vector<std::string> before = Texts(other);
 
-    PageAt(1)->Tab(Brake()).min().text->SetValue("1234");
+    PageAt(1)->Tab(Brake()).Min().text->SetValue("1234");
     auto* bar = static_cast<MainMenuBar*>(frame->GetMenuBar());
     bar->GetMenu(0)->SendEvent(bar->GetSaveItem()->GetId());
     wxTheApp->ProcessPendingEvents();
@@ -265,8 +265,8 @@ TEST_F(KeepWithASetOutTest, ASetThatIsOutTakesTheKeptCalibrationOnceBackAndKeeps
     Plug(second, true);
     EXPECT_EQ(script->Count(DiCall::SetCalibration, second), 3);
     EXPECT_EQ(script->Calibration(second, kBrakeObject), (Calibration{1234, 32767, 65535}));
-    EXPECT_EQ(Text(other->Tab(Brake()).min().text), "1234") << "its page shows what the set holds";
-    EXPECT_EQ(Text(other->Tab(Throttle()).min().text), "4321") << "the typed value stays";
+    EXPECT_EQ(Text(other->Tab(Brake()).Min().text), "1234") << "its page shows what the set holds";
+    EXPECT_EQ(Text(other->Tab(Throttle()).Min().text), "4321") << "the typed value stays";
     EXPECT_TRUE(other->HasUnwrittenValues(Throttle()));
     EXPECT_FALSE(other->HasUnwrittenValues(Brake()));
     EXPECT_TRUE(TestLog().Messages().empty());

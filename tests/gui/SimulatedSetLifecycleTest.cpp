@@ -20,9 +20,9 @@
 namespace {
 
 // A clock the test moves, so that the simulated pedals are somewhere else at every step.
-std::atomic<long long> g_clockMs{0};
+std::atomic<long long> fakeClockMs{0};
 std::chrono::steady_clock::time_point TestClock() {
-    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(g_clockMs.load()));
+    return std::chrono::steady_clock::time_point(std::chrono::milliseconds(fakeClockMs.load()));
 }
 
 class SimulatedSetsTest : public ::testing::Test {
@@ -45,7 +45,8 @@ protected:
     void OpenFrame() {
         frame = new MainFrame(TestFrameDependencies());
         frame->Show();
-        ASSERT_TRUE(PumpUntil([this] { return frame->GetDevicePages().size() == 3; }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return frame->GetDevicePages().size() == 3 && frame->AllPagesBuilt(); }));
     }
 
     void CloseFrame() { DestroyFrame(frame); }
@@ -57,9 +58,9 @@ protected:
     // Moves the pedals on and waits until the first page shows where they are now. The wait is
     // generous: under Wine the first cycles of a new window's thread take seconds.
     bool SlidersMove() {
-        wxSlider* slider = FirstPage()->Tab(Throttle()).axisSlider();
+        wxSlider* slider = FirstPage()->Tab(Throttle()).AxisSlider();
         const int before = slider->GetValue();
-        g_clockMs += 700;
+        fakeClockMs += 700;
         return PumpUntil([&] { return slider->GetValue() != before; }, 15000);
     }
 
@@ -77,17 +78,17 @@ TEST_F(SimulatedSetsTest, UnplugAndReplugWhilePolled) {
 
     set->SetPluggedIn(false);
     PumpFor(3 * DIHandlerThread::kPollIntervalMs); // what was queued before arrives
-    const int frozen = FirstPage()->Tab(Throttle()).axisSlider()->GetValue();
+    const int frozen = FirstPage()->Tab(Throttle()).AxisSlider()->GetValue();
     const long callsBefore = set->CallCount();
     const auto start = std::chrono::steady_clock::now();
-    g_clockMs += 700;
+    fakeClockMs += 700;
     PumpFor(600);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
     const long calls = set->CallCount() - callsBefore;
 
-    EXPECT_EQ(FirstPage()->Tab(Throttle()).axisSlider()->GetValue(), frozen) << "nothing was read";
+    EXPECT_EQ(FirstPage()->Tab(Throttle()).AxisSlider()->GetValue(), frozen) << "nothing was read";
     // Poll, Acquire and the state read: three calls a cycle, and no cycle without its pause.
     const long cycles = calls / 3;
     EXPECT_GE(cycles, 1);

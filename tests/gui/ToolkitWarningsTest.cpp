@@ -53,7 +53,7 @@ TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
     frame = new MainFrame(TestFrameDependencies());
     frame->Show();
     ASSERT_TRUE(PumpUntil([this] {
-        return frame->GetDevicePages().size() == 3 &&
+        return frame->GetDevicePages().size() == 3 && frame->AllPagesBuilt() &&
                frame->GetBook()->GetCurrentPage() == frame->GetDevicePages()[1].second;
     }));
     Settle();
@@ -81,11 +81,11 @@ TEST_P(ToolkitWarningsTest, PagesShowAndSwitchTabsWithoutAWarning) {
         }
         page->Pages()->SetSelection(1);
         Settle();
-        for (std::size_t step = 0; step < page->Wizard().book()->GetPageCount(); ++step) {
-            page->Wizard().book()->ChangeSelection(step);
+        for (std::size_t step = 0; step < page->Wizard().Book()->GetPageCount(); ++step) {
+            page->Wizard().Book()->ChangeSelection(step);
             Settle();
         }
-        page->Wizard().book()->ChangeSelection(0);
+        page->Wizard().Book()->ChangeSelection(0);
     }
 
     // "None": the no-device page.

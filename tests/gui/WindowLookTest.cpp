@@ -58,10 +58,10 @@ protected:
                 Shown()->Pages()->SetSelection(0);
                 Shown()->SettingsPages()->SetSelection(tab);
             };
-        for (std::size_t step = 0; step < Shown()->Wizard().book()->GetPageCount(); ++step)
+        for (std::size_t step = 0; step < Shown()->Wizard().Book()->GetPageCount(); ++step)
             views["Calibration step " + std::to_string(step)] = [this, step] {
                 Shown()->Pages()->SetSelection(1);
-                Shown()->Wizard().book()->ChangeSelection(step);
+                Shown()->Wizard().Book()->ChangeSelection(step);
             };
         return views;
     }
@@ -130,7 +130,7 @@ TEST_F(WindowLayoutTest, PedalTabsLineUp) {
         Settle();
         const Pedal& pedal = Page::Pedals()[tab];
         const PedalTab& pedalTab = Shown()->Tab(pedal);
-        sliders.push_back(pedalTab.axisSlider()->GetRect());
+        sliders.push_back(pedalTab.AxisSlider()->GetRect());
         std::vector<int> fieldColumns;
         for (const wxTextCtrl* field : FieldsOf(pedalTab))
             fieldColumns.push_back(field->GetPosition().x);
@@ -143,7 +143,7 @@ TEST_F(WindowLayoutTest, PedalTabsLineUp) {
 TEST_F(WindowLayoutTest, ValueFieldsHoldFiveDigits) {
     OpenFrame();
     for (const Pedal& pedal : Page::Pedals()) {
-        wxTextCtrl* field = Shown()->Tab(pedal).max().text;
+        wxTextCtrl* field = Shown()->Tab(pedal).Max().text;
         const wxSize text = field->GetTextExtent("65535");
         EXPECT_GT(field->GetSize().x, text.x) << pedal.name;
         EXPECT_GT(field->GetSize().y, text.y) << pedal.name;
@@ -207,16 +207,16 @@ TEST_F(WindowLookTest, TextsOnTheWhitePagesAreReadable) {
     check(Shown()->DeviceNameText());
 
     Shown()->Pages()->SetSelection(1);
-    Shown()->Wizard().book()->ChangeSelection(0);
+    Shown()->Wizard().Book()->ChangeSelection(0);
     Settle();
-    check(Shown()->Wizard().startText());
+    check(Shown()->Wizard().StartText());
     const CalibrationWizard& wizard = Shown()->Wizard();
     for (const Pedal& pedal : Page::Pedals())
         for (const CalibrationWizard::Step* step :
-             {&wizard.restStep(pedal), &wizard.pushStep(pedal)}) {
-            const int index = wizard.book()->FindPage(step->page);
+             {&wizard.RestStep(pedal), &wizard.PushStep(pedal)}) {
+            const int index = wizard.Book()->FindPage(step->page);
             ASSERT_NE(index, wxNOT_FOUND);
-            wizard.book()->ChangeSelection(static_cast<std::size_t>(index));
+            wizard.Book()->ChangeSelection(static_cast<std::size_t>(index));
             Settle();
             check(step->text);
         }

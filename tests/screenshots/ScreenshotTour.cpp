@@ -120,9 +120,9 @@ std::vector<View> Views() {
     views.push_back({"wizard-step.png", [](MainFrame& frame) {
                          PedalSetTemplatePanel& page = ShownPage(frame);
                          page.Pages()->ChangeSelection(1);
-                         wxCommandEvent click(wxEVT_BUTTON, page.Wizard().startButton()->GetId());
-                         click.SetEventObject(page.Wizard().startButton());
-                         page.Wizard().startButton()->GetEventHandler()->ProcessEvent(click);
+                         wxCommandEvent click(wxEVT_BUTTON, page.Wizard().StartButton()->GetId());
+                         click.SetEventObject(page.Wizard().StartButton());
+                         page.Wizard().StartButton()->GetEventHandler()->ProcessEvent(click);
                      }});
     views.push_back({"no-device.png", [](MainFrame& frame) { ChooseDevice(frame, "None"); }});
     return views;

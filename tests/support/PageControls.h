@@ -27,7 +27,7 @@ inline const Pedal& Clutch() {
 // A control of a page named in a test's table.
 template <typename Control>
 using ControlOf = std::function<Control*(const PedalSetTemplatePanel* page)>;
-// A value row of a pedal tab: &PedalTab::min, &PedalTab::force, ...
+// A value row of a pedal tab: &PedalTab::Min, &PedalTab::Force, ...
 using RowOf = const PedalTab::Row& (PedalTab::*)() const;
 
 inline ControlOf<wxTextCtrl> FieldOf(const Pedal& pedal, RowOf row) {
@@ -44,17 +44,17 @@ inline ControlOf<wxButton> MinusOf(const Pedal& pedal, RowOf row) {
     };
 }
 inline ControlOf<wxButton> ResetOf(const Pedal& pedal) {
-    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).resetButton(); };
+    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).ResetButton(); };
 }
 inline ControlOf<wxCheckBox> RawBoxOf(const Pedal& pedal) {
-    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).rawCheck(); };
+    return [&pedal](const PedalSetTemplatePanel* page) { return page->Tab(pedal).RawCheck(); };
 }
 
 // Every "-" and "+" of a pedal tab.
 inline std::vector<wxButton*> SteppersOf(const PedalTab& tab) {
     std::vector<wxButton*> buttons;
     for (const PedalTab::Row* row :
-         {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()}) {
+         {&tab.Bottom(), &tab.Top(), &tab.Min(), &tab.Center(), &tab.Max()}) {
         buttons.push_back(row->minus);
         buttons.push_back(row->plus);
     }
@@ -65,7 +65,7 @@ inline std::vector<wxButton*> SteppersOf(const PedalTab& tab) {
 inline std::vector<wxTextCtrl*> FieldsOf(const PedalTab& tab) {
     std::vector<wxTextCtrl*> fields;
     for (const PedalTab::Row* row :
-         {&tab.bottom(), &tab.top(), &tab.min(), &tab.center(), &tab.max()})
+         {&tab.Bottom(), &tab.Top(), &tab.Min(), &tab.Center(), &tab.Max()})
         fields.push_back(row->text);
     return fields;
 }
@@ -83,16 +83,16 @@ inline std::vector<wxButton*> ButtonsOf(const CalibrationWizard::Step& step) {
 // load-cell choice, the sliders and every wizard button.
 inline std::vector<wxWindow*> SetControlsOf(const PedalSetTemplatePanel* page) {
     const CalibrationWizard& wizard = page->Wizard();
-    std::vector<wxWindow*> controls = {page->Tab(Brake()).loadcellChoice(), wizard.startButton()};
+    std::vector<wxWindow*> controls = {page->Tab(Brake()).LoadcellChoice(), wizard.StartButton()};
     for (const Pedal& pedal : Pedal::All()) {
         const PedalTab& tab = page->Tab(pedal);
         for (wxButton* button : SteppersOf(tab))
             controls.push_back(button);
-        controls.push_back(tab.rawCheck());
-        controls.push_back(tab.resetButton());
-        const CalibrationWizard::Step& rest = wizard.restStep(pedal);
-        const CalibrationWizard::Step& push = wizard.pushStep(pedal);
-        for (wxSlider* slider : {tab.axisSlider(), rest.slider, push.slider})
+        controls.push_back(tab.RawCheck());
+        controls.push_back(tab.ResetButton());
+        const CalibrationWizard::Step& rest = wizard.RestStep(pedal);
+        const CalibrationWizard::Step& push = wizard.PushStep(pedal);
+        for (wxSlider* slider : {tab.AxisSlider(), rest.slider, push.slider})
             controls.push_back(slider);
         for (const CalibrationWizard::Step* step : {&rest, &push})
             for (wxButton* button : ButtonsOf(*step))
@@ -105,11 +105,11 @@ inline std::vector<wxWindow*> SetControlsOf(const PedalSetTemplatePanel* page) {
 using StepButton = wxButton* CalibrationWizard::Step::*;
 inline ControlOf<wxButton> RestButtonOf(const Pedal& pedal, StepButton button) {
     return [&pedal, button](const PedalSetTemplatePanel* page) {
-        return page->Wizard().restStep(pedal).*button;
+        return page->Wizard().RestStep(pedal).*button;
     };
 }
 inline ControlOf<wxButton> PushButtonOf(const Pedal& pedal, StepButton button) {
     return [&pedal, button](const PedalSetTemplatePanel* page) {
-        return page->Wizard().pushStep(pedal).*button;
+        return page->Wizard().PushStep(pedal).*button;
     };
 }
