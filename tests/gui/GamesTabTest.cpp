@@ -171,14 +171,21 @@ TEST_F(GamesTabTest, EachPedalAsTheKernelHasItThisProgramAndSdlGames) {
     SetAxis(0x04, AbsInfo{50000, 0, 48100, 0, 0, 0});
     SetAxis(0x03, AbsInfo{32768, 0, 65535, 0, 0, 0});
     script->SetState(controller, 111, 222, 333);
-    ASSERT_TRUE(PollUntil([&] { return Label(tab->m_texts[kThrottle].raw); }, "40000"));
-    EXPECT_EQ(Label(tab->m_texts[kThrottle].games), "6190");
-    EXPECT_EQ(Label(tab->m_texts[kBrake].raw), "50000");
-    EXPECT_EQ(Label(tab->m_texts[kBrake].games), "32767");
-    EXPECT_EQ(Label(tab->m_texts[kClutch].games), "0");
-    // This program's view is what the set reported, the page's cooked value.
-    EXPECT_EQ(Label(tab->m_texts[kThrottle].program), "333");
-    EXPECT_EQ(Label(tab->m_texts[kBrake].program), "222");
+    // This program's view is what the set reported, the page's cooked value. Every label is
+    // waited for together: a poll that reached some of them has not always reached the rest.
+    const auto shown = [&] {
+        std::string labels;
+        for (const auto& [axis, kind] : {std::pair{kThrottle, &GamesTab::PedalTexts::raw},
+                                         {kThrottle, &GamesTab::PedalTexts::games},
+                                         {kBrake, &GamesTab::PedalTexts::raw},
+                                         {kBrake, &GamesTab::PedalTexts::games},
+                                         {kClutch, &GamesTab::PedalTexts::games},
+                                         {kThrottle, &GamesTab::PedalTexts::program},
+                                         {kBrake, &GamesTab::PedalTexts::program}})
+            labels += Label(tab->m_texts[axis].*kind) + " ";
+        return labels;
+    };
+    EXPECT_TRUE(PollUntil(shown, "40000 6190 50000 32767 0 333 222 ")) << shown();
 
     // Hidden, it stops reading the system; shown again, it reads it again.
     page->Pages()->SetSelection(0);

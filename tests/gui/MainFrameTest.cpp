@@ -32,11 +32,13 @@ public:
     ~FrameTest() override { CloseFrame(); }
 
 protected:
-    // Opens the frame and waits until the device list has been turned into pages.
+    // Opens the frame and waits until the device list has been turned into pages, and those
+    // built.
     void OpenFrame() {
         frame = new MainFrame(TestFrameDependencies({}, browser));
         frame->Show();
-        ASSERT_TRUE(PumpUntil([this] { return !frame->GetDevicePages().empty(); }));
+        ASSERT_TRUE(PumpUntil(
+            [this] { return !frame->GetDevicePages().empty() && frame->AllPagesBuilt(); }));
         PumpFor(20);
     }
 
