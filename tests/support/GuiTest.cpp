@@ -4,6 +4,9 @@
 
 #include <wx/app.h>
 #include <wx/utils.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -55,6 +58,13 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     for (;;) {
         wxAppConsole::GetInstance()->ProcessPendingEvents();
         wxAppConsole::GetInstance()->Yield(true);
+#ifdef _WIN32
+        // The toolkit's yield leaves timers' messages to the event loop, which tests do not
+        // run: they are dispatched here, as the loop would.
+        MSG message;
+        while (PeekMessage(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+            DispatchMessage(&message);
+#endif
         wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (done())
             return true;
