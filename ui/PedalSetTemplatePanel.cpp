@@ -1,20 +1,17 @@
 #include "ui/PedalSetTemplatePanel.h"
 
 #include "device/DIHandlerThread.h"
-#include "ui/Accessibility.h"
-#include "ui/OneQuestion.h"
+#include "ui/PageHeader.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/platform/EventNodes.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <utility>
@@ -33,7 +30,7 @@ constexpr std::size_t kGamesPart = kCalibrationPart + 1;
 PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
                                              int deviceId, Building building)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
-      m_thread(thread), m_deviceId(deviceId) {
+      m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId) {
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 
@@ -72,50 +69,14 @@ bool PedalSetTemplatePanel::BuildNextPart() {
 void PedalSetTemplatePanel::BuildHeader() {
     wxSizer* pageSizer = GetSizer();
     const int border = PageBorder();
-    m_headerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_headerPanel = new PageHeader(this, *m_thread, m_deviceId, m_deviceName);
     pageSizer->Add(m_headerPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_headerPanel->SetSizer(sizer);
-
-    m_infoButton =
-        new wxBitmapButton(m_headerPanel, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
-                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-    sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    accessibility::SetName(m_infoButton, "Pedal set details");
-    m_deviceNameText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                        wxDefaultSize, 0);
-    m_deviceNameText->SetFont(PageFont(12));
-    m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
-    sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
-    m_unpluggedText = new wxStaticText(m_headerPanel, wxID_ANY, UnpluggedText());
-    m_unpluggedText->SetFont(PageFont(12).Bold());
-    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
-    m_unpluggedText->Hide();
-    // Its room is kept while it is hidden: the window is sized for the layout once, and the
-    // text must fit whenever a set goes.
-    sizer->Add(m_unpluggedText, 0,
-               wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT |
-                   wxRESERVE_SPACE_EVEN_IF_HIDDEN,
-               border);
-    AddStretch(sizer, 0);
-    // Whether the set's calibration is kept on this computer; shown only where it can be.
-    m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
-    m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
+    m_infoButton = m_headerPanel->InfoButton();
+    m_deviceNameText = m_headerPanel->DeviceNameText();
+    m_unpluggedText = m_headerPanel->UnpluggedLabel();
+    m_keptStatusText = m_headerPanel->KeptStatusText();
     m_keptStatusText->Show(CanKeepCalibration());
-    sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    m_deviceNameText->SetLabel(m_deviceName);
     m_unpluggedText->Show(m_unplugged);
-
-    // Opened once the click's handler has returned, so that an assistive tool that pressed the
-    // button can reach the dialog.
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            question::AskAfter(*this, [this] {
-                ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
-            });
-        },
-        m_infoButton->GetId());
 
     m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_pages->SetName("pages");
@@ -311,6 +272,10 @@ CalibrationWizard& PedalSetTemplatePanel::Wizard() const {
     return *m_wizard;
 }
 
+wxPanel* PedalSetTemplatePanel::HeaderPanel() const {
+    return m_headerPanel;
+}
+
 GamesTab& PedalSetTemplatePanel::Games() const {
     wxASSERT(m_gamesTab != nullptr);
     return *m_gamesTab;
@@ -353,7 +318,7 @@ void PedalSetTemplatePanel::LoadCalibration() {
         wxLogError("The %s calibration of %s could not be read again: the fields keep what they "
                    "showed",
                    unread, m_deviceName);
-    UpdateKeptStatus();
+    m_setKeeping.UpdateKeptStatus();
 }
 
 void PedalSetTemplatePanel::LoadCalibrationKeepingTyped() {
@@ -407,7 +372,7 @@ PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
         else
             outcome = WriteOutcome::Refused;
     }
-    UpdateKeptStatus();
+    m_setKeeping.UpdateKeptStatus();
     return outcome;
 }
 
@@ -501,7 +466,7 @@ PedalSetTemplatePanel::WriteCaptures(const pedal_set::SetCalibration& captures) 
 void PedalSetTemplatePanel::ShowWritten(bool taken) {
     LoadCalibration();
     if (taken)
-        OfferToKeep();
+        m_setKeeping.OfferToKeep();
 }
 
 // The Games tab's side of the page.
@@ -521,17 +486,37 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
     return m_unplugged ? SetNode{} : platform::WhereIsSet(*m_thread, m_deviceId);
 }
 
-games::Kept PedalSetTemplatePanel::Kept() const {
-    if (!CanKeepCalibration() ||
-        !m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid)))
-        return games::Kept::NotKept;
-    return IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
+// The keeping's side of the page.
+
+void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {
+    for (const Pedal* pedal : Pedal::DeviceOrder()) {
+        const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
+        static_cast<void>(
+            m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
+    }
+    if (m_built)
+        LoadCalibrationKeepingTyped();
+}
+
+void PedalSetTemplatePanel::KeptChanged() {
+    m_gamesTab->HeldChanged();
+}
+
+// Every page of a set beside this one, this one's included: a frame's pages are siblings.
+std::vector<SetKeeping*> PedalSetTemplatePanel::KeepingsOfPages() const {
+    std::vector<SetKeeping*> keepings;
+    if (GetParent() == nullptr)
+        return keepings;
+    for (wxWindow* sibling : GetParent()->GetChildren())
+        if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
+            keepings.push_back(&other->m_setKeeping);
+    return keepings;
 }
 
 // Plugging.
 
 wxString PedalSetTemplatePanel::UnpluggedText() {
-    return wxString::FromUTF8("Unplugged \xE2\x80\x93 plug the pedal set in again");
+    return PageHeader::UnpluggedText();
 }
 
 // The fields keep what they hold: a typed value is still there, unwritten, when the set is back.
@@ -547,13 +532,11 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
         else
             m_locks.Unlock(ControlLocks::Reason::Unplugged);
     }
-    if (m_headerPanel != nullptr) {
-        m_unpluggedText->Show(unplugged);
-        m_headerPanel->Layout();
-    }
+    if (m_headerPanel != nullptr)
+        m_headerPanel->ShowUnplugged(unplugged);
     if (m_built)
         m_gamesTab->FollowSet();
-    TakeKeptCalibrationHeldBack();
+    m_setKeeping.TakeKeptCalibrationHeldBack();
 }
 
 // The system may have set the set's calibration over what the page shows (udev's rules ran again
