@@ -30,7 +30,9 @@ constexpr std::size_t kGamesPart = kCalibrationPart + 1;
 PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
                                              int deviceId, Building building)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
-      m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId) {
+      m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId),
+      m_calibration(m_tabs, *thread, deviceId, m_deviceName,
+                    [this] { m_setKeeping.UpdateKeptStatus(); }) {
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 
@@ -91,37 +93,14 @@ void PedalSetTemplatePanel::BuildHeader() {
 // The Settings tab is added to the page's notebook with its last pedal tab.
 void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     if (m_settingsPage == nullptr) {
-        m_settingsPage =
-            new wxPanel(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        m_settingsPage->SetSizer(sizer);
-        m_settingsPages =
-            new wxNotebook(m_settingsPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-        m_settingsPages->SetName("settings_pages");
-        sizer->Add(m_settingsPages, 1, wxEXPAND | wxALL, PageBorder());
+        m_settingsPage = new SettingsTab(m_pages);
+        m_settingsPages = m_settingsPage->PedalPages();
     }
-    auto* tab = new PedalTab(m_settingsPages, pedal, *this);
-    m_tabs.at(pedal.Index()) = tab;
-    PointAtPedalTabControls(*tab);
-    m_settingsPages->AddPage(tab, pedal.name, false);
-    if (&pedal != &Pedal::All().back())
-        return;
-
-    // The left columns are as wide as the widest of them (the brake's longer labels), so that
-    // the Axis group stands in the same place on every tab. (With shares of the width instead,
-    // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
-    // would be inflated to keep the shares.)
-    int leftWidth = 0;
-    for (const PedalTab* built : m_tabs)
-        leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
-    for (const PedalTab* built : m_tabs)
-        built->LeftColumn()->SetMinSize(leftWidth, -1);
-    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
-    // notebook page's children the sizes they hold before the page itself is laid out, so at
-    // the first layout it would get less room than its row of tabs needs, and GTK warns.
-    // Measured again now that it holds the tabs.
-    m_settingsPages->SetInitialSize();
-    m_pages->AddPage(m_settingsPage, "Settings", false);
+    PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this);
+    m_tabs.at(pedal.Index()) = &tab;
+    PointAtPedalTabControls(tab);
+    if (&pedal == &Pedal::All().back())
+        m_pages->AddPage(m_settingsPage, "Settings", false);
 }
 
 void PedalSetTemplatePanel::BuildCalibrationTab() {
@@ -147,7 +126,7 @@ void PedalSetTemplatePanel::BuildGamesTab() {
 // The set's calibration is read, and what the page was told while it was being built applies.
 void PedalSetTemplatePanel::FinishBuilding() {
     m_built = true;
-    LoadCalibration();
+    m_calibration.Load();
     ChooseInitialTab();
     if (m_unplugged)
         m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
@@ -309,28 +288,6 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
     }
 }
 
-void PedalSetTemplatePanel::LoadCalibration() {
-    wxString unread; // pedals shown before whose calibration could not be read again
-    for (const Pedal& pedal : Pedal::All())
-        if (!Tab(pedal).ShowCalibration(m_thread->GetCalibrationData(m_deviceId, pedal.axis)))
-            unread += (unread.empty() ? "" : ", ") + wxString(pedal.lowerName);
-    if (!unread.empty())
-        wxLogError("The %s calibration of %s could not be read again: the fields keep what they "
-                   "showed",
-                   unread, m_deviceName);
-    m_setKeeping.UpdateKeptStatus();
-}
-
-void PedalSetTemplatePanel::LoadCalibrationKeepingTyped() {
-    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
-    for (const PedalTab* tab : m_tabs)
-        for (auto& field : tab->TypedTexts())
-            typed.push_back(std::move(field));
-    LoadCalibration();
-    for (const auto& [field, text] : typed)
-        field->ChangeValue(text);
-}
-
 bool PedalSetTemplatePanel::HasUnwrittenValues() const {
     for (const Pedal& pedal : Pedal::All())
         if (HasUnwrittenValues(pedal))
@@ -350,56 +307,17 @@ PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
     return Tab(pedal).WrittenCalibration();
 }
 
-// All three axes every time, so that a value typed into any raw field reaches the device with
-// the next change. An axis with a field that holds no 32-bit number is left as the device has
-// it; an axis the set refused keeps its fields counted as unwritten, so that leaving the page
-// still asks about them and nothing keeps them.
+// A page not built yet holds nothing to write.
 PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
-    WriteOutcome outcome = WriteOutcome::Taken;
-    if (!m_built)
-        return outcome;
-    for (const Pedal& pedal : Pedal::All()) {
-        PedalTab& tab = Tab(pedal);
-        const std::optional<pedal_set::AxisCalibration> axis = tab.ReadFields();
-        if (!axis) {
-            if (outcome == WriteOutcome::Taken)
-                outcome = WriteOutcome::Unreadable;
-            continue;
-        }
-        if (m_thread->SetCalibrationData(m_deviceId, pedal.axis, axis->min, axis->center,
-                                         axis->max))
-            tab.RememberWritten();
-        else
-            outcome = WriteOutcome::Refused;
-    }
-    m_setKeeping.UpdateKeptStatus();
-    return outcome;
+    return m_built ? m_calibration.Write() : WriteOutcome::Taken;
 }
 
 void PedalSetTemplatePanel::WriteAllAxes() {
     WriteCalibration();
 }
 
-bool PedalSetTemplatePanel::SetRawMode(const Pedal& pedal, bool raw) {
-    return m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
-                                        raw ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
-}
-
-std::vector<wxWindow*> PedalSetTemplatePanel::SettingsWriters() const {
-    std::vector<wxWindow*> writers;
-    for (const PedalTab* tab : m_tabs) {
-        const std::vector<wxWindow*> ofTab = tab->Writers();
-        writers.insert(writers.end(), ofTab.begin(), ofTab.end());
-    }
-    return writers;
-}
-
 std::vector<wxWindow*> PedalSetTemplatePanel::UnpluggedControls() const {
-    std::vector<wxWindow*> controls;
-    for (const PedalTab* tab : m_tabs) {
-        const std::vector<wxWindow*> ofTab = tab->SetControls();
-        controls.insert(controls.end(), ofTab.begin(), ofTab.end());
-    }
+    std::vector<wxWindow*> controls = m_settingsPage->SetControls();
     const std::vector<wxWindow*> ofWizard = m_wizard->SetControls();
     controls.insert(controls.end(), ofWizard.begin(), ofWizard.end());
     return controls;
@@ -411,26 +329,8 @@ bool PedalSetTemplatePanel::IsCalibrating() const {
     return m_wizard != nullptr && m_wizard->IsCalibrating();
 }
 
-bool PedalSetTemplatePanel::SwitchAxesToRaw() {
-    std::vector<const Pedal*> switched;
-    for (const Pedal* pedal : Pedal::DeviceOrder()) {
-        if (!SetRawMode(*pedal, true)) {
-            for (const Pedal* back : switched)
-                Tab(*back).RestoreRawMode();
-            return false;
-        }
-        switched.push_back(pedal);
-    }
-    return true;
-}
-
-void PedalSetTemplatePanel::RestoreModes() {
-    for (const Pedal* pedal : Pedal::DeviceOrder())
-        Tab(*pedal).RestoreRawMode();
-}
-
 void PedalSetTemplatePanel::LockSettings() {
-    m_locks.Lock(ControlLocks::Reason::Wizard, SettingsWriters());
+    m_locks.Lock(ControlLocks::Reason::Wizard, m_settingsPage->Writers());
 }
 
 // A set still out keeps them disabled until it is back.
@@ -451,20 +351,12 @@ PedalSetTemplatePanel::WriteCaptures(const pedal_set::SetCalibration& captures) 
         wxLogError("The calibration was not written: %s is unplugged", m_deviceName);
         return Written::Not;
     }
-    bool taken = true;
-    for (const Pedal* pedal : Pedal::DeviceOrder()) {
-        const pedal_set::AxisCalibration& capture =
-            captures.at(static_cast<std::size_t>(pedal->axis));
-        taken = m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
-                                             capture.max) &&
-                taken;
-    }
-    return taken ? Written::Taken : Written::Refused;
+    return m_calibration.WriteAxes(captures) ? Written::Taken : Written::Refused;
 }
 
 // The Settings tab shows what the device now holds, dead zones and braking force included.
 void PedalSetTemplatePanel::ShowWritten(bool taken) {
-    LoadCalibration();
+    m_calibration.Load();
     if (taken)
         m_setKeeping.OfferToKeep();
 }
@@ -489,13 +381,9 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
 // The keeping's side of the page.
 
 void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {
-    for (const Pedal* pedal : Pedal::DeviceOrder()) {
-        const pedal_set::AxisCalibration& axis = axes[static_cast<std::size_t>(pedal->axis)];
-        static_cast<void>(
-            m_thread->SetCalibrationData(m_deviceId, pedal->axis, axis.min, axis.center, axis.max));
-    }
+    static_cast<void>(m_calibration.WriteAxes(axes));
     if (m_built)
-        LoadCalibrationKeepingTyped();
+        m_calibration.LoadKeepingTyped();
 }
 
 void PedalSetTemplatePanel::KeptChanged() {
@@ -546,5 +434,5 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
 void PedalSetTemplatePanel::ReadSetAgain() {
     if (!m_built || m_unplugged || IsCalibrating())
         return;
-    LoadCalibrationKeepingTyped();
+    m_calibration.LoadKeepingTyped();
 }

@@ -5,8 +5,10 @@
 // follows the set out and back in. Its files and classes:
 //   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), loading, writing, plugging
 //   PageHeader.h/.cpp          PageHeader: the header, the page's first part
+//   PageCalibration.h/.cpp     PageCalibration: the set's calibration loaded, written, switched
 //   SetKeeping.h/.cpp          SetKeeping: keeping the calibration on this computer
 //   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
+//   SettingsTab.h/.cpp         SettingsTab: the Settings tab, a notebook of the pedal tabs
 //   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
 //   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
 //   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
@@ -16,9 +18,11 @@
 #include "ui/CalibrationWizard.h"
 #include "ui/ControlLocks.h"
 #include "ui/GamesTab.h"
+#include "ui/PageCalibration.h"
 #include "ui/Pedal.h"
 #include "ui/PedalTab.h"
 #include "ui/SetKeeping.h"
+#include "ui/SettingsTab.h"
 
 #include <wx/panel.h>
 
@@ -74,7 +78,7 @@ public:
 
     // How a write of the page went: every axis taken by the set; an axis left out because a
     // field holds no number; or an axis the set refused (whatever else happened).
-    enum class WriteOutcome { Taken, Unreadable, Refused };
+    using WriteOutcome = PageCalibration::WriteOutcome;
     // Writes the nine raw fields to the device as three axis calibrations (File > Save, and
     // every step and reset). An axis with a field that holds no number is left as the device
     // has it, and the log says why; so is an axis the set refused, whose fields stay unwritten.
@@ -148,21 +152,18 @@ private:
 
     // Loading and writing.
     void ChooseInitialTab();
-    void LoadCalibration();
-    // LoadCalibration, with the fields of every pedal that holds typed values as they were.
-    void LoadCalibrationKeepingTyped();
-    // The Settings controls that write to the set or change its modes.
-    std::vector<wxWindow*> SettingsWriters() const;
     // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
     // and the wizard's buttons.
     std::vector<wxWindow*> UnpluggedControls() const;
 
     // PedalTab::Owner.
     void WriteAllAxes() override;
-    bool SetRawMode(const Pedal& pedal, bool raw) override;
+    bool SetRawMode(const Pedal& pedal, bool raw) override {
+        return m_calibration.SetRawMode(pedal, raw);
+    }
     // CalibrationWizard::Host.
-    bool SwitchAxesToRaw() override;
-    void RestoreModes() override;
+    bool SwitchAxesToRaw() override { return m_calibration.SwitchAxesToRaw(); }
+    void RestoreModes() override { m_calibration.RestoreModes(); }
     void LockSettings() override;
     void UnlockSettings() override;
     std::uint64_t PollsQueued() const override;
@@ -177,8 +178,7 @@ private:
     SetNode WhereIsSet() const override;
     games::Kept Kept() const override { return m_setKeeping.Kept(); }
     // SetKeeping::Page.
-    std::optional<pedal_set::AxisCalibration>
-    WrittenCalibration(const Pedal& pedal) const override;
+    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const override;
     void WriteAxesAndLoad(const pedal_set::SetCalibration& axes) override;
     bool IsSetOut() const override { return m_unplugged; }
     bool IsPageBuilt() const override { return m_built; }
@@ -203,7 +203,7 @@ private:
     wxStaticText* m_unpluggedText = nullptr;  // after the name, while the set is unplugged
     wxStaticText* m_keptStatusText = nullptr; // at the header's right, where keeping applies
     wxNotebook* m_pages = nullptr;
-    wxPanel* m_settingsPage = nullptr;
+    SettingsTab* m_settingsPage = nullptr;
     wxNotebook* m_settingsPages = nullptr;
     // Throttle tab.
     wxPanel* m_throttlePage = nullptr;
@@ -338,7 +338,8 @@ private:
     std::uint64_t m_pollsHandled = 0;
     wxString m_deviceName;
 
-    DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
-    int m_deviceId;            // the device record this page shows
-    SetKeeping m_setKeeping;   // keeping the set's calibration on this computer
+    DIHandlerThread* m_thread;     // not owned: the frame's device thread outlives its pages
+    int m_deviceId;                // the device record this page shows
+    SetKeeping m_setKeeping;       // keeping the set's calibration on this computer
+    PageCalibration m_calibration; // what the pedal tabs show of the set's calibration
 };

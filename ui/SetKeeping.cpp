@@ -79,9 +79,9 @@ void SetKeeping::UpdateKeptStatus() {
     if (!CanKeepCalibration())
         return;
     wxStaticText* label = m_page.KeptStatusLabel();
-    label->SetLabel(
-        IsCalibrationKept() ? wxString("Kept on this computer")
-                            : wxString::FromUTF8("Not kept on this computer \u2013 File > Save"));
+    label->SetLabel(IsCalibrationKept()
+                        ? wxString("Kept on this computer")
+                        : wxString::FromUTF8("Not kept on this computer \u2013 File > Save"));
     label->GetParent()->Layout();
 }
 
@@ -187,8 +187,7 @@ void SetKeeping::TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int stat
         break;
     case CalibrationKeeper::Outcome::Dismissed:
         message = wxString::Format(
-            "The calibration was not kept on this computer: it holds until %s is unplugged.",
-            name);
+            "The calibration was not kept on this computer: it holds until %s is unplugged.", name);
         icon = wxICON_WARNING;
         break;
     case CalibrationKeeper::Outcome::NoPermission:
