@@ -13,7 +13,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {

@@ -3,7 +3,7 @@
 // Games tab. The page makes the device calls: it loads the set's calibration into the pedal tabs,
 // writes their fields, switches the axes' modes, keeps the calibration on this computer and
 // follows the set out and back in. Its files and classes:
-//   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), loading, writing, plugging
+//   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), its controls, plugging
 //   PageHeader.h/.cpp          PageHeader: the header, the page's first part
 //   PageCalibration.h/.cpp     PageCalibration: the set's calibration loaded, written, switched
 //   SetKeeping.h/.cpp          SetKeeping: keeping the calibration on this computer
@@ -28,7 +28,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
