@@ -1,22 +1,18 @@
 #include "ui/PedalSetTemplatePanel.h"
 
 #include "device/DIHandlerThread.h"
-#include "ui/Accessibility.h"
-#include "ui/OneQuestion.h"
+#include "ui/PageHeader.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/platform/EventNodes.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/xrc/xmlres.h>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -33,7 +29,9 @@ constexpr std::size_t kGamesPart = kCalibrationPart + 1;
 PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* thread,
                                              int deviceId, Building building)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
-      m_thread(thread), m_deviceId(deviceId) {
+      m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId),
+      m_calibration(m_tabs, *thread, deviceId, m_deviceName,
+                    [this] { m_setKeeping.UpdateKeptStatus(); }) {
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 
@@ -72,50 +70,14 @@ bool PedalSetTemplatePanel::BuildNextPart() {
 void PedalSetTemplatePanel::BuildHeader() {
     wxSizer* pageSizer = GetSizer();
     const int border = PageBorder();
-    m_headerPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+    m_headerPanel = new PageHeader(this, *m_thread, m_deviceId, m_deviceName);
     pageSizer->Add(m_headerPanel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    m_headerPanel->SetSizer(sizer);
-
-    m_infoButton =
-        new wxBitmapButton(m_headerPanel, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
-                           wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-    sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    accessibility::SetName(m_infoButton, "Pedal set details");
-    m_deviceNameText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                        wxDefaultSize, 0);
-    m_deviceNameText->SetFont(PageFont(12));
-    m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
-    sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
-    m_unpluggedText = new wxStaticText(m_headerPanel, wxID_ANY, UnpluggedText());
-    m_unpluggedText->SetFont(PageFont(12).Bold());
-    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
-    m_unpluggedText->Hide();
-    // Its room is kept while it is hidden: the window is sized for the layout once, and the
-    // text must fit whenever a set goes.
-    sizer->Add(m_unpluggedText, 0,
-               wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT |
-                   wxRESERVE_SPACE_EVEN_IF_HIDDEN,
-               border);
-    AddStretch(sizer, 0);
-    // Whether the set's calibration is kept on this computer; shown only where it can be.
-    m_keptStatusText = new wxStaticText(m_headerPanel, wxID_ANY, wxEmptyString);
-    m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
+    m_infoButton = m_headerPanel->InfoButton();
+    m_deviceNameText = m_headerPanel->DeviceNameText();
+    m_unpluggedText = m_headerPanel->UnpluggedLabel();
+    m_keptStatusText = m_headerPanel->KeptStatusText();
     m_keptStatusText->Show(CanKeepCalibration());
-    sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    m_deviceNameText->SetLabel(m_deviceName);
     m_unpluggedText->Show(m_unplugged);
-
-    // Opened once the click's handler has returned, so that an assistive tool that pressed the
-    // button can reach the dialog.
-    Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            question::AskAfter(*this, [this] {
-                ShowPedalSetDetails(this, GatherPedalSetDetails(*m_thread, m_deviceId));
-            });
-        },
-        m_infoButton->GetId());
 
     m_pages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_pages->SetName("pages");
@@ -130,37 +92,14 @@ void PedalSetTemplatePanel::BuildHeader() {
 // The Settings tab is added to the page's notebook with its last pedal tab.
 void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     if (m_settingsPage == nullptr) {
-        m_settingsPage =
-            new wxPanel(m_pages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        m_settingsPage->SetSizer(sizer);
-        m_settingsPages =
-            new wxNotebook(m_settingsPage, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-        m_settingsPages->SetName("settings_pages");
-        sizer->Add(m_settingsPages, 1, wxEXPAND | wxALL, PageBorder());
+        m_settingsPage = new SettingsTab(m_pages);
+        m_settingsPages = m_settingsPage->PedalPages();
     }
-    auto* tab = new PedalTab(m_settingsPages, pedal, *this);
-    m_tabs.at(pedal.Index()) = tab;
-    PointAtPedalTabControls(*tab);
-    m_settingsPages->AddPage(tab, pedal.name, false);
-    if (&pedal != &Pedal::All().back())
-        return;
-
-    // The left columns are as wide as the widest of them (the brake's longer labels), so that
-    // the Axis group stands in the same place on every tab. (With shares of the width instead,
-    // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
-    // would be inflated to keep the shares.)
-    int leftWidth = 0;
-    for (const PedalTab* built : m_tabs)
-        leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
-    for (const PedalTab* built : m_tabs)
-        built->LeftColumn()->SetMinSize(leftWidth, -1);
-    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
-    // notebook page's children the sizes they hold before the page itself is laid out, so at
-    // the first layout it would get less room than its row of tabs needs, and GTK warns.
-    // Measured again now that it holds the tabs.
-    m_settingsPages->SetInitialSize();
-    m_pages->AddPage(m_settingsPage, "Settings", false);
+    PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this);
+    m_tabs.at(pedal.Index()) = &tab;
+    PointAtPedalTabControls(tab);
+    if (&pedal == &Pedal::All().back())
+        m_pages->AddPage(m_settingsPage, "Settings", false);
 }
 
 void PedalSetTemplatePanel::BuildCalibrationTab() {
@@ -186,7 +125,7 @@ void PedalSetTemplatePanel::BuildGamesTab() {
 // The set's calibration is read, and what the page was told while it was being built applies.
 void PedalSetTemplatePanel::FinishBuilding() {
     m_built = true;
-    LoadCalibration();
+    m_calibration.Load();
     ChooseInitialTab();
     if (m_unplugged)
         m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
@@ -311,6 +250,10 @@ CalibrationWizard& PedalSetTemplatePanel::Wizard() const {
     return *m_wizard;
 }
 
+wxPanel* PedalSetTemplatePanel::HeaderPanel() const {
+    return m_headerPanel;
+}
+
 GamesTab& PedalSetTemplatePanel::Games() const {
     wxASSERT(m_gamesTab != nullptr);
     return *m_gamesTab;
@@ -344,28 +287,6 @@ void PedalSetTemplatePanel::ChooseInitialTab() {
     }
 }
 
-void PedalSetTemplatePanel::LoadCalibration() {
-    wxString unread; // pedals shown before whose calibration could not be read again
-    for (const Pedal& pedal : Pedal::All())
-        if (!Tab(pedal).ShowCalibration(m_thread->GetCalibrationData(m_deviceId, pedal.axis)))
-            unread += (unread.empty() ? "" : ", ") + wxString(pedal.lowerName);
-    if (!unread.empty())
-        wxLogError("The %s calibration of %s could not be read again: the fields keep what they "
-                   "showed",
-                   unread, m_deviceName);
-    UpdateKeptStatus();
-}
-
-void PedalSetTemplatePanel::LoadCalibrationKeepingTyped() {
-    std::vector<std::pair<wxTextCtrl*, wxString>> typed;
-    for (const PedalTab* tab : m_tabs)
-        for (auto& field : tab->TypedTexts())
-            typed.push_back(std::move(field));
-    LoadCalibration();
-    for (const auto& [field, text] : typed)
-        field->ChangeValue(text);
-}
-
 bool PedalSetTemplatePanel::HasUnwrittenValues() const {
     for (const Pedal& pedal : Pedal::All())
         if (HasUnwrittenValues(pedal))
@@ -385,56 +306,17 @@ PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
     return Tab(pedal).WrittenCalibration();
 }
 
-// All three axes every time, so that a value typed into any raw field reaches the device with
-// the next change. An axis with a field that holds no 32-bit number is left as the device has
-// it; an axis the set refused keeps its fields counted as unwritten, so that leaving the page
-// still asks about them and nothing keeps them.
+// A page not built yet holds nothing to write.
 PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
-    WriteOutcome outcome = WriteOutcome::Taken;
-    if (!m_built)
-        return outcome;
-    for (const Pedal& pedal : Pedal::All()) {
-        PedalTab& tab = Tab(pedal);
-        const std::optional<pedal_set::AxisCalibration> axis = tab.ReadFields();
-        if (!axis) {
-            if (outcome == WriteOutcome::Taken)
-                outcome = WriteOutcome::Unreadable;
-            continue;
-        }
-        if (m_thread->SetCalibrationData(m_deviceId, pedal.axis, axis->min, axis->center,
-                                         axis->max))
-            tab.RememberWritten();
-        else
-            outcome = WriteOutcome::Refused;
-    }
-    UpdateKeptStatus();
-    return outcome;
+    return m_built ? m_calibration.Write() : WriteOutcome::Taken;
 }
 
 void PedalSetTemplatePanel::WriteAllAxes() {
     WriteCalibration();
 }
 
-bool PedalSetTemplatePanel::SetRawMode(const Pedal& pedal, bool raw) {
-    return m_thread->SetCalibrationMode(m_deviceId, pedal.axis,
-                                        raw ? CALIBRATION_MODE_RAW : CALIBRATION_MODE_COOKED);
-}
-
-std::vector<wxWindow*> PedalSetTemplatePanel::SettingsWriters() const {
-    std::vector<wxWindow*> writers;
-    for (const PedalTab* tab : m_tabs) {
-        const std::vector<wxWindow*> ofTab = tab->Writers();
-        writers.insert(writers.end(), ofTab.begin(), ofTab.end());
-    }
-    return writers;
-}
-
 std::vector<wxWindow*> PedalSetTemplatePanel::UnpluggedControls() const {
-    std::vector<wxWindow*> controls;
-    for (const PedalTab* tab : m_tabs) {
-        const std::vector<wxWindow*> ofTab = tab->SetControls();
-        controls.insert(controls.end(), ofTab.begin(), ofTab.end());
-    }
+    std::vector<wxWindow*> controls = m_settingsPage->SetControls();
     const std::vector<wxWindow*> ofWizard = m_wizard->SetControls();
     controls.insert(controls.end(), ofWizard.begin(), ofWizard.end());
     return controls;
@@ -446,26 +328,8 @@ bool PedalSetTemplatePanel::IsCalibrating() const {
     return m_wizard != nullptr && m_wizard->IsCalibrating();
 }
 
-bool PedalSetTemplatePanel::SwitchAxesToRaw() {
-    std::vector<const Pedal*> switched;
-    for (const Pedal* pedal : Pedal::DeviceOrder()) {
-        if (!SetRawMode(*pedal, true)) {
-            for (const Pedal* back : switched)
-                Tab(*back).RestoreRawMode();
-            return false;
-        }
-        switched.push_back(pedal);
-    }
-    return true;
-}
-
-void PedalSetTemplatePanel::RestoreModes() {
-    for (const Pedal* pedal : Pedal::DeviceOrder())
-        Tab(*pedal).RestoreRawMode();
-}
-
 void PedalSetTemplatePanel::LockSettings() {
-    m_locks.Lock(ControlLocks::Reason::Wizard, SettingsWriters());
+    m_locks.Lock(ControlLocks::Reason::Wizard, m_settingsPage->Writers());
 }
 
 // A set still out keeps them disabled until it is back.
@@ -486,22 +350,14 @@ PedalSetTemplatePanel::WriteCaptures(const pedal_set::SetCalibration& captures) 
         wxLogError("The calibration was not written: %s is unplugged", m_deviceName);
         return Written::Not;
     }
-    bool taken = true;
-    for (const Pedal* pedal : Pedal::DeviceOrder()) {
-        const pedal_set::AxisCalibration& capture =
-            captures.at(static_cast<std::size_t>(pedal->axis));
-        taken = m_thread->SetCalibrationData(m_deviceId, pedal->axis, capture.min, capture.center,
-                                             capture.max) &&
-                taken;
-    }
-    return taken ? Written::Taken : Written::Refused;
+    return m_calibration.WriteAxes(captures) ? Written::Taken : Written::Refused;
 }
 
 // The Settings tab shows what the device now holds, dead zones and braking force included.
 void PedalSetTemplatePanel::ShowWritten(bool taken) {
-    LoadCalibration();
+    m_calibration.Load();
     if (taken)
-        OfferToKeep();
+        m_setKeeping.OfferToKeep();
 }
 
 // The Games tab's side of the page.
@@ -521,17 +377,33 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
     return m_unplugged ? SetNode{} : platform::WhereIsSet(*m_thread, m_deviceId);
 }
 
-games::Kept PedalSetTemplatePanel::Kept() const {
-    if (!CanKeepCalibration() ||
-        !m_keeper->Kept(pedal_set::VendorOf(*m_keptVidPid), pedal_set::ProductOf(*m_keptVidPid)))
-        return games::Kept::NotKept;
-    return IsCalibrationKept() ? games::Kept::Held : games::Kept::Differs;
+// The keeping's side of the page.
+
+void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {
+    static_cast<void>(m_calibration.WriteAxes(axes));
+    if (m_built)
+        m_calibration.LoadKeepingTyped();
+}
+
+void PedalSetTemplatePanel::KeptChanged() {
+    m_gamesTab->HeldChanged();
+}
+
+// Every page of a set beside this one, this one's included: a frame's pages are siblings.
+std::vector<SetKeeping*> PedalSetTemplatePanel::KeepingsOfPages() const {
+    std::vector<SetKeeping*> keepings;
+    if (GetParent() == nullptr)
+        return keepings;
+    for (wxWindow* sibling : GetParent()->GetChildren())
+        if (auto* other = dynamic_cast<PedalSetTemplatePanel*>(sibling))
+            keepings.push_back(&other->m_setKeeping);
+    return keepings;
 }
 
 // Plugging.
 
 wxString PedalSetTemplatePanel::UnpluggedText() {
-    return wxString::FromUTF8("Unplugged \xE2\x80\x93 plug the pedal set in again");
+    return PageHeader::UnpluggedText();
 }
 
 // The fields keep what they hold: a typed value is still there, unwritten, when the set is back.
@@ -547,13 +419,11 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
         else
             m_locks.Unlock(ControlLocks::Reason::Unplugged);
     }
-    if (m_headerPanel != nullptr) {
-        m_unpluggedText->Show(unplugged);
-        m_headerPanel->Layout();
-    }
+    if (m_headerPanel != nullptr)
+        m_headerPanel->ShowUnplugged(unplugged);
     if (m_built)
         m_gamesTab->FollowSet();
-    TakeKeptCalibrationHeldBack();
+    m_setKeeping.TakeKeptCalibrationHeldBack();
 }
 
 // The system may have set the set's calibration over what the page shows (udev's rules ran again
@@ -563,5 +433,5 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
 void PedalSetTemplatePanel::ReadSetAgain() {
     if (!m_built || m_unplugged || IsCalibrating())
         return;
-    LoadCalibrationKeepingTyped();
+    m_calibration.LoadKeepingTyped();
 }

@@ -3,9 +3,12 @@
 // Games tab. The page makes the device calls: it loads the set's calibration into the pedal tabs,
 // writes their fields, switches the axes' modes, keeps the calibration on this computer and
 // follows the set out and back in. Its files and classes:
-//   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), loading, writing, plugging
-//   PedalSetKeeping.cpp        the page: keeping the calibration on this computer
+//   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), its controls, plugging
+//   PageHeader.h/.cpp          PageHeader: the header, the page's first part
+//   PageCalibration.h/.cpp     PageCalibration: the set's calibration loaded, written, switched
+//   SetKeeping.h/.cpp          SetKeeping: keeping the calibration on this computer
 //   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
+//   SettingsTab.h/.cpp         SettingsTab: the Settings tab, a notebook of the pedal tabs
 //   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
 //   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
 //   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
@@ -15,21 +18,22 @@
 #include "ui/CalibrationWizard.h"
 #include "ui/ControlLocks.h"
 #include "ui/GamesTab.h"
+#include "ui/PageCalibration.h"
 #include "ui/Pedal.h"
 #include "ui/PedalTab.h"
+#include "ui/SetKeeping.h"
+#include "ui/SettingsTab.h"
 
 #include <wx/panel.h>
-#include <wx/timer.h>
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class DIHandlerThread;
 class DevicePolledEvent;
+class PageHeader;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
@@ -46,7 +50,8 @@ class wxTextCtrl;
 class PedalSetTemplatePanel : public wxPanel,
                               private PedalTab::Owner,
                               private CalibrationWizard::Host,
-                              private GamesTab::Source {
+                              private GamesTab::Source,
+                              private SetKeeping::Page {
 public:
     // Whole: the constructor builds the whole page. InParts: it builds the header and the empty
     // notebook only, and each BuildNextPart builds one more part, so that no single turn of the
@@ -72,7 +77,7 @@ public:
 
     // How a write of the page went: every axis taken by the set; an axis left out because a
     // field holds no number; or an axis the set refused (whatever else happened).
-    enum class WriteOutcome { Taken, Unreadable, Refused };
+    using WriteOutcome = PageCalibration::WriteOutcome;
     // Writes the nine raw fields to the device as three axis calibrations (File > Save, and
     // every step and reset). An axis with a field that holds no number is left as the device
     // has it, and the log says why; so is an axis the set refused, whose fields stay unwritten.
@@ -84,23 +89,25 @@ public:
     // Of one pedal.
     bool HasUnwrittenValues(const Pedal& pedal) const;
 
-    // Keeping the calibration on this computer (PedalSetKeeping.cpp). The keeper outlives the
-    // page; null, or a set without an event node (simulated), leaves the page without it.
-    void UseKeeper(CalibrationKeeper* keeper);
+    // Keeping the calibration on this computer (SetKeeping). The keeper outlives the page; null,
+    // or a set without an event node (simulated), leaves the page without it.
+    void UseKeeper(CalibrationKeeper* keeper) { m_setKeeping.UseKeeper(keeper); }
     // Whether this page's set can have its calibration kept here.
-    bool CanKeepCalibration() const { return m_keptVidPid.has_value(); }
+    bool CanKeepCalibration() const { return m_setKeeping.CanKeepCalibration(); }
     // Whether what the set holds, as last loaded or written, is what is kept.
-    bool IsCalibrationKept() const;
+    bool IsCalibrationKept() const { return m_setKeeping.IsCalibrationKept(); }
     // File > Save after the write: keeps what the set holds, unless it is kept already. Tells
     // the user how it went once the keeping has ended.
-    void KeepCalibration();
+    void KeepCalibration() { m_setKeeping.KeepCalibration(); }
     // Sets of one product share what is kept: after a keep, every other attached set of this
     // page's product is given the kept calibration through its own page, so that it holds it
     // now and restores it, not an older one, after a replug; each of those pages loads again.
-    void ShareKeptCalibration();
+    void ShareKeptCalibration() { m_setKeeping.ShareKeptCalibration(); }
     // Writes `axes` (device order) to this page's set and loads the page again; typed values
     // stay typed. A set that is out takes them once it is back.
-    void TakeKeptCalibration(const pedal_set::SetCalibration& axes);
+    void TakeKeptCalibration(const pedal_set::SetCalibration& axes) {
+        m_setKeeping.TakeKeptCalibration(axes);
+    }
 
     // Whether the calibration wizard runs (a step page shows).
     bool IsCalibrating() const override;
@@ -122,7 +129,7 @@ public:
     PedalTab& Tab(const Pedal& pedal) const;
     CalibrationWizard& Wizard() const;
     GamesTab& Games() const;
-    wxPanel* HeaderPanel() const { return m_headerPanel; }
+    wxPanel* HeaderPanel() const;
     wxBitmapButton* InfoButton() const { return m_infoButton; }
     wxStaticText* DeviceNameText() const { return m_deviceNameText; }
     wxStaticText* UnpluggedLabel() const { return m_unpluggedText; }
@@ -144,23 +151,18 @@ private:
 
     // Loading and writing.
     void ChooseInitialTab();
-    void LoadCalibration();
-    // LoadCalibration, with the fields of every pedal that holds typed values as they were.
-    void LoadCalibrationKeepingTyped();
-    // The Settings controls that write to the set or change its modes.
-    std::vector<wxWindow*> SettingsWriters() const;
     // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
     // and the wizard's buttons.
     std::vector<wxWindow*> UnpluggedControls() const;
-    // The pedal's calibration as last loaded from or written to the set.
-    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const;
 
     // PedalTab::Owner.
     void WriteAllAxes() override;
-    bool SetRawMode(const Pedal& pedal, bool raw) override;
+    bool SetRawMode(const Pedal& pedal, bool raw) override {
+        return m_calibration.SetRawMode(pedal, raw);
+    }
     // CalibrationWizard::Host.
-    bool SwitchAxesToRaw() override;
-    void RestoreModes() override;
+    bool SwitchAxesToRaw() override { return m_calibration.SwitchAxesToRaw(); }
+    void RestoreModes() override { m_calibration.RestoreModes(); }
     void LockSettings() override;
     void UnlockSettings() override;
     std::uint64_t PollsQueued() const override;
@@ -173,17 +175,16 @@ private:
     std::optional<pedal_set::AxisCalibration> Held(int axis) const override;
     bool IsRaw(int axis) const override;
     SetNode WhereIsSet() const override;
-    games::Kept Kept() const override;
-
-    // Keeping (PedalSetKeeping.cpp).
-    void UpdateKeptStatus();
-    void OfferToKeep();
-    void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
-                            const std::string& said);
-    void EndKeepingWait();
-    void UpdateKeptStatusOfModel();
-    // The set is back: it takes what was kept while it was out.
-    void TakeKeptCalibrationHeldBack();
+    games::Kept Kept() const override { return m_setKeeping.Kept(); }
+    // SetKeeping::Page.
+    std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const override;
+    void WriteAxesAndLoad(const pedal_set::SetCalibration& axes) override;
+    bool IsSetOut() const override { return m_unplugged; }
+    bool IsPageBuilt() const override { return m_built; }
+    wxStaticText* KeptStatusLabel() const override { return m_keptStatusText; }
+    void KeptChanged() override;
+    std::vector<SetKeeping*> KeepingsOfPages() const override;
+    wxPanel& Window() override { return *this; }
 
     // The parts, in the order they are built.
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
@@ -195,13 +196,13 @@ private:
     // The page's controls, as the pedal tabs and the wizard built them. They belong to the
     // window hierarchy; the page only points at them.
     // Header and books.
-    wxPanel* m_headerPanel = nullptr;
+    PageHeader* m_headerPanel = nullptr;
     wxBitmapButton* m_infoButton = nullptr;
     wxStaticText* m_deviceNameText = nullptr;
     wxStaticText* m_unpluggedText = nullptr;  // after the name, while the set is unplugged
     wxStaticText* m_keptStatusText = nullptr; // at the header's right, where keeping applies
     wxNotebook* m_pages = nullptr;
-    wxPanel* m_settingsPage = nullptr;
+    SettingsTab* m_settingsPage = nullptr;
     wxNotebook* m_settingsPages = nullptr;
     // Throttle tab.
     wxPanel* m_throttlePage = nullptr;
@@ -336,16 +337,8 @@ private:
     std::uint64_t m_pollsHandled = 0;
     wxString m_deviceName;
 
-    CalibrationKeeper* m_keeper = nullptr; // not owned: the frame's
-    // Kept for the set's product while the set was out: given to it once it is back.
-    std::optional<pedal_set::SetCalibration> m_keptWhileOut;
-    // The set's ids (vendor low, product high) where its calibration can be kept here.
-    std::optional<std::uint32_t> m_keptVidPid;
-    bool m_keeping = false; // a keeping program runs for this page, and the page waits for it
-    // Ends the wait for a keeping program that does not end (KeepingWaitLimit()).
-    std::unique_ptr<wxTimer> m_keepingWait;
-    unsigned m_keepingRun = 0; // counts the keepings started, so a late end is known as late
-
-    DIHandlerThread* m_thread; // not owned: the frame's device thread outlives its pages
-    int m_deviceId;            // the device record this page shows
+    DIHandlerThread* m_thread;     // not owned: the frame's device thread outlives its pages
+    int m_deviceId;                // the device record this page shows
+    SetKeeping m_setKeeping;       // keeping the set's calibration on this computer
+    PageCalibration m_calibration; // what the pedal tabs show of the set's calibration
 };

@@ -1,0 +1,50 @@
+// What a pedal set's page shows of the set's calibration: read from the set into the pedal
+// tabs, written from their fields to the set, and the axes' modes switched. Works on the tabs
+// the page has built; the page calls it once all of them are.
+#pragma once
+
+#include "device/dinput/PedalSet.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+
+class DIHandlerThread;
+class PedalTab;
+struct Pedal;
+
+class PageCalibration {
+public:
+    // How a write of the page went: every axis taken by the set; an axis left out because a
+    // field holds no number; or an axis the set refused (whatever else happened).
+    enum class WriteOutcome { Taken, Unreadable, Refused };
+
+    // `tabs` in the pedals' order, as the page holds them; `changed` runs after every load and
+    // write of the tabs (what the set holds may have changed).
+    PageCalibration(const std::array<PedalTab*, 3>& tabs, DIHandlerThread& thread, int deviceId,
+                    const wxString& deviceName, std::function<void()> changed);
+
+    // The set's calibration into the tabs.
+    void Load();
+    // Load, with the fields of every pedal that holds typed values as they were.
+    void LoadKeepingTyped();
+    // The tabs' fields to the set, as three axis calibrations.
+    WriteOutcome Write();
+    // Writes `axes` (device order) to the set; whether it took every one.
+    bool WriteAxes(const pedal_set::SetCalibration& axes);
+
+    bool SetRawMode(const Pedal& pedal, bool raw);
+    // Raw mode for every axis; false, with the axes already switched put back, when the set
+    // refused one.
+    bool SwitchAxesToRaw();
+    // Each axis back to the mode its tab's "Raw" box shows.
+    void RestoreModes();
+
+private:
+    const std::array<PedalTab*, 3>& m_tabs;
+    DIHandlerThread& m_thread; // the frame's device thread outlives its pages
+    int m_deviceId;
+    const wxString& m_deviceName; // the page's
+    std::function<void()> m_changed;
+};

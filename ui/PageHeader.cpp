@@ -1,0 +1,66 @@
+#include "ui/PageHeader.h"
+
+#include "ui/Accessibility.h"
+#include "ui/OneQuestion.h"
+#include "ui/PageStyle.h"
+#include "ui/PedalSetDetails.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+PageHeader::PageHeader(wxWindow* page, DIHandlerThread& thread, int deviceId,
+                       const wxString& deviceName)
+    : wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    const int border = PageBorder();
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    SetSizer(sizer);
+
+    m_infoButton = new wxBitmapButton(this, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
+                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+    sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    accessibility::SetName(m_infoButton, "Pedal set details");
+    m_deviceNameText =
+        new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    m_deviceNameText->SetFont(PageFont(12));
+    m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
+    sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
+    m_unpluggedText = new wxStaticText(this, wxID_ANY, UnpluggedText());
+    m_unpluggedText->SetFont(PageFont(12).Bold());
+    m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
+    m_unpluggedText->Hide();
+    // Its room is kept while it is hidden: the window is sized for the layout once, and the
+    // text must fit whenever a set goes.
+    sizer->Add(m_unpluggedText, 0,
+               wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT |
+                   wxRESERVE_SPACE_EVEN_IF_HIDDEN,
+               border);
+    AddStretch(sizer, 0);
+    // Whether the set's calibration is kept on this computer; the page shows it only where it
+    // can be.
+    m_keptStatusText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
+    sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    m_deviceNameText->SetLabel(deviceName);
+
+    // Opened once the click's handler has returned, so that an assistive tool that pressed the
+    // button can reach the dialog.
+    Bind(
+        wxEVT_BUTTON,
+        [page, &thread, deviceId](wxCommandEvent&) {
+            question::AskAfter(*page, [page, &thread, deviceId] {
+                ShowPedalSetDetails(page, GatherPedalSetDetails(thread, deviceId));
+            });
+        },
+        m_infoButton->GetId());
+}
+
+wxString PageHeader::UnpluggedText() {
+    return wxString::FromUTF8("Unplugged \xE2\x80\x93 plug the pedal set in again");
+}
+
+void PageHeader::ShowUnplugged(bool unplugged) {
+    m_unpluggedText->Show(unplugged);
+    Layout();
+}

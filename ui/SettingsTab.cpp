@@ -1,0 +1,59 @@
+#include "ui/SettingsTab.h"
+
+#include "ui/PageStyle.h"
+
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+SettingsTab::SettingsTab(wxWindow* pages)
+    : wxPanel(pages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_pedalPages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_pedalPages->SetName("settings_pages");
+    sizer->Add(m_pedalPages, 1, wxEXPAND | wxALL, PageBorder());
+}
+
+PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner) {
+    auto* tab = new PedalTab(m_pedalPages, pedal, owner);
+    m_tabs.at(pedal.Index()) = tab;
+    m_pedalPages->AddPage(tab, pedal.name, false);
+    if (&pedal != &Pedal::All().back())
+        return *tab;
+
+    // The left columns are as wide as the widest of them (the brake's longer labels), so that
+    // the Axis group stands in the same place on every tab. (With shares of the width instead,
+    // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
+    // would be inflated to keep the shares.)
+    int leftWidth = 0;
+    for (const PedalTab* built : m_tabs)
+        leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
+    for (const PedalTab* built : m_tabs)
+        built->LeftColumn()->SetMinSize(leftWidth, -1);
+    // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
+    // notebook page's children the sizes they hold before the page itself is laid out, so at
+    // the first layout it would get less room than its row of tabs needs, and GTK warns.
+    // Measured again now that it holds the tabs.
+    m_pedalPages->SetInitialSize();
+    return *tab;
+}
+
+std::vector<wxWindow*> SettingsTab::Writers() const {
+    std::vector<wxWindow*> writers;
+    for (const PedalTab* tab : m_tabs) {
+        const std::vector<wxWindow*> ofTab = tab->Writers();
+        writers.insert(writers.end(), ofTab.begin(), ofTab.end());
+    }
+    return writers;
+}
+
+std::vector<wxWindow*> SettingsTab::SetControls() const {
+    std::vector<wxWindow*> controls;
+    for (const PedalTab* tab : m_tabs) {
+        const std::vector<wxWindow*> ofTab = tab->SetControls();
+        controls.insert(controls.end(), ofTab.begin(), ofTab.end());
+    }
+    return controls;
+}

@@ -1,0 +1,31 @@
+// The Settings tab of a pedal set's page: a notebook of the pedals' tabs, built one pedal at a
+// time, in the pedals' order.
+#pragma once
+
+#include "ui/PedalTab.h"
+
+#include <wx/panel.h>
+
+#include <array>
+#include <vector>
+
+class wxNotebook;
+
+class SettingsTab : public wxPanel {
+public:
+    explicit SettingsTab(wxWindow* pages);
+
+    // Builds the pedal's tab. Once the last pedal's is built, the tabs are lined up and the
+    // notebook measured: the tab is ready to be added to the page's notebook.
+    PedalTab& AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner);
+
+    wxNotebook* PedalPages() const { return m_pedalPages; }
+    // The controls of every pedal tab that write to the set or change its modes.
+    std::vector<wxWindow*> Writers() const;
+    // What an unplugged set leaves without use on every pedal tab.
+    std::vector<wxWindow*> SetControls() const;
+
+private:
+    wxNotebook* m_pedalPages = nullptr;
+    std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
+};
