@@ -4,27 +4,25 @@
 // something changed: who listens enumerates again. No toolkit here.
 #pragma once
 
+#include "device/dinput/Announcements.h"
+
 #include <functional>
-#include <memory>
 
 class DeviceChangeListener {
 public:
     // `changed` runs on the thread that announces a change (or that tells the listener) and
     // must be quick; it never runs once the destructor has returned.
     explicit DeviceChangeListener(std::function<void()> changed);
-    ~DeviceChangeListener();
 
     DeviceChangeListener(const DeviceChangeListener&) = delete;
     DeviceChangeListener& operator=(const DeviceChangeListener&) = delete;
 
     // Tells this listener alone, as an announcement does, for a source of word of its own (the
     // system's watch); it does nothing once the listener has gone.
-    std::function<void()> Teller() const;
-
-    struct Callback;
+    std::function<void()> Teller() const { return m_listener.Teller(); }
 
 private:
-    std::shared_ptr<Callback> m_callback;
+    Announcements<>::Listener m_listener;
 };
 
 // Tells every listener that a device came or went.

@@ -4,8 +4,9 @@
 // with the device's sysfs path; whoever keeps something on the device listens. No toolkit here.
 #pragma once
 
+#include "device/dinput/Announcements.h"
+
 #include <functional>
-#include <memory>
 #include <string>
 
 class DeviceNodeChangeListener {
@@ -14,15 +15,12 @@ public:
     // on the thread that announces the change and must be quick; it never runs once the
     // destructor has returned.
     explicit DeviceNodeChangeListener(std::function<void(const std::string& sysPath)> changed);
-    ~DeviceNodeChangeListener();
 
     DeviceNodeChangeListener(const DeviceNodeChangeListener&) = delete;
     DeviceNodeChangeListener& operator=(const DeviceNodeChangeListener&) = delete;
 
-    struct Callback;
-
 private:
-    std::shared_ptr<Callback> m_callback;
+    Announcements<const std::string&>::Listener m_listener;
 };
 
 // Tells every listener that the device at `sysPath` changed.
