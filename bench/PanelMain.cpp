@@ -139,9 +139,10 @@ public:
         auto* frame = dynamic_cast<MainFrame*>(GetTopWindow());
         if (frame == nullptr)
             return false;
-        bench::ReportFirstPaint(frame, [frame] {
+        bench::ReportFirstPaint(frame, [this, frame] {
             const PedalSetTemplatePanel* page = frame->GetShownPedalPage();
-            return page != nullptr && page->IsShownOnScreen();
+            m_pageDrawn = page != nullptr && page->IsShownOnScreen();
+            return m_pageDrawn;
         });
         if (m_mode == "games") {
             m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { ShowGamesTab(frame); });
@@ -173,8 +174,10 @@ public:
     }
 
 private:
+    // Once every page is built and the page has been painted (the bench waits for its first
+    // paint), reports and quits.
     void WatchPagesBuilt(MainFrame* frame) {
-        if (frame->GetShownPedalPage() == nullptr || !frame->AllPagesBuilt())
+        if (!m_pageDrawn || !frame->AllPagesBuilt())
             return;
         m_pagesBuilt = true;
         m_timer.Stop();
@@ -292,6 +295,7 @@ private:
     const std::size_t m_sets;
     Clock::time_point m_started;
     bool m_pagesBuilt = false;
+    bool m_pageDrawn = false; // the page has had its first paint
     // Written by CallEventHandler, which the toolkit declares const; GUI thread only.
     mutable double m_longestHandlerMs = 0.0;
     mutable std::size_t m_handlersOver100Ms = 0;
