@@ -203,7 +203,7 @@ PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
     return m_built ? m_calibration.Write() : WriteOutcome::Taken;
 }
 
-void PedalSetTemplatePanel::WriteAllAxes() {
+void PedalSetTemplatePanel::WriteAllAxes(const wxString& /*change*/, Write /*write*/) {
     WriteCalibration();
 }
 

@@ -156,7 +156,7 @@ private:
     std::vector<wxWindow*> UnpluggedControls() const;
 
     // PedalTab::Owner.
-    void WriteAllAxes() override;
+    void WriteAllAxes(const wxString& change, Write write) override;
     bool SetRawMode(const Pedal& pedal, bool raw) override {
         return m_calibration.SetRawMode(pedal, raw);
     }

@@ -323,9 +323,15 @@ std::optional<pedal_set::AxisCalibration> PedalTab::ReadFields() {
     return pedal_set::AxisCalibration{*fields[0].value, *fields[1].value, *fields[2].value};
 }
 
-void PedalTab::SetRawField(wxTextCtrl* field, std::uint16_t value) {
+void PedalTab::SetRawField(wxTextCtrl* field, std::uint16_t value, const wxString& change,
+                           Owner::Write write) {
     ShowNumber(field, value);
-    m_owner.WriteAllAxes();
+    m_owner.WriteAllAxes(change, write);
+}
+
+// The row's label without its unit.
+wxString PedalTab::ChangeName(const Row& row) const {
+    return wxString(m_pedal.name) + " " + row.label->GetLabel().BeforeFirst('(').Trim();
 }
 
 // The dead zones and the braking force are not recomputed: they follow the raw values again
@@ -333,7 +339,7 @@ void PedalTab::SetRawField(wxTextCtrl* field, std::uint16_t value) {
 // A step past either end of the range leaves the field and the device as they are.
 void PedalTab::StepRawField(Direction direction, const Row& row) {
     if (const auto value = StepRaw(IntegerRead(row.text), direction == Direction::Up))
-        SetRawField(row.text, *value);
+        SetRawField(row.text, *value, ChangeName(row), Owner::Write::Begins);
 }
 
 // A bottom step sets Min, a top or force step Max; the centre is halved from the other end.
@@ -349,8 +355,9 @@ void PedalTab::StepPointField(Direction direction, const Row& row) {
         return; // past an end: the field and the device stay as they are
     ShowNumber(row.text, step->field);
     // The new end goes out with the old centre first, then the centre between the two ends.
-    SetRawField(boundField, step->bound);
-    SetRawField(m_center.text, step->center);
+    const wxString change = ChangeName(row);
+    SetRawField(boundField, step->bound, change, Owner::Write::Begins);
+    SetRawField(m_center.text, step->center, change, Owner::Write::Continues);
 }
 
 // A lighter load cell cannot stand for more force than its limit. The brake's Max on the device
@@ -382,7 +389,7 @@ void PedalTab::OnReset() {
     ShowNumber(m_max.text, axis_range::kMax);
     ShowNumber(m_bottom.text, 0);
     ShowNumber(m_top.text, m_pedal.topEnd == PointEnd::Force ? kForceLimits[m_loadcellType] : 0);
-    m_owner.WriteAllAxes();
+    m_owner.WriteAllAxes(m_resetButton->GetLabel(), Owner::Write::Begins);
 }
 
 void PedalTab::ShowPosition(int position) {

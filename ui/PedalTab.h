@@ -33,9 +33,13 @@ public:
     // What the tab asks of the page that holds it.
     class Owner {
     public:
+        // One change the user made writes the set once, or more than once (a dead-zone step
+        // writes the new end, then the centre): every write after its first continues it.
+        enum class Write { Begins, Continues };
         // Writes every pedal's raw fields to the set: a value typed into any raw field reaches
-        // the device with the next change.
-        virtual void WriteAllAxes() = 0;
+        // the device with the next change. `change` names what the user did, as the Edit menu
+        // names it ("Throttle Max", "Reset calibration").
+        virtual void WriteAllAxes(const wxString& change, Write write) = 0;
         // The pedal's axis to raw counts or to its calibration; false when the set refused.
         virtual bool SetRawMode(const Pedal& pedal, bool raw) = 0;
 
@@ -110,7 +114,10 @@ private:
     void BindStepper(const Row& row, void (PedalTab::*step)(Direction, const Row&));
     void StepRawField(Direction direction, const Row& row);
     void StepPointField(Direction direction, const Row& row);
-    void SetRawField(wxTextCtrl* field, std::uint16_t value);
+    void SetRawField(wxTextCtrl* field, std::uint16_t value, const wxString& change,
+                     Owner::Write write);
+    // What a step of `row` is called where the user is told of it: "Throttle Max".
+    wxString ChangeName(const Row& row) const;
     void ReportInvalidField(const char* name, const wxTextCtrl* field);
     void OnLoadcellChanged(wxCommandEvent& event);
     void OnRawToggled(bool ticked);
