@@ -1,0 +1,105 @@
+#include "ui/ResponseMath.h"
+
+#include "device/dinput/AxisRange.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace response {
+
+namespace {
+
+constexpr std::int64_t kCookedMax = axis_range::kMax;       // 65535
+constexpr std::int64_t kCookedCenter = axis_range::kCenter; // 32767
+
+double Percent(std::int64_t cooked) {
+    return 100.0 * static_cast<double>(cooked) / static_cast<double>(kCookedMax);
+}
+
+// `offset` of `width` onto 0..span, rounded to nearest, as DirectInput scales a segment.
+std::int64_t Scale(std::int64_t offset, std::int64_t width, std::int64_t span) {
+    return (offset * span + width / 2) / width;
+}
+
+// The cooked count 0..65535 for `raw`.
+std::int64_t Cooked(std::int64_t raw, const pedal_set::AxisCalibration& calibration) {
+    std::int64_t value = raw;
+    std::int64_t low = calibration.min;
+    std::int64_t center = calibration.center;
+    std::int64_t high = calibration.max;
+    if (low > high) {
+        value = -value;
+        low = -low;
+        center = -center;
+        high = -high;
+    }
+    center = std::clamp(center, low, high);
+    if (low == high)
+        return value < low ? 0 : value > high ? kCookedMax : kCookedCenter;
+    if (value <= low)
+        return 0;
+    if (value >= high)
+        return kCookedMax;
+    if (value < center)
+        return Scale(value - low, center - low, kCookedCenter);
+    return kCookedCenter + Scale(value - center, high - center, kCookedMax - kCookedCenter);
+}
+
+// Corners at the given counts, in order of count, each once, within the range of counts.
+std::vector<LinePoint> Corners(std::vector<std::int64_t> counts,
+                               double (*output)(std::int64_t, const pedal_set::AxisCalibration&),
+                               const pedal_set::AxisCalibration& calibration) {
+    counts.push_back(axis_range::kMin);
+    counts.push_back(axis_range::kMax);
+    for (std::int64_t& count : counts)
+        count = std::clamp<std::int64_t>(count, axis_range::kMin, axis_range::kMax);
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    std::vector<LinePoint> line;
+    line.reserve(counts.size());
+    for (const std::int64_t count : counts)
+        line.push_back({static_cast<double>(count), output(count, calibration)});
+    return line;
+}
+
+} // namespace
+
+double DirectInputOutput(std::int64_t raw, const pedal_set::AxisCalibration& calibration) {
+    return Percent(Cooked(raw, calibration));
+}
+
+std::vector<LinePoint> DirectInputLine(const pedal_set::AxisCalibration& calibration) {
+    const std::int64_t low = std::min(calibration.min, calibration.max);
+    const std::int64_t high = std::max(calibration.min, calibration.max);
+    const std::int64_t center = std::clamp<std::int64_t>(calibration.center, low, high);
+    return Corners({low, center, high}, &DirectInputOutput, calibration);
+}
+
+double KernelOutput(std::int64_t raw, const pedal_set::AxisCalibration& calibration) {
+    const double low = calibration.min;
+    const double high = calibration.max;
+    if (low == high)
+        return raw < calibration.min ? 0.0 : raw > calibration.max ? 100.0 : 50.0;
+    const double share = (static_cast<double>(raw) - low) / (high - low);
+    return 100.0 * std::clamp(share, 0.0, 1.0);
+}
+
+std::vector<LinePoint> KernelLine(const pedal_set::AxisCalibration& calibration) {
+    return Corners({calibration.min, calibration.max}, &KernelOutput, calibration);
+}
+
+// Both lines are straight between their corners: they differ most at a corner of either.
+bool LinesDiffer(const pedal_set::AxisCalibration& calibration, double tolerance) {
+    std::vector<LinePoint> corners = DirectInputLine(calibration);
+    const std::vector<LinePoint> kernel = KernelLine(calibration);
+    corners.insert(corners.end(), kernel.begin(), kernel.end());
+    for (const LinePoint& corner : corners) {
+        const auto raw = static_cast<std::int64_t>(corner.raw);
+        if (std::abs(DirectInputOutput(raw, calibration) - KernelOutput(raw, calibration)) >
+            tolerance)
+            return true;
+    }
+    return false;
+}
+
+} // namespace response
