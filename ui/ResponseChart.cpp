@@ -1,0 +1,231 @@
+#include "ui/ResponseChart.h"
+
+#include "device/dinput/AxisRange.h"
+#include "ui/ResponseMath.h"
+#include "ui/platform/WindowPlatform.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFullScale = axis_range::kMax;
+
+// A colour halfway between two, for the grid and the shading.
+wxColour Mix(const wxColour& a, const wxColour& b, double share) {
+    const auto channel = [share](unsigned char x, unsigned char y) {
+        return static_cast<unsigned char>(std::lround(x + (y - x) * share));
+    };
+    return {channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue())};
+}
+
+double Luminance(const wxColour& colour) {
+    const auto linear = [](unsigned char channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
+           0.0722 * linear(colour.Blue());
+}
+
+double Contrast(const wxColour& a, const wxColour& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The theme's accent, moved toward the text's colour until it stands out from the background as
+// a line must (3 : 1): a dark theme's accent is often too dark on its background.
+wxColour Visible(const wxColour& accent, const wxColour& text, const wxColour& background) {
+    constexpr double kLineContrast = 3.0;
+    wxColour colour = accent;
+    for (double share = 0.1; Contrast(colour, background) < kLineContrast && share <= 1.0;
+         share += 0.1)
+        colour = Mix(accent, text, share);
+    return colour;
+}
+
+} // namespace
+
+ResponseChart::ResponseChart(wxWindow* parent, const wxString& pedalName)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    platform::SetAccessibleName(this, pedalName + " response");
+    Bind(wxEVT_PAINT, &ResponseChart::OnPaint, this);
+}
+
+wxSize ResponseChart::DoGetBestClientSize() const {
+    // Room for the labels in the window's own font, and a plot that shows the curve's shape.
+    const wxSize label = GetTextExtent("100 %");
+    return {label.x * 6 + FromDIP(160), label.y * 4 + FromDIP(100)};
+}
+
+void ResponseChart::SetCalibration(const std::optional<pedal_set::AxisCalibration>& calibration) {
+    if (calibration == m_calibration)
+        return;
+    m_calibration = calibration;
+    Refresh();
+}
+
+void ResponseChart::SetPosition(int raw) {
+    if (raw == m_position)
+        return;
+    const wxSize size = GetClientSize();
+    const wxRect before = DotRect(size);
+    m_position = raw;
+    const wxRect after = DotRect(size);
+    if (after != before) {
+        RefreshRect(before);
+        RefreshRect(after);
+    }
+}
+
+void ResponseChart::SetForceLimit(std::optional<int> kilograms) {
+    if (kilograms == m_forceLimit)
+        return;
+    m_forceLimit = kilograms;
+    Refresh();
+}
+
+void ResponseChart::ShowKernelLine(bool show) {
+    if (show == m_showKernelLine)
+        return;
+    m_showKernelLine = show;
+    Refresh();
+}
+
+std::optional<double> ResponseChart::Output() const {
+    if (!m_calibration)
+        return std::nullopt;
+    return response::DirectInputOutput(m_position, *m_calibration);
+}
+
+wxString ResponseChart::Description() const {
+    const auto output = Output();
+    if (!output)
+        return wxString::Format("raw %d, output unknown", m_position);
+    return wxString::Format("raw %d, output %.1f %%", m_position, *output);
+}
+
+ResponseChart::Plot ResponseChart::PlotArea(const wxSize& size) const {
+    const wxSize label = GetTextExtent("100 %");
+    const double left = label.x + FromDIP(8);
+    const double top = label.y / 2.0 + FromDIP(4);
+    const double rows = m_forceLimit ? 2.0 : 1.0;
+    const double bottom = label.y * rows + FromDIP(8);
+    const double right = GetTextExtent("65535").x / 2.0 + FromDIP(4);
+    return {left, top, std::max(1.0, size.x - left - right), std::max(1.0, size.y - top - bottom)};
+}
+
+wxPoint2DDouble ResponseChart::PointOf(double raw, double output, const wxSize& size) const {
+    const Plot plot = PlotArea(size);
+    const double x = std::clamp(raw, 0.0, kFullScale) / kFullScale;
+    const double y = std::clamp(output, 0.0, 100.0) / 100.0;
+    return {plot.left + x * plot.width, plot.top + (1.0 - y) * plot.height};
+}
+
+wxRect ResponseChart::DotRect(const wxSize& size) const {
+    const auto output = Output();
+    if (!output)
+        return {};
+    const wxPoint2DDouble at = PointOf(m_position, *output, size);
+    const int reach = FromDIP(6);
+    return {static_cast<int>(std::floor(at.m_x)) - reach,
+            static_cast<int>(std::floor(at.m_y)) - reach, 2 * reach + 1, 2 * reach + 1};
+}
+
+void ResponseChart::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(dc));
+    if (context)
+        Draw(*context, GetClientSize());
+}
+
+void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
+    // The theme's own pair of colours, so that a dark theme draws light on dark.
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    const wxColour line =
+        Visible(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), text, background);
+    const wxColour grid = Mix(background, text, 0.2);
+    const wxColour shade = Mix(background, text, 0.12);
+    const wxColour kernel = Mix(line, text, 0.5);
+
+    context.SetBrush(wxBrush(background));
+    context.SetPen(*wxTRANSPARENT_PEN);
+    context.DrawRectangle(0, 0, size.x, size.y);
+
+    const Plot plot = PlotArea(size);
+    // The dead zones: the counts below Min and above Max that read as the ends.
+    if (m_calibration) {
+        const double low = std::min(m_calibration->min, m_calibration->max);
+        const double high = std::max(m_calibration->min, m_calibration->max);
+        context.SetBrush(wxBrush(shade));
+        const wxPoint2DDouble lowAt = PointOf(low, 0, size);
+        const wxPoint2DDouble highAt = PointOf(high, 0, size);
+        context.DrawRectangle(plot.left, plot.top, lowAt.m_x - plot.left, plot.height);
+        context.DrawRectangle(highAt.m_x, plot.top, plot.left + plot.width - highAt.m_x,
+                              plot.height);
+    }
+
+    // The grid and the labels: 0, 50 and 100 % up; 0, the middle and the full count across.
+    context.SetFont(GetFont(), text);
+    context.SetPen(wxPen(grid, FromDIP(1)));
+    for (const double output : {0.0, 50.0, 100.0}) {
+        const wxPoint2DDouble at = PointOf(0, output, size);
+        context.StrokeLine(plot.left, at.m_y, plot.left + plot.width, at.m_y);
+        const wxString label = wxString::Format("%g %%", output);
+        double width = 0;
+        double height = 0;
+        context.GetTextExtent(label, &width, &height);
+        context.DrawText(label, plot.left - width - FromDIP(4), at.m_y - height / 2);
+    }
+    const double textHeight = GetTextExtent("0").y;
+    for (const int raw : {axis_range::kMin, axis_range::kCenter, axis_range::kMax}) {
+        const wxPoint2DDouble at = PointOf(raw, 0, size);
+        context.StrokeLine(at.m_x, plot.top, at.m_x, plot.top + plot.height);
+        wxString label = wxString::Format("%d", raw);
+        double width = 0;
+        context.GetTextExtent(label, &width, nullptr);
+        context.DrawText(label, at.m_x - width / 2, plot.top + plot.height + FromDIP(4));
+        if (m_forceLimit) {
+            label = wxString::Format("%.0f kg", *m_forceLimit * raw / kFullScale);
+            context.GetTextExtent(label, &width, nullptr);
+            context.DrawText(label, at.m_x - width / 2,
+                             plot.top + plot.height + FromDIP(4) + textHeight);
+        }
+    }
+    if (!m_calibration)
+        return;
+
+    const auto stroke = [&](const std::vector<response::LinePoint>& points, const wxPen& pen) {
+        wxGraphicsPath path = context.CreatePath();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const wxPoint2DDouble at = PointOf(points[i].raw, points[i].output, size);
+            if (i == 0)
+                path.MoveToPoint(at);
+            else
+                path.AddLineToPoint(at);
+        }
+        context.SetPen(pen);
+        context.StrokePath(path);
+    };
+    if (m_showKernelLine && response::LinesDiffer(*m_calibration)) {
+        wxPen dashed(kernel, FromDIP(2), wxPENSTYLE_SHORT_DASH);
+        stroke(response::KernelLine(*m_calibration), dashed);
+    }
+    stroke(response::DirectInputLine(*m_calibration), wxPen(line, FromDIP(2)));
+
+    // The live position: a dot in the text's colour ringed by the line's.
+    const wxPoint2DDouble dot = PointOf(m_position, *Output(), size);
+    const double radius = FromDIP(4);
+    context.SetPen(wxPen(line, FromDIP(2)));
+    context.SetBrush(wxBrush(text));
+    context.DrawEllipse(dot.m_x - radius, dot.m_y - radius, 2 * radius, 2 * radius);
+}

@@ -1,0 +1,59 @@
+// A pedal's response drawn: the raw count across (0 to 65535; for the brake also the kilograms of
+// the chosen load cell), the output up (0 to 100 %), the line the set's calibration gives with
+// its dead zones shaded, and the pedal's live position as a dot on it. Where games read the
+// kernel's limits and ignore the centre (Linux), the line they read is drawn too when it differs.
+// Drawn with the toolkit's graphics context in the theme's own colours.
+#pragma once
+
+#include "device/dinput/PedalSet.h"
+
+#include <wx/geometry.h>
+#include <wx/window.h>
+
+#include <optional>
+
+class wxGraphicsContext;
+class wxPaintEvent;
+
+class ResponseChart : public wxWindow {
+public:
+    // `pedalName` names the chart for the accessibility layer: "<pedal> response".
+    ResponseChart(wxWindow* parent, const wxString& pedalName);
+
+    // What the set holds; nothing draws no line (a set not read yet).
+    void SetCalibration(const std::optional<pedal_set::AxisCalibration>& calibration);
+    // The pedal's raw count now; the chart is drawn again only where the dot moved.
+    void SetPosition(int raw);
+    // The kilograms the whole range of counts stands for (the brake's load cell); nothing for a
+    // pedal without one.
+    void SetForceLimit(std::optional<int> kilograms);
+    // Whether the line games read from the kernel's limits is drawn where it differs.
+    void ShowKernelLine(bool show);
+
+    // What the chart shows now in words: "raw <count>, output <percent> %".
+    wxString Description() const;
+    // The output at the live position, in percent; nothing without a calibration.
+    std::optional<double> Output() const;
+
+    // Draws the whole chart into `context`, `size` large: the paint handler's drawing, for a
+    // bitmap as well.
+    void Draw(wxGraphicsContext& context, const wxSize& size) const;
+    // Where a raw count and an output (percent) stand in a chart `size` large.
+    wxPoint2DDouble PointOf(double raw, double output, const wxSize& size) const;
+
+protected:
+    wxSize DoGetBestClientSize() const override;
+
+private:
+    struct Plot {
+        double left, top, width, height;
+    };
+    Plot PlotArea(const wxSize& size) const;
+    wxRect DotRect(const wxSize& size) const;
+    void OnPaint(wxPaintEvent& event);
+
+    std::optional<pedal_set::AxisCalibration> m_calibration;
+    int m_position = 0;
+    std::optional<int> m_forceLimit;
+    bool m_showKernelLine = false;
+};
