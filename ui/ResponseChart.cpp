@@ -1,12 +1,12 @@
 #include "ui/ResponseChart.h"
 
 #include "device/dinput/AxisRange.h"
+#include "ui/ChartColours.h"
 #include "ui/ResponseMath.h"
 #include "ui/platform/WindowPlatform.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
-#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,40 +16,6 @@
 namespace {
 
 constexpr double kFullScale = axis_range::kMax;
-
-// A colour halfway between two, for the grid and the shading.
-wxColour Mix(const wxColour& a, const wxColour& b, double share) {
-    const auto channel = [share](unsigned char x, unsigned char y) {
-        return static_cast<unsigned char>(std::lround(x + (y - x) * share));
-    };
-    return {channel(a.Red(), b.Red()), channel(a.Green(), b.Green()), channel(a.Blue(), b.Blue())};
-}
-
-double Luminance(const wxColour& colour) {
-    const auto linear = [](unsigned char channel) {
-        const double c = channel / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green()) +
-           0.0722 * linear(colour.Blue());
-}
-
-double Contrast(const wxColour& a, const wxColour& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The theme's accent, moved toward the text's colour until it stands out from the background as
-// a line must (3 : 1): a dark theme's accent is often too dark on its background.
-wxColour Visible(const wxColour& accent, const wxColour& text, const wxColour& background) {
-    constexpr double kLineContrast = 3.0;
-    wxColour colour = accent;
-    for (double share = 0.1; Contrast(colour, background) < kLineContrast && share <= 1.0;
-         share += 0.1)
-        colour = Mix(accent, text, share);
-    return colour;
-}
 
 } // namespace
 
@@ -149,13 +115,13 @@ void ResponseChart::OnPaint(wxPaintEvent&) {
 
 void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     // The theme's own pair of colours, so that a dark theme draws light on dark.
-    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
-    const wxColour line =
-        Visible(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), text, background);
-    const wxColour grid = Mix(background, text, 0.2);
-    const wxColour shade = Mix(background, text, 0.12);
-    const wxColour kernel = Mix(line, text, 0.5);
+    const chart_colours::Theme theme = chart_colours::Current();
+    const wxColour& background = theme.background;
+    const wxColour& text = theme.text;
+    const wxColour& line = theme.accent;
+    const wxColour& grid = theme.grid;
+    const wxColour& shade = theme.shade;
+    const wxColour kernel = chart_colours::Mix(line, text, 0.5);
 
     context.SetBrush(wxBrush(background));
     context.SetPen(*wxTRANSPARENT_PEN);

@@ -1,6 +1,7 @@
 // The wizard's measures of a pedal at rest and fully pressed, and the dead zones they suggest,
 // over known lists of counts.
 #include "ui/DeadZoneSuggestion.h"
+#include "ui/PedalNoise.h"
 #include "ui/PressMeasure.h"
 #include "ui/RestMeasure.h"
 
@@ -111,6 +112,51 @@ TEST(DeadZoneSuggestion, TheSpreadInPointsRoundedUpPlusAMargin) {
                           {258, 3}, {514, 3}, {-5, 1}, {65535, 255}};
     for (const Case& c : cases)
         EXPECT_EQ(calibration::SuggestedDeadZonePoints(c.peakToPeak), c.points) << c.peakToPeak;
+}
+
+} // namespace
+
+namespace {
+
+// Polls every 10 ms from `start` for `ms`, the raw count alternating around `raw` by `noise`;
+// returns the time after the last.
+std::int64_t Rest(PedalNoise& noise, std::int64_t start, std::int64_t ms, int raw, int swing,
+                  double output) {
+    std::int64_t time = start;
+    for (int i = 0; time < start + ms; ++i, time += 10)
+        noise.Add(time, raw + (i % 2 == 0 ? swing : -swing), output);
+    return time;
+}
+
+TEST(PedalNoise, MeasuresTheSpreadOnlyAfterTwoSecondsAtAnEnd) {
+    PedalNoise noise;
+    std::int64_t time = Rest(noise, 0, 1990, 2300, 37, 0.0);
+    EXPECT_FALSE(noise.AtRest()) << "at rest for less than 2 s";
+    time = Rest(noise, time, 100, 2300, 37, 0.0);
+    ASSERT_TRUE(noise.AtRest());
+    EXPECT_EQ(noise.AtRest()->peakToPeak, 74);
+    EXPECT_NEAR(noise.AtRest()->standardDeviation, 37.0, 0.01);
+    EXPECT_FALSE(noise.AtFullPress());
+
+    // Pressed through the travel to the top and held there: the rest's figure stays.
+    time = Rest(noise, time, 300, 30000, 2000, 50.0);
+    time = Rest(noise, time, 1500, 63000, 60, 100.0);
+    EXPECT_FALSE(noise.AtFullPress()) << "held for 1.5 s only";
+    time = Rest(noise, time, 600, 63000, 60, 100.0);
+    ASSERT_TRUE(noise.AtFullPress());
+    EXPECT_EQ(noise.AtFullPress()->peakToPeak, 120);
+    EXPECT_EQ(noise.AtRest()->peakToPeak, 74);
+
+    // Back at rest, quieter now: measured again after 2 s.
+    time = Rest(noise, time, 2100, 2300, 5, 0.0);
+    EXPECT_EQ(noise.AtRest()->peakToPeak, 10);
+}
+
+TEST(PedalNoise, TravelBetweenTheEndsIsNoNoise) {
+    PedalNoise noise;
+    Rest(noise, 0, 5000, 30000, 3, 40.0);
+    EXPECT_FALSE(noise.AtRest());
+    EXPECT_FALSE(noise.AtFullPress());
 }
 
 } // namespace
