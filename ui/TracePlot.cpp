@@ -114,7 +114,7 @@ void TracePlot::Draw(wxGraphicsContext& context, const wxSize& size) const {
         context.DrawText(label, plot.left - width - FromDIP(4), at.m_y - height / 2);
     }
     for (int second = 0; second <= kShownMs / 1000; second += kSecondsPerGridLine) {
-        const wxPoint2DDouble at = PointOf(second * 1000, 0, size);
+        const wxPoint2DDouble at = PointOf(std::int64_t{second} * 1000, 0, size);
         context.StrokeLine(at.m_x, plot.top, at.m_x, plot.top + plot.height);
         // A minus sign, not a hyphen, before the seconds back.
         const wxString label =
