@@ -44,6 +44,10 @@ std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper();
 // instead of the one udev uses (tests).
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::string& database);
 
+// How many times a compiled hardware database was opened to read what is kept, in this process;
+// 0 where there is no keeper. What is read is kept until the database is compiled anew.
+std::uint64_t KeptDatabaseReads();
+
 // How long the program waits for a keeping to end (a minute) before it stops waiting, says so,
 // and lets File > Save keep again. Tests shorten it; a zero duration restores the minute.
 std::chrono::milliseconds KeepingWaitLimit();

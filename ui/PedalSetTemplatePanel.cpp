@@ -31,7 +31,7 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
       m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId),
       m_calibration(m_tabs, *thread, deviceId, m_deviceName,
-                    [this] { m_setKeeping.UpdateKeptStatus(); }) {
+                    [this] { m_setKeeping.UpdateKeptStatusOfModel(); }) {
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 

@@ -86,10 +86,15 @@ void SetKeeping::UpdateKeptStatus() {
 }
 
 void SetKeeping::UpdateKeptStatusOfModel() {
-    // Sets of one product share the kept calibration: every page may have become kept, or
-    // stopped being so.
+    // Sets of one product share the kept calibration: every page of it may have become kept, or
+    // stopped being so. Pages of other products are left alone.
+    if (!CanKeepCalibration()) {
+        UpdateKeptStatus();
+        return;
+    }
     for (SetKeeping* keeping : m_page.KeepingsOfPages())
-        keeping->UpdateKeptStatus();
+        if (keeping == this || keeping->m_keptVidPid == m_keptVidPid)
+            keeping->UpdateKeptStatus();
 }
 
 void SetKeeping::KeepCalibration() {

@@ -79,12 +79,14 @@ public:
     // The header says again whether the calibration is kept. A page not built yet says nothing:
     // it has not read its set.
     void UpdateKeptStatus();
+    // Every page of the set's product says it again: what the set holds, or what is kept, may
+    // have changed for each of them.
+    void UpdateKeptStatusOfModel();
 
 private:
     void TellKeepingOutcome(CalibrationKeeper::Outcome outcome, int status,
                             const std::string& said);
     void EndKeepingWait();
-    void UpdateKeptStatusOfModel();
 
     Page& m_page;
     DIHandlerThread& m_thread; // the frame's device thread outlives its pages

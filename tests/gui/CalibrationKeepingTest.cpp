@@ -380,6 +380,40 @@ TEST_F(KeepingTest, TheStatusIsWhatTheCompiledDatabaseHolds) {
     }
 }
 
+// The page asks what is kept after every write, for each page of the product and for its Games
+// tab: the compiled database is read once, and again only once it is compiled anew.
+TEST_F(KeepingTest, TheCompiledDatabaseIsReadAgainOnlyOnceCompiledAnew) {
+    ScratchDatabase database;
+    database.Keep(0x22D0, kScriptedStart);
+    ASSERT_TRUE(database.Compile());
+    const std::string path = database.Compiled();
+    makeKeeper = [path] { return CreateSystemCalibrationKeeper(path); };
+    AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
+    AddKernelSet(L"PX7 B", kVidPid22D0, L"/dev/input/event6");
+    OpenFrame();
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kKept);
+
+    const std::uint64_t before = KeptDatabaseReads();
+    for (const char* min : {"100", "200", "300"}) {
+        Page(1)->Tab(Throttle()).Min().text->SetValue(min);
+        Page(1)->WriteCalibration();
+    }
+    PumpFor(300); // polls
+    EXPECT_EQ(KeptDatabaseReads(), before) << "nothing new to read: writes and polls read none";
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kNotKept);
+    EXPECT_EQ(Page(2)->KeptStatusText()->GetLabel(), kKept);
+
+    // Compiled anew, holding what the first set holds now: the next write reads it once.
+    const pedal_set::SetCalibration now{
+        {{0, 32767, 65535}, {0, 32767, 65535}, {300, 32767, 65535}}};
+    database.Keep(0x22D0, now);
+    ASSERT_TRUE(database.Compile());
+    Page(1)->WriteCalibration();
+    EXPECT_EQ(KeptDatabaseReads(), before + 1);
+    EXPECT_EQ(Page(1)->KeptStatusText()->GetLabel(), kKept);
+    EXPECT_EQ(Page(2)->KeptStatusText()->GetLabel(), kNotKept);
+}
+
 TEST_F(KeepingTest, QuittingAndSwitchingSetsNeverKeep) {
     AddKernelSet(L"PX7 A", kVidPid22D0, L"/dev/input/event5");
     AddKernelSet(L"PX7 B", kVidPid22D2, L"/dev/input/event6");

@@ -12,7 +12,11 @@
 #include <wx/stream.h>
 #include <wx/utils.h>
 
+#include <atomic>
+#include <map>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,6 +27,37 @@
 namespace {
 
 constexpr const char* kPkexec = "/usr/bin/pkexec";
+
+// The compiled databases udev's library may open, first found first: systemd's list.
+constexpr const char* kSystemDatabases[] = {
+    "/etc/systemd/hwdb/hwdb.bin", "/etc/udev/hwdb.bin",     "/usr/lib/systemd/hwdb/hwdb.bin",
+    "/lib/systemd/hwdb/hwdb.bin", "/usr/lib/udev/hwdb.bin", "/lib/udev/hwdb.bin"};
+
+std::atomic<std::uint64_t> databaseReads{0};
+
+// Which file a database path is now: the database is compiled anew into a file that replaces the
+// old one, so a new database is a new file, or the same file written again.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+FileIdentity IdentityOf(const char* path) {
+    struct stat status {};
+    if (::stat(path, &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
 
 // pkexec's own exit statuses.
 constexpr int kPkexecDismissed = 126;
@@ -85,6 +120,7 @@ private:
 class HardwareDatabase {
 public:
     explicit HardwareDatabase(const std::string& path) {
+        ++databaseReads;
         if (path.empty())
             m_result = sd_hwdb_new(&m_hwdb);
         else
@@ -112,10 +148,51 @@ public:
     // An empty path: the database udev uses.
     explicit PkexecKeeper(std::string database) : m_database(std::move(database)) {}
 
+    // Read once for each database the system compiles: the page asks after every write, for
+    // every page of the product and for its Games tab.
     std::optional<pedal_set::SetCalibration> Kept(std::uint16_t vendor,
                                                   std::uint16_t product) override {
         if (!pedal_set::IsKnownProduct(vendor, product))
             return std::nullopt;
+        const std::vector<FileIdentity> identity = DatabaseIdentity();
+        if (identity != m_cache->readFrom) {
+            m_cache->kept.clear();
+            m_cache->readFrom = identity;
+        }
+        const auto known = m_cache->kept.find(product);
+        if (known != m_cache->kept.end())
+            return known->second;
+        return m_cache->kept[product] = ReadKept(product);
+    }
+
+    void Keep(std::uint16_t vendor, std::uint16_t product, const pedal_set::SetCalibration& axes,
+              Done done) override {
+        // Whatever the keeping program did, what is kept is read again: a database compiled
+        // within the same clock tick as the one read before looks the same from outside.
+        m_cache->kept.clear();
+        // The program may end after the keeper is gone (the window closed meanwhile).
+        const std::weak_ptr<Cache> cache = m_cache;
+        StartKeeping(vendor, product, axes,
+                     [cache, done](Outcome outcome, int status, const std::string& said) {
+                         if (const auto kept = cache.lock())
+                             kept->kept.clear();
+                         done(outcome, status, said);
+                     });
+    }
+
+private:
+    std::vector<FileIdentity> DatabaseIdentity() const {
+        std::vector<FileIdentity> identity;
+        if (!m_database.empty()) {
+            identity.push_back(IdentityOf(m_database.c_str()));
+            return identity;
+        }
+        for (const char* path : kSystemDatabases)
+            identity.push_back(IdentityOf(path));
+        return identity;
+    }
+
+    std::optional<pedal_set::SetCalibration> ReadKept(std::uint16_t product) const {
         const HardwareDatabase database(m_database);
         if (!database.IsOpen())
             return std::nullopt;
@@ -127,8 +204,8 @@ public:
         return kept;
     }
 
-    void Keep(std::uint16_t vendor, std::uint16_t product, const pedal_set::SetCalibration& axes,
-              Done done) override {
+    static void StartKeeping(std::uint16_t vendor, std::uint16_t product,
+                             const pedal_set::SetCalibration& axes, const Done& done) {
         if (!pedal_set::IsKnownProduct(vendor, product) || ::access(kPkexec, X_OK) != 0) {
             wxTheApp->CallAfter(
                 [done] { done(Outcome::NoPermission, kPkexecNotAuthorised, std::string()); });
@@ -153,11 +230,21 @@ public:
         }
     }
 
-private:
+    // What is kept, by product, as read from the databases that had `readFrom`'s identity.
+    struct Cache {
+        std::map<std::uint16_t, std::optional<pedal_set::SetCalibration>> kept;
+        std::vector<FileIdentity> readFrom;
+    };
+
     std::string m_database;
+    std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
 };
 
 } // namespace
+
+std::uint64_t KeptDatabaseReads() {
+    return databaseReads;
+}
 
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper() {
     return std::make_unique<PkexecKeeper>(std::string());

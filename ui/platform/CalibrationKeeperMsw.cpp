@@ -8,3 +8,7 @@ std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper() {
 std::unique_ptr<CalibrationKeeper> CreateSystemCalibrationKeeper(const std::string&) {
     return nullptr;
 }
+
+std::uint64_t KeptDatabaseReads() {
+    return 0;
+}
