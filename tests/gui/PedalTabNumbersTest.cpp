@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,30 +98,30 @@ protected:
 // After each write the set took, the dead zones and the force show what the raw fields hold;
 // steps start from there.
 const SequenceCase kSequenceCases[] = {
-    {"a typed Min written, then one more dead zone",
+    {"TypedMinWrittenThenOneMoreDeadZone",
      {},
      {Type(FieldOf(Throttle(), &PedalTab::Min), "5000"),
       PressOf(PlusOf(Throttle(), &PedalTab::Min)), PressOf(PlusOf(Throttle(), &PedalTab::Bottom))},
      {{FieldOf(Throttle(), &PedalTab::Bottom), "20"},
       {FieldOf(Throttle(), &PedalTab::Min), "5140"}}},
-    {"a raw Max step shows the top dead zone",
+    {"RawMaxStepShowsTheTopDeadZone",
      {{kClutchObject, {0, 33000, 65535 - 3 * 257}}},
      {PressOf(MinusOf(Clutch(), &PedalTab::Max))},
      {{FieldOf(Clutch(), &PedalTab::Top), "4"}, {FieldOf(Clutch(), &PedalTab::Max), "64763"}}},
-    {"the force on 100kg, then a step down from it",
+    {"ForceOn100kgThenAStepDown",
      {{kBrakeObject, {0, 24050, 63888}}},
      {ChooseCell(k100kg), PressOf(MinusOf(Brake(), &PedalTab::Force))},
      {{FieldOf(Brake(), &PedalTab::Force), "65"}, {FieldOf(Brake(), &PedalTab::Max), "62595"}}},
-    {"a write of another pedal shows this one's typed Max as its force",
+    {"AnotherPedalsWriteShowsThisTypedMaxAsForce",
      {},
      {Type(FieldOf(Brake(), &PedalTab::Max), "24050"),
       PressOf(PlusOf(Throttle(), &PedalTab::Center))},
      {{FieldOf(Brake(), &PedalTab::Force), "50"}}},
-    {"a typed Max not yet written leaves the force as the set has it",
+    {"TypedMaxNotWrittenLeavesTheForce",
      {},
      {Type(FieldOf(Brake(), &PedalTab::Max), "24050")},
      {{FieldOf(Brake(), &PedalTab::Force), "100"}}},
-    {"reset on 150kg shows the cell's whole force",
+    {"ResetOn150kgShowsTheCellsWholeForce",
      {{kBrakeObject, {700, 20000, 30000}}},
      {ChooseCell(k150kg), PressOf(ResetOf(Brake()))},
      {{FieldOf(Brake(), &PedalTab::Force), "102"}, {FieldOf(Brake(), &PedalTab::Bottom), "0"}}},
@@ -141,7 +142,7 @@ TEST_P(DerivedFields, ShowWhatTheSetTook) {
 
 INSTANTIATE_TEST_SUITE_P(PedalTab, DerivedFields, ::testing::ValuesIn(kSequenceCases),
                          [](const ::testing::TestParamInfo<SequenceCase>& sequence) {
-                             return "Case" + std::to_string(sequence.index);
+                             return std::string(sequence.param.what);
                          });
 
 // Choosing a cell shows the force the set's Max stands for under it, at most the cell's limit,
@@ -197,7 +198,6 @@ public:
     LoadcellMemoryTest& operator=(const LoadcellMemoryTest&) = delete;
 
 protected:
-
     // A configuration object made afresh over the file, as the program's next run makes it.
     void UseConfigFile() {
         delete wxConfigBase::Set(new wxFileConfig(wxEmptyString, wxEmptyString, m_file,
