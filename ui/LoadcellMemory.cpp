@@ -6,7 +6,6 @@
 
 #include <wx/config.h>
 
-
 namespace {
 
 const char* const kTypeNames[calibration::kLoadcellTypes] = {"100kg", "150kg", "200kg"};
