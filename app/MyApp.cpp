@@ -8,6 +8,7 @@
 
 #include <wx/event.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -20,6 +21,9 @@ bool MyApp::OnInit() {
     // ask for them get them.
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    // What the program remembers for the user (the load-cell types of the sets) goes to a file
+    // in the user's configuration folder, as the desktop's specification says.
+    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 namespace calibration {
 namespace {
@@ -96,8 +97,24 @@ int BottomPoints(int min) {
 int TopPoints(int max) {
     return kPointsFullScale - max / kCountsPerPoint;
 }
-int BrakingForce(int max) {
-    return max / StepDivisor(kForceLimits[kDefaultLoadcellType]);
+int BrakingForce(int max, int loadcellType) {
+    return max / StepDivisor(kForceLimits[loadcellType]);
+}
+int ChosenCellForce(int max, int loadcellType) {
+    const int force = BrakingForce(max, loadcellType);
+    return force > kForceLimits[loadcellType] ? kForceLimits[loadcellType] : force;
+}
+
+std::string ShareText(long part, long whole) {
+    if (whole <= 0)
+        return {};
+    // Tenths of a percent, rounded half away from zero, in integers: no float's rounding.
+    const long long scaled = static_cast<long long>(part) * 1000;
+    const long long half = whole / 2;
+    const long long tenths = scaled >= 0 ? (scaled + half) / whole : -((-scaled + half) / whole);
+    const long long magnitude = tenths < 0 ? -tenths : tenths;
+    return std::string(tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." +
+           std::to_string(magnitude % 10) + " %";
 }
 
 bool LooksUncalibrated(int min, int center) {

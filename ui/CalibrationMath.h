@@ -62,7 +62,16 @@ std::optional<PointStep> StepPoint(int point, bool up, PointEnd end, int limit, 
 // The derived fields shown after loading a calibration.
 int BottomPoints(int min);
 int TopPoints(int max);
-int BrakingForce(int max); // in kilograms of the 200 kg load cell, whatever type is chosen
+// The braking force Max stands for, in kilograms, under the load cell `loadcellType` (Max / its
+// step divisor, the remainder dropped toward zero).
+int BrakingForce(int max, int loadcellType);
+// The braking force shown when a load cell is chosen: what Max stands for under it, at most the
+// cell's limit.
+int ChosenCellForce(int max, int loadcellType);
+
+// `part` as a share of `whole` in percent with one decimal, rounded half away from zero:
+// "2.7 %". An empty text for a `whole` of 0 or less.
+std::string ShareText(long part, long whole);
 
 // A pedal whose calibration looks unset, so the page offers the calibration wizard.
 bool LooksUncalibrated(int min, int center);

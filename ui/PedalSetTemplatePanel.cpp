@@ -92,7 +92,8 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
         m_settingsPage = new SettingsTab(m_pages);
         m_settingsPages = m_settingsPage->PedalPages();
     }
-    PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this);
+    PedalTab& tab = m_settingsPage->AddPedalTab(
+        pedal, *this, pedal.loadcell ? LoadcellMemory::KeyOf(*m_thread, m_deviceId) : wxString());
     m_tabs.at(pedal.Index()) = &tab;
     PointAtPedalTab(tab);
     if (&pedal == &Pedal::All().back())

@@ -6,7 +6,10 @@
 #pragma once
 
 #include "device/dinput/PedalSet.h"
+#include "ui/LiveText.h"
+#include "ui/LoadcellMemory.h"
 #include "ui/Pedal.h"
+#include "ui/RepeatButton.h"
 
 #include <wx/panel.h>
 #include <wx/valnum.h>
@@ -47,14 +50,17 @@ public:
         ~Owner() = default;
     };
 
-    PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner);
+    // `setKey` names the pedal set whose load-cell type is remembered (LoadcellMemory::KeyOf);
+    // empty: none is.
+    PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner, const wxString& setKey = {});
 
-    // A value row: label, "-", field, "+".
+    // A value row: label, "-", field, "+", and for a point or force field its share ("= 2.7 %").
     struct Row {
         wxStaticText* label = nullptr;
-        wxButton* minus = nullptr;
+        RepeatButton* minus = nullptr;
         wxTextCtrl* text = nullptr;
-        wxButton* plus = nullptr;
+        RepeatButton* plus = nullptr;
+        wxStaticText* share = nullptr; // null on a raw row
     };
 
     const Pedal& GetPedal() const { return m_pedal; }
@@ -66,6 +72,8 @@ public:
     const Row& Center() const { return m_center; }
     const Row& Max() const { return m_max; }
     wxSlider* AxisSlider() const { return m_axisSlider; }
+    // The live position in words: its share of travel and its count, and the brake's force.
+    LiveText* PositionText() const { return m_positionText; }
     wxCheckBox* RawCheck() const { return m_rawCheck; }
     wxButton* ResetButton() const { return m_resetButton; }
     // The load-cell items; null on a tab without them.
@@ -83,7 +91,7 @@ public:
     bool ShowCalibration(const std::optional<pedal_set::AxisCalibration>& axis);
     // The three raw fields as numbers; a field without one is reported and nothing returned.
     std::optional<pedal_set::AxisCalibration> ReadFields();
-    // The raw fields now hold what the set holds.
+    // The raw fields now hold what the set holds: the dead zones and the braking force show it.
     void RememberWritten();
     // Whether a raw field differs from what was last loaded from or written to the set.
     bool HasUnwrittenValues() const;
@@ -111,11 +119,21 @@ private:
     void BuildRow(wxSizer* group, Row& row, const RowKind& kind);
     void BuildLoadcellRow(wxSizer* group);
     void BindHandlers();
-    void BindStepper(const Row& row, void (PedalTab::*step)(Direction, const Row&));
-    void StepRawField(Direction direction, const Row& row);
-    void StepPointField(Direction direction, const Row& row);
-    void SetRawField(wxTextCtrl* field, std::uint16_t value, const wxString& change,
-                     Owner::Write write);
+    void BindStepper(const Row& row, bool (PedalTab::*step)(Direction, const Row&),
+                     void (PedalTab::*write)(const Row&));
+    // A step shown in the fields, not written; false at an end, where nothing changes.
+    bool ShowRawStep(Direction direction, const Row& row);
+    bool ShowPointStep(Direction direction, const Row& row);
+    // What the steps of `row` showed, to the set: one change.
+    void WriteRawStep(const Row& row);
+    void WritePointStep(const Row& row);
+    // The dead zones and the braking force from the raw fields (those that hold a number).
+    void ShowDerivedFields();
+    // The point and force fields' shares beside them.
+    void ShowShares();
+    void ShowShare(const Row& row, long whole);
+    // The type's force limit on the force field's validator.
+    void LimitForceField(int type);
     // What a step of `row` is called where the user is told of it: "Throttle Max".
     wxString ChangeName(const Row& row) const;
     void ReportInvalidField(const char* name, const wxTextCtrl* field);
@@ -131,6 +149,7 @@ private:
     Row m_center;
     Row m_max;
     wxSlider* m_axisSlider = nullptr;
+    LiveText* m_positionText = nullptr;
     wxCheckBox* m_rawCheck = nullptr;
     wxButton* m_resetButton = nullptr;
     wxStaticLine* m_separator = nullptr;
@@ -138,7 +157,11 @@ private:
     wxChoice* m_loadcellChoice = nullptr;
     wxSizer* m_leftColumn = nullptr;
 
+    LoadcellMemory m_loadcellMemory;
     int m_loadcellType; // position of m_loadcellChoice
+    // The centre field's text before the point steps not yet written: the new end goes out with
+    // it first.
+    std::optional<wxString> m_centerBeforeSteps;
     // The raw fields' texts (min, center, max) as last loaded from or written to the set.
     std::optional<std::array<wxString, 3>> m_written;
     // Raw fields whose missing number has been reported as an error since they were last edited.

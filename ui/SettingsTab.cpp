@@ -16,8 +16,9 @@ SettingsTab::SettingsTab(wxWindow* pages)
     sizer->Add(m_pedalPages, 1, wxEXPAND | wxALL, PageBorder());
 }
 
-PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner) {
-    auto* tab = new PedalTab(m_pedalPages, pedal, owner);
+PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
+                                   const wxString& setKey) {
+    auto* tab = new PedalTab(m_pedalPages, pedal, owner, setKey);
     m_tabs.at(pedal.Index()) = tab;
     m_pedalPages->AddPage(tab, pedal.name, false);
     if (&pedal != &Pedal::All().back())

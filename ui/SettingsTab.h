@@ -17,7 +17,8 @@ public:
 
     // Builds the pedal's tab. Once the last pedal's is built, the tabs are lined up and the
     // notebook measured: the tab is ready to be added to the page's notebook.
-    PedalTab& AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner);
+    // `setKey` names the set whose load-cell type is remembered.
+    PedalTab& AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner, const wxString& setKey);
 
     wxNotebook* PedalPages() const { return m_pedalPages; }
     // The controls of every pedal tab that write to the set or change its modes.

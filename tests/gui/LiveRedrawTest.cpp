@@ -1,5 +1,6 @@
-// A new pedal position redraws the slider that shows it, not the notebooks around it: the page
-// is drawn 33 times a second while the pedals move.
+// A new pedal position redraws the slider that shows it and, on a pedal tab, the position in
+// words under it, not the notebooks around them: the page is drawn 33 times a second while the
+// pedals move.
 #include "support/PedalPageFixture.h"
 
 #include <wx/notebook.h>
@@ -57,13 +58,16 @@ TEST_F(LiveRedrawTest, NewPositionsRedrawOnlyTheShownSlider) {
         int pedalTab;
         int wizardPage;
         std::function<wxSlider*(const Page*)> shown;
+        std::function<wxWindow*(const Page*)> words; // nullptr: none beside the slider
     };
     const Case cases[] = {
         {"throttle tab", 0, 0, 0,
-         [](const Page* page) { return page->Tab(Throttle()).AxisSlider(); }},
-        {"clutch tab", 0, 2, 0, [](const Page* page) { return page->Tab(Clutch()).AxisSlider(); }},
+         [](const Page* page) { return page->Tab(Throttle()).AxisSlider(); },
+         [](const Page* page) { return page->Tab(Throttle()).PositionText(); }},
+        {"clutch tab", 0, 2, 0, [](const Page* page) { return page->Tab(Clutch()).AxisSlider(); },
+         [](const Page* page) { return page->Tab(Clutch()).PositionText(); }},
         {"wizard, brake push page", 1, 0, 4,
-         [](const Page* page) { return page->Wizard().PushStep(Brake()).slider; }},
+         [](const Page* page) { return page->Wizard().PushStep(Brake()).slider; }, nullptr},
     };
     const int controller = AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
@@ -85,9 +89,11 @@ TEST_F(LiveRedrawTest, NewPositionsRedrawOnlyTheShownSlider) {
         ASSERT_TRUE(PumpUntil([&] { return !drawn.Areas().empty(); }));
         PumpFor(100);
 
-        // The slider's own area, with room for its focus ring and shadows.
+        // The slider's own area, with room for its focus ring and shadows, and its words'.
         wxRect allowed = AreaInWindow(slider);
         allowed.Inflate(4);
+        if (test.words)
+            allowed.Union(AreaInWindow(test.words(page)));
         for (const wxRect& area : drawn.Areas())
             EXPECT_TRUE(allowed.Contains(area))
                 << "drew " << area.x << "," << area.y << " " << area.width << "x" << area.height

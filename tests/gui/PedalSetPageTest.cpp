@@ -149,12 +149,15 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
                                                               : RowLabel(SizerAt(group, i)));
             rows.push_back(items);
         }
-        EXPECT_EQ(groups, (std::vector<std::string>{"Deadzones", "Raw settings", "Axis"}));
+        // With mnemonics that leave F, E, D and H to the menus.
+        EXPECT_EQ(groups, (std::vector<std::string>{"Dead&zones", "Raw &settings", "A&xis"}));
         EXPECT_EQ(rows[0], tab.deadzones);
         EXPECT_EQ(rows[1], tab.raw);
-        ASSERT_EQ(rows[2].size(), 2u);
+        // The slider, its position in words, the actions.
+        ASSERT_EQ(rows[2].size(), 3u);
         EXPECT_EQ(rows[2][0], tab.slider);
-        wxSizer* actions = SizerAt(SizerAt(columns, 1), 1);
+        EXPECT_EQ(rows[2][1], dynamic_cast<PedalTab*>(tab.panel)->PositionText());
+        wxSizer* actions = SizerAt(SizerAt(columns, 1), 2);
         EXPECT_EQ(WindowAt(actions, 0), tab.rawCheck);
         EXPECT_EQ(WindowAt(actions, 2), tab.reset);
 
@@ -163,9 +166,11 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         EXPECT_EQ(tab.slider->GetMin(), 0);
         EXPECT_EQ(tab.slider->GetMax(), 65535);
         EXPECT_EQ(tab.slider->GetWindowStyleFlag() & 0x6284, 0x6284);
-        EXPECT_EQ(tab.rawCheck->GetLabel(), "Raw");
+        EXPECT_EQ(tab.rawCheck->GetLabel(), "R&aw");
+        EXPECT_EQ(tab.rawCheck->GetLabelText(), "Raw");
         EXPECT_FALSE(tab.rawCheck->GetValue());
-        EXPECT_EQ(tab.reset->GetLabel(), "Reset calibration");
+        EXPECT_EQ(tab.reset->GetLabel(), "&Reset calibration");
+        EXPECT_EQ(tab.reset->GetLabelText(), "Reset calibration");
     }
     EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetCount(), 3u);
     EXPECT_EQ(page->Tab(Brake()).LoadcellChoice()->GetString(0), "100kg");
@@ -182,7 +187,7 @@ TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
         wxTextCtrl* field;
         wxButton* plus;
         const char* caption;
-        const char* tooltip; // "" for none
+        const char* tooltip; // nullptr: a sentence of its own
         int maximum;         // of the validator's range, from 0
     };
     const Row rows[] = {
@@ -193,25 +198,26 @@ TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
          page->Tab(Throttle()).Top().text, page->Tab(Throttle()).Top().plus, "Top (pt)",
          "points from top", 255},
         {page->Tab(Throttle()).Min().label, page->Tab(Throttle()).Min().minus,
-         page->Tab(Throttle()).Min().text, page->Tab(Throttle()).Min().plus, "Min", "", 65535},
+         page->Tab(Throttle()).Min().text, page->Tab(Throttle()).Min().plus, "Min", nullptr, 65535},
         {page->Tab(Throttle()).Center().label, page->Tab(Throttle()).Center().minus,
-         page->Tab(Throttle()).Center().text, page->Tab(Throttle()).Center().plus, "Center", "",
-         65535},
+         page->Tab(Throttle()).Center().text, page->Tab(Throttle()).Center().plus, "Center",
+         nullptr, 65535},
         {page->Tab(Throttle()).Max().label, page->Tab(Throttle()).Max().minus,
-         page->Tab(Throttle()).Max().text, page->Tab(Throttle()).Max().plus, "Max", "", 65535},
+         page->Tab(Throttle()).Max().text, page->Tab(Throttle()).Max().plus, "Max", nullptr, 65535},
         {page->Tab(Brake()).Bottom().label, page->Tab(Brake()).Bottom().minus,
          page->Tab(Brake()).Bottom().text, page->Tab(Brake()).Bottom().plus, "Bottom (pt)",
          "points from bottom", 255},
         {page->Tab(Brake()).Force().label, page->Tab(Brake()).Force().minus,
-         page->Tab(Brake()).Force().text, page->Tab(Brake()).Force().plus, "Braking force (kg)", "",
-         136},
+         page->Tab(Brake()).Force().text, page->Tab(Brake()).Force().plus, "Braking force (kg)",
+         nullptr, 136},
         {page->Tab(Brake()).Max().label, page->Tab(Brake()).Max().minus,
-         page->Tab(Brake()).Max().text, page->Tab(Brake()).Max().plus, "Max", "", 65535},
+         page->Tab(Brake()).Max().text, page->Tab(Brake()).Max().plus, "Max", nullptr, 65535},
         {page->Tab(Clutch()).Top().label, page->Tab(Clutch()).Top().minus,
          page->Tab(Clutch()).Top().text, page->Tab(Clutch()).Top().plus, "Top (pt)",
          "points from top", 255},
         {page->Tab(Clutch()).Center().label, page->Tab(Clutch()).Center().minus,
-         page->Tab(Clutch()).Center().text, page->Tab(Clutch()).Center().plus, "Center", "", 65535},
+         page->Tab(Clutch()).Center().text, page->Tab(Clutch()).Center().plus, "Center", nullptr,
+         65535},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field->GetName() + " " + row.caption);
@@ -222,7 +228,10 @@ TEST_F(PedalPageTest, ValueRowsHaveTheirLabelsFieldsAndValidators) {
         EXPECT_EQ(row.plus->GetMinSize(), wxSize(25, 25));
         EXPECT_EQ(row.field->GetMinSize(), wxSize(55, 23));
         EXPECT_NE(row.field->GetWindowStyleFlag() & wxTE_CENTRE, 0);
-        EXPECT_EQ(row.field->GetToolTipText(), row.tooltip);
+        if (row.tooltip != nullptr)
+            EXPECT_EQ(row.field->GetToolTipText(), row.tooltip);
+        else
+            EXPECT_TRUE(row.field->GetToolTipText().EndsWith(".")) << row.field->GetToolTipText();
         EXPECT_EQ(row.field->GetParent(), row.label->GetParent());
 
         long minimum = -1, maximum = -1;
@@ -543,7 +552,7 @@ TEST_F(PedalPageTest, ControlsCarryAccessibleNames) {
         EXPECT_EQ(AccessibleNameOf(window), name);
     // The visible labels stay as they are.
     EXPECT_EQ(page->Tab(Throttle()).Min().minus->GetLabel(), "-");
-    EXPECT_EQ(page->Tab(Brake()).RawCheck()->GetLabel(), "Raw");
+    EXPECT_EQ(page->Tab(Brake()).RawCheck()->GetLabelText(), "Raw");
 #endif
 }
 

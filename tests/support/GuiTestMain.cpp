@@ -9,9 +9,11 @@
 #endif
 
 #include <wx/apptrait.h>
+#include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/memconf.h>
 #include <wx/modalhook.h>
 #include <wx/xrc/xmlres.h>
 
@@ -51,6 +53,15 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+// What the program remembers for the user stays in memory, fresh for every test: no test reads
+// or writes the configuration of the user who runs them.
+class FreshConfiguration : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        delete wxConfigBase::Set(new wxMemoryConfig);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { delete wxConfigBase::Set(nullptr); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +86,8 @@ int main(int argc, char** argv) {
     TestLog();
     UnexpectedDialogs unexpectedDialogs;
     unexpectedDialogs.Register();
+    wxConfigBase::DontCreateOnDemand();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshConfiguration);
 
     const int result = RUN_ALL_TESTS();
 

@@ -208,7 +208,7 @@ TEST(CalibrationMath, DerivedFieldsDropTheRemainderTowardZero) {
         SCOPED_TRACE(test.raw);
         EXPECT_EQ(BottomPoints(test.raw), test.bottom);
         EXPECT_EQ(TopPoints(test.raw), test.top);
-        EXPECT_EQ(BrakingForce(test.raw), test.force);
+        EXPECT_EQ(BrakingForce(test.raw, kDefaultLoadcellType), test.force);
     }
 }
 
@@ -271,3 +271,51 @@ TEST(CalibrationMath, CentreOfACaptureHalvesTheSignedDifference) {
 }
 
 } // namespace
+
+// Max counted in each load cell's steps, and at most the cell's limit when a cell is chosen.
+TEST(CalibrationMath, BrakingForceFollowsTheLoadcell) {
+    struct Case {
+        int max;
+        int type;
+        int force;
+        int chosen;
+    };
+    const Case cases[] = {
+        {48581, 2, 101, 101}, {48581, 0, 50, 50},   {48581, 1, 75, 75},   {63888, 0, 66, 66},
+        {63888, 2, 132, 132}, {65535, 0, 68, 68},   {65535, 1, 102, 102}, {65535, 2, 136, 136},
+        {962, 0, 0, 0},       {963, 0, 1, 1},       {641, 1, 0, 0},       {642, 1, 1, 1},
+        {70000, 0, 72, 68},   {70000, 1, 109, 102}, {70000, 2, 145, 136}, {-963, 0, -1, -1},
+        {0, 1, 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.max << " on type " << test.type);
+        EXPECT_EQ(BrakingForce(test.max, test.type), test.force);
+        EXPECT_EQ(ChosenCellForce(test.max, test.type), test.chosen);
+    }
+}
+
+TEST(CalibrationMath, SharesRoundToATenthOfAPercent) {
+    struct Case {
+        long part;
+        long whole;
+        const char* text;
+    };
+    const Case cases[] = {
+        {7, 255, "2.7 %"},
+        {0, 255, "0.0 %"},
+        {255, 255, "100.0 %"},
+        {100, 136, "73.5 %"},
+        {1, 2000, "0.1 %"},
+        {1, 2001, "0.0 %"},
+        {32768, 65535, "50.0 %"},
+        {65535, 65535, "100.0 %"},
+        {-1, 255, "-0.4 %"},
+        {272, 255, "106.7 %"},
+        {1, 0, ""},
+        {5, -3, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.part << " of " << test.whole);
+        EXPECT_EQ(ShareText(test.part, test.whole), test.text);
+    }
+}

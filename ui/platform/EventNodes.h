@@ -21,6 +21,10 @@ std::string EventNodeOf(DIHandlerThread& thread, int deviceId);
 // while the set is out, and nothing on Windows.
 SetNode WhereIsSet(DIHandlerThread& thread, int deviceId);
 
+// The serial number the set reports (the kernel's `uniq` of its input device), trimmed; empty
+// for a set without one, a set that is out, and every set on Windows.
+std::string SerialNumberOf(DIHandlerThread& thread, int deviceId);
+
 // Whether the program may open `node` for reading, or for writing.
 bool MayAccessNode(const std::string& node, bool write);
 

@@ -33,6 +33,17 @@ SetNode WhereIsSet(DIHandlerThread& thread, int deviceId) {
     return SetNode{where.szNode, where.szSysPath};
 }
 
+std::string SerialNumberOf(DIHandlerThread& thread, int deviceId) {
+    const SetNode where = WhereIsSet(thread, deviceId);
+    if (where.sysPath.empty())
+        return {};
+    std::string serial =
+        LinuxEvdevSystem()->ReadTextFile(where.sysPath + "/device/uniq").value_or("");
+    const auto last = serial.find_last_not_of(" \t\r\n");
+    serial.erase(last == std::string::npos ? 0 : last + 1);
+    return serial;
+}
+
 bool MayAccessNode(const std::string& node, bool write) {
     return LinuxEvdevSystem()->MayAccess(node, write);
 }

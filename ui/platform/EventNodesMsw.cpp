@@ -11,6 +11,10 @@ SetNode WhereIsSet(DIHandlerThread&, int) {
     return {};
 }
 
+std::string SerialNumberOf(DIHandlerThread&, int) {
+    return {};
+}
+
 bool MayAccessNode(const std::string&, bool) {
     return true;
 }
