@@ -11,6 +11,7 @@
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
 
+#include <wx/accel.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/simplebook.h>

@@ -135,11 +135,11 @@ Action RandomAction(std::mt19937_64& random) {
         action.meanwhile = static_cast<Meanwhile>(1 + below(3));
         action.meanwhileSet = below(2);
     }
-    if (roll < 24) {
+    if (roll < 20) {
         action.kind = Kind::Step;
         action.which = below(30);
     } else if (roll < 30) {
-        action.kind = roll < 27 ? Kind::Undo : Kind::Redo;
+        action.kind = roll < 26 ? Kind::Undo : Kind::Redo;
     } else if (roll < 45) {
         action.kind = Kind::Type;
         action.which = below(15);

@@ -1,6 +1,13 @@
 #include "gui/PageFuzzHistory.h"
 
+#include "device/HResultName.h"
 #include "ui/CalibrationHistory.h"
+#include "ui/MainFrame.h"
+#include "ui/MainMenuBar.h"
+#include "ui/PedalSetTemplatePanel.h"
+
+#include <wx/menu.h>
+#include <wx/stattext.h>
 
 #include <cstddef>
 
@@ -59,6 +66,62 @@ std::string HistoryAccount::Moved(int controller, bool undo,
     if (!undo && after != step.after)
         return "after Redo the set holds another calibration than after the redone write";
     to.push_back(step);
+    return {};
+}
+
+std::string CheckOffered(MainFrame& frame, const PedalSetTemplatePanel& page,
+                         const HistoryAccount& account, int controller, bool undo) {
+    auto* bar = static_cast<MainMenuBar*>(frame.GetMenuBar());
+    wxMenuEvent opened(wxEVT_MENU_OPEN, 0, bar->GetEditMenu());
+    frame.ProcessWindowEvent(opened);
+    const wxMenuItem* item = undo ? bar->GetUndoItem() : bar->GetRedoItem();
+    const std::string what = undo ? "Undo" : "Redo";
+    if (page.IsUnplugged() || page.IsCalibrating())
+        return item->IsEnabled() ? what + " is offered while it cannot write" : std::string();
+    const std::optional<bool> should = account.ShouldOffer(controller, undo);
+    if (should && *should != item->IsEnabled())
+        return what + (*should ? " is not offered with a step to take"
+                               : " is offered with nothing to take");
+    const wxString change = undo ? page.UndoChange() : page.RedoChange();
+    const wxString label = item->IsEnabled() ? what + " " + change : wxString(what);
+    if (item->GetItemLabelText() != label)
+        return what + "'s item reads \"" + item->GetItemLabelText().utf8_string() + "\"";
+    return {};
+}
+
+std::string FollowHistory(HistoryAccount& account, const Action& action,
+                          const PedalSetTemplatePanel& page, int controller,
+                          const pedal_set::SetCalibration& before,
+                          const pedal_set::SetCalibration& after, bool moved,
+                          const ActionWrites& writes) {
+    const bool refused = writes.lastRefusal != S_OK;
+    if (moved) {
+        if (!writes.mine)
+            return "an Undo or Redo wrote nothing";
+        if (refused) {
+            const wxString said = page.WriteStatusText()->GetLabel();
+            if (said != "The set refused the last write: " + HResultName(writes.lastRefusal))
+                return "a refused Undo or Redo is told as \"" + said.utf8_string() + "\"";
+        }
+        return account.Moved(controller, action.kind == Kind::Undo, before, after,
+                             !refused && !writes.delivered);
+    }
+    switch (action.kind) {
+    case Kind::Step:
+    case Kind::Reset:
+    case Kind::Save:
+    case Kind::Switch:
+    case Kind::Close:
+    case Kind::Wizard:
+        // A step pressed while the switch's question waits, then the answer's write: perhaps two
+        // steps.
+        if (writes.mine)
+            account.Changed(controller, before, after,
+                            !writes.delivered && !(action.kind == Kind::Switch && action.hurried));
+        break;
+    default:
+        break;
+    }
     return {};
 }
 

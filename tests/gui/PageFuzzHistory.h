@@ -7,12 +7,17 @@
 // checks nothing it cannot know.
 #pragma once
 
+#include "device/dinput/DirectInput.h"
 #include "device/dinput/PedalSet.h"
+#include "gui/PageFuzzActions.h"
 
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+class MainFrame;
+class PedalSetTemplatePanel;
 
 namespace page_fuzz {
 
@@ -48,5 +53,28 @@ private:
 
     std::map<int, Page> m_pages; // by controller
 };
+
+// The Edit menu of `frame`, opened, offers Undo (or Redo) exactly when the shown page has a step
+// to take (as far as the account knows), never while its set is out or the wizard runs, and names
+// the step. Why it does not, or nothing.
+std::string CheckOffered(MainFrame& frame, const PedalSetTemplatePanel& page,
+                         const HistoryAccount& account, int controller, bool undo);
+
+// What an action wrote to the shown page's set: the user's writes (`mine`), the last refusal
+// among them, and whether the set took a kept calibration meanwhile.
+struct ActionWrites {
+    bool mine = false;
+    bool delivered = false;
+    HRESULT lastRefusal = S_OK; // S_OK: none refused
+};
+
+// The account follows the action: an Undo or Redo the set took (`moved`) must leave the set as
+// the step held it, one it refused says so under the header; a change the user made is a step.
+// Why the rule broke, or nothing.
+std::string FollowHistory(HistoryAccount& account, const Action& action,
+                          const PedalSetTemplatePanel& page, int controller,
+                          const pedal_set::SetCalibration& before,
+                          const pedal_set::SetCalibration& after, bool moved,
+                          const ActionWrites& writes);
 
 } // namespace page_fuzz

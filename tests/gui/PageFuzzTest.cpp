@@ -369,7 +369,8 @@ private:
         case Kind::Undo:
         case Kind::Redo:
             if (page != nullptr) {
-                const std::string why = CheckOffered(page, controller, action.kind == Kind::Undo);
+                std::string why =
+                    CheckOffered(*m_frame, *page, m_history, controller, action.kind == Kind::Undo);
                 if (!why.empty())
                     return why;
                 wxMenuItem* item =
@@ -463,78 +464,26 @@ private:
         return why;
     }
 
-    // The Edit menu, opened, offers Undo (or Redo) exactly when the page has a step to take,
-    // and names it.
-    std::string CheckOffered(const Page* page, int controller, bool undo) const {
-        wxMenuEvent opened(wxEVT_MENU_OPEN, 0, MenuBar()->GetEditMenu());
-        m_frame->ProcessWindowEvent(opened);
-        const wxMenuItem* item = undo ? MenuBar()->GetUndoItem() : MenuBar()->GetRedoItem();
-        const char* what = undo ? "Undo" : "Redo";
-        if (page->IsUnplugged() || page->IsCalibrating())
-            return item->IsEnabled() ? std::string(what) + " is offered while it cannot write"
-                                     : std::string();
-        const std::optional<bool> should = m_history.ShouldOffer(controller, undo);
-        if (should && *should != item->IsEnabled())
-            return std::string(what) + (*should ? " is not offered with a step to take"
-                                                : " is offered with nothing to take");
-        const wxString change = undo ? page->UndoChange() : page->RedoChange();
-        const wxString label = item->IsEnabled() ? what + (" " + change) : wxString(what);
-        if (item->GetItemLabelText() != label)
-            return std::string(what) + "'s item reads \"" + item->GetItemLabelText().utf8_string() +
-                   "\"";
-        return {};
-    }
-
-    // The page's history, as the account of it says: an Undo or Redo the set took holds what the
-    // step held, and one it refused says so under the header.
+    // The page's history, as the account of it says (PageFuzzHistory), from the action's writes
+    // to the set of `controller`.
     std::string FollowHistory(const Action& action, const Page* page, int controller,
                               const pedal_set::SetCalibration& heldBefore, bool moved) {
-        bool refused = false;
-        bool mine = false;      // the user's writes reached the set
-        bool delivered = false; // the set took a kept calibration during the action
-        HRESULT lastRefusal = S_OK;
+        ActionWrites writes;
         const std::vector<DiCallRecord> calls = m_script->Calls();
         for (std::size_t index = 0; index < calls.size(); ++index) {
             const DiCallRecord& call = calls[index];
             if (call.call != DiCall::SetCalibration || call.controller != controller)
                 continue;
             if (TakesKeptBack(call, index)) {
-                delivered = true;
+                writes.delivered = true;
                 continue;
             }
-            mine = true;
-            if (FAILED(call.result)) {
-                refused = true;
-                lastRefusal = call.result;
-            }
+            writes.mine = true;
+            if (FAILED(call.result))
+                writes.lastRefusal = call.result;
         }
-        const pedal_set::SetCalibration held = Held(controller);
-        if (moved) {
-            if (!mine)
-                return "an Undo or Redo wrote nothing";
-            if (refused) {
-                const wxString said = page->WriteStatusText()->GetLabel();
-                if (said != "The set refused the last write: " + HResultName(lastRefusal))
-                    return "a refused Undo or Redo is told as \"" + said.utf8_string() + "\"";
-            }
-            return m_history.Moved(controller, action.kind == Kind::Undo, heldBefore, held,
-                                   !refused && !delivered);
-        }
-        switch (action.kind) {
-        case Kind::Step:
-        case Kind::Reset:
-        case Kind::Save:
-        case Kind::Switch:
-        case Kind::Close:
-        case Kind::Wizard:
-            if (mine)
-                m_history.Changed(controller, heldBefore, held,
-                                  !delivered && !(action.kind == Kind::Switch && action.hurried));
-            break;
-        default:
-            break;
-        }
-        return {};
+        return page_fuzz::FollowHistory(m_history, action, *page, controller, heldBefore,
+                                        Held(controller), moved, writes);
     }
 
     // A set pulled out or plugged back in, as the system tells the device thread.
