@@ -503,6 +503,7 @@ bool DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG
                                          LONG lMax) {
     assertGuiThread();
     if (!validAxis(axis)) {
+        calibrationRefusal = "invalid axis index";
         wxLogError("Invalid axis index");
         return false;
     }
@@ -512,14 +513,21 @@ bool DIHandlerThread::SetCalibrationData(int deviceId, int axis, LONG lMin, LONG
     property.lMax = lMax;
 
     const HRESULT result = setDeviceProperty(deviceId, DIPROP_CALIBRATION, property.diph);
-    if (FAILED(result))
-        wxLogError("Failed calibrating the %s axis: %s", pedalOfAxis(axis), HResultName(result));
+    if (FAILED(result)) {
+        calibrationRefusal = HResultName(result);
+        wxLogError("Failed calibrating the %s axis: %s", pedalOfAxis(axis), calibrationRefusal);
+    }
     // Other programs re-read the configuration, whether or not the write took.
     if (joyConfig != nullptr)
         joyConfig->SendNotify();
     std::lock_guard<std::mutex> guard(lock);
     queueToMain(new wxThreadEvent(EVT_DI_AXIS_CALIBRATED));
     return SUCCEEDED(result);
+}
+
+std::string DIHandlerThread::LastCalibrationRefusal() const {
+    assertGuiThread();
+    return calibrationRefusal;
 }
 
 HRESULT DIHandlerThread::setDeviceProperty(int deviceId, REFGUID property,

@@ -87,6 +87,9 @@ public:
     [[nodiscard]] bool SetCalibrationMode(int deviceId, int axis, int mode);
     [[nodiscard]] bool SetCalibrationData(int deviceId, int axis, LONG lMin, LONG lCenter,
                                           LONG lMax);
+    // The system's reason for the last calibration write a set refused ("DIERR_UNPLUGGED"), as
+    // the log gives it; empty before any refusal.
+    std::string LastCalibrationRefusal() const;
 
     // Reads one property of the record `deviceId`'s device, with the device to itself (the set's
     // details); false when the record has no device or the read failed.
@@ -170,6 +173,8 @@ private:
     // Instances enumerated that are no pedal set, so not made again at every enumeration.
     std::vector<GUID> otherInstances;
     bool started = false;
+    // The GUI thread's own: why the last refused calibration write was refused.
+    std::string calibrationRefusal;
     // Made with DirectInput; last, so that it stops calling before the rest goes.
     std::optional<DeviceNodeChangeListener> nodeChanges;
 };

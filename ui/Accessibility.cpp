@@ -20,4 +20,12 @@ void SetName(wxWindow* window, const wxString& name) {
     platform::SetAccessibleName(window, name);
 }
 
+wxString NotWrittenDescription() {
+    return "not written";
+}
+
+void SetDescription(wxWindow* window, const wxString& description) {
+    platform::SetAccessibleDescription(window, description);
+}
+
 } // namespace accessibility

@@ -23,4 +23,9 @@ wxString IncreaseName(const wxString& valueName);
 // Names the control for the accessibility layer, where the window system has one.
 void SetName(wxWindow* window, const wxString& name);
 
+// What a field holding a value the set does not hold says beside its name.
+wxString NotWrittenDescription();
+// Describes the control beside its name; empty: nothing.
+void SetDescription(wxWindow* window, const wxString& description);
+
 } // namespace accessibility

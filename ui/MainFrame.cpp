@@ -11,10 +11,12 @@
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
 
+#include <wx/accel.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <utility>
 
@@ -26,8 +28,10 @@ HWND nativeHandle(wxWindow* window) {
 
 // The page of one record in `book`, a pedal set's given to `builder` to be built; null for a kind
 // without one.
+// `historyChanged` runs whenever what a pedal set page's Undo and Redo can do may have changed.
 wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
-                        PageBuilder& builder, const DIHandlerThread::device& record) {
+                        PageBuilder& builder, const DIHandlerThread::device& record,
+                        const std::function<void()>& historyChanged) {
     if (record.kind == DEVICE_KIND_NONE)
         return new NoDeviceTemplatePanel(book, thread);
     if (record.kind != DEVICE_KIND_PEDAL_SET)
@@ -35,6 +39,7 @@ wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeep
     auto* page = new PedalSetTemplatePanel(book, thread, record.id,
                                            PedalSetTemplatePanel::Building::InParts);
     page->UseKeeper(keeper);
+    page->OnHistoryChanged(historyChanged);
     page->SetUnplugged(!record.attached);
     builder.Add(page);
     return page;
@@ -53,9 +58,23 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
     choices.quit = [this] { Close(false); };
+    choices.undo = [this] { UndoOnShownPage(); };
+    choices.redo = [this] { RedoOnShownPage(); };
     choices.device = [this](int id) { OnDeviceChosen(id); };
     m_menuBar = new MainMenuBar(std::move(choices), std::move(dependencies.openBrowser));
     SetMenuBar(m_menuBar);
+    // Redo has a second key, as many programs give it: Ctrl+Y.
+    const int redoId = m_menuBar->GetRedoItem()->GetId();
+    wxAcceleratorEntry redoKey(wxACCEL_CTRL, 'Y', redoId);
+    SetAcceleratorTable(wxAcceleratorTable(1, &redoKey));
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RedoOnShownPage(); }, redoId);
+    // What Undo and Redo can do is shown again as the user opens a menu: a question may have
+    // come or gone meanwhile.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        event.Skip();
+        UpdateEditItems();
+    });
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     SetSizer(sizer);
@@ -104,8 +123,8 @@ void MainFrame::RebuildPages() {
     m_book->DeleteAllPages();
     m_devicePages.clear();
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
-        if (wxWindow* page =
-                newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record))
+        if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder,
+                                           record, [this] { UpdateEditItems(); }))
             m_devicePages.emplace_back(record.id, page);
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
@@ -208,7 +227,8 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
         if (entry.first == record.id)
             return; // the pages were built after it came
     const bool noneForWantOfSets = ShownPedalPage() == nullptr && !AnySetAttached();
-    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record);
+    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+                                   [this] { UpdateEditItems(); });
     if (page == nullptr)
         return;
     m_devicePages.emplace_back(record.id, page);
@@ -259,10 +279,48 @@ PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
     return page != nullptr && page->IsBuilt() ? page : nullptr;
 }
 
-// Save writes to the set: there is nothing to write to while it is unplugged.
+// Save writes to the set: there is nothing to write to while it is unplugged. Undo and Redo
+// follow the same changes.
 void MainFrame::UpdateSaveItem() {
     const PedalSetTemplatePanel* page = GetShownPedalPage();
     m_menuBar->EnableSave(page != nullptr && !page->IsUnplugged());
+    UpdateEditItems();
+}
+
+// Nothing is undone while a question waits or shows: its answer decides what the page holds.
+void MainFrame::UpdateEditItems() {
+    if (m_menuBar == nullptr)
+        return;
+    const PedalSetTemplatePanel* page = GetShownPedalPage();
+    const bool free = page != nullptr && !question::Pending();
+    m_menuBar->ShowUndo(free && page->CanUndo() ? page->UndoChange() : wxString());
+    m_menuBar->ShowRedo(free && page->CanRedo() ? page->RedoChange() : wxString());
+}
+
+// GTK's one-line fields keep no undo of their own, so there Ctrl+Z always undoes the set's last
+// change; where a field can undo its typing (Windows' edit controls), that goes first.
+void MainFrame::UndoOnShownPage() {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(FindFocus());
+        field != nullptr && field->CanUndo()) {
+        field->Undo();
+        return;
+    }
+    PedalSetTemplatePanel* page = GetShownPedalPage();
+    if (page != nullptr && !question::Pending())
+        page->Undo();
+    UpdateEditItems();
+}
+
+void MainFrame::RedoOnShownPage() {
+    if (auto* field = dynamic_cast<wxTextCtrl*>(FindFocus());
+        field != nullptr && field->CanRedo()) {
+        field->Redo();
+        return;
+    }
+    PedalSetTemplatePanel* page = GetShownPedalPage();
+    if (page != nullptr && !question::Pending())
+        page->Redo();
+    UpdateEditItems();
 }
 
 // Nothing is kept unless the set took every axis: a kept calibration the set does not hold
@@ -304,6 +362,8 @@ void MainFrame::SettleTypedValues(std::function<void()> proceed, std::function<v
                 proceed();
             break;
         case wxID_NO:
+            // Coming back, the page shows what its set holds, not the values left unwritten.
+            shown->ShowSetValues();
             proceed();
             break;
         default:

@@ -61,7 +61,8 @@ public:
     void SaveShownPage();
     // Before the shown page is left: when it holds typed values that have not reached its set,
     // asks (once the calling handler has returned) whether to write them. Yes writes and runs
-    // `proceed` (`stay` when the set refused a value), No runs `proceed`, Cancel runs `stay`.
+    // `proceed` (`stay` when the set refused a value), No puts the page's fields back to what its
+    // set holds and runs `proceed`, Cancel runs `stay`.
     // Without typed values `proceed` runs at once; while another question waits or shows, `stay`
     // runs at once.
     void SettleTypedValues(std::function<void()> proceed, std::function<void()> stay);
@@ -94,6 +95,10 @@ private:
     void OnIgnoredThreadEvent(wxThreadEvent& event);
     void OnClose(wxCloseEvent& event);
     void UpdateSaveItem();
+    // Edit > Undo and Redo name the shown page's changes, while it can take them.
+    void UpdateEditItems();
+    void UndoOnShownPage();
+    void RedoOnShownPage();
 
     std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
     std::unique_ptr<DIHandlerThread> m_thread;

@@ -30,6 +30,13 @@ MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
     m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "&Quit");
 
+    m_editMenu = new wxMenu(long{0});
+    Append(m_editMenu, "&Edit");
+    m_undoItem = appendItem(m_editMenu, wxID_ANY, UndoLabel({}));
+    m_redoItem = appendItem(m_editMenu, wxID_ANY, RedoLabel({}));
+    m_undoItem->Enable(false);
+    m_redoItem->Enable(false);
+
     m_devicesMenu = new wxMenu(long{0});
     Append(m_devicesMenu, "&Devices");
 
@@ -40,6 +47,10 @@ MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
 
     Bind(wxEVT_MENU, &MainMenuBar::OnSave, this, m_saveItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnQuit, this, m_quitItem->GetId());
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_choices.undo(); }, m_undoItem->GetId());
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_choices.redo(); }, m_redoItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnAbout, this, m_aboutItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnSupport, this, m_supportItem->GetId());
 }
@@ -92,6 +103,34 @@ wxString MainMenuBar::SupportUrl() {
 
 void MainMenuBar::EnableSave(bool enable) {
     m_saveItem->Enable(enable);
+}
+
+// A change's name is shown as it is: an "&" in it marks no mnemonic.
+wxString MainMenuBar::UndoLabel(const wxString& change) {
+    return (change.empty() ? wxString("&Undo") : "&Undo " + wxControl::EscapeMnemonics(change)) +
+           "\tCtrl+Z";
+}
+
+wxString MainMenuBar::RedoLabel(const wxString& change) {
+    return (change.empty() ? wxString("&Redo") : "&Redo " + wxControl::EscapeMnemonics(change)) +
+           "\tCtrl+Shift+Z";
+}
+
+// Set only when they change: GTK rebuilds an item's label at each change.
+void MainMenuBar::ShowUndo(const wxString& change) {
+    const wxString label = UndoLabel(change);
+    if (m_undoItem->GetItemLabel() != label)
+        m_undoItem->SetItemLabel(label);
+    if (m_undoItem->IsEnabled() == change.empty())
+        m_undoItem->Enable(!change.empty());
+}
+
+void MainMenuBar::ShowRedo(const wxString& change) {
+    const wxString label = RedoLabel(change);
+    if (m_redoItem->GetItemLabel() != label)
+        m_redoItem->SetItemLabel(label);
+    if (m_redoItem->IsEnabled() == change.empty())
+        m_redoItem->Enable(!change.empty());
 }
 
 void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {

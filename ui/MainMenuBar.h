@@ -1,6 +1,7 @@
-// The main frame's menu bar: File, the Devices menu with one radio item per device record,
-// and Help with the About box and the support page. It builds the menus and reports the user's
-// choices of File and Devices to whoever owns it (the frame), which decides what they do.
+// The main frame's menu bar: File, Edit with Undo and Redo, the Devices menu with one radio item
+// per device record, and Help with the About box and the support page. It builds the menus and
+// reports the user's choices of File, Edit and Devices to whoever owns it (the frame), which
+// decides what they do.
 #pragma once
 
 #include "device/DeviceRecord.h"
@@ -18,6 +19,8 @@ using BrowserLauncher = std::function<bool(const wxString& url)>;
 struct MainMenuChoices {
     std::function<void()> save;         // File > Save
     std::function<void()> quit;         // File > Quit
+    std::function<void()> undo;         // Edit > Undo
+    std::function<void()> redo;         // Edit > Redo
     std::function<void(int id)> device; // a Devices item, checked already, by its record's id
 };
 
@@ -43,9 +46,19 @@ public:
 
     // File > Save acts on a pedal set page only.
     void EnableSave(bool enable);
+    // Edit > Undo and Redo name the change they take back or write again ("Undo Throttle Max");
+    // an empty name: plain "Undo" or "Redo", disabled.
+    void ShowUndo(const wxString& change);
+    void ShowRedo(const wxString& change);
+    // The items' labels, with their accelerators, for a change ("" for none).
+    static wxString UndoLabel(const wxString& change);
+    static wxString RedoLabel(const wxString& change);
 
     wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
     wxMenuItem* GetSaveItem() const { return m_saveItem; }
+    wxMenu* GetEditMenu() const { return m_editMenu; }
+    wxMenuItem* GetUndoItem() const { return m_undoItem; }
+    wxMenuItem* GetRedoItem() const { return m_redoItem; }
     const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
 
 private:
@@ -59,6 +72,9 @@ private:
     wxMenu* m_fileMenu = nullptr;
     wxMenuItem* m_saveItem = nullptr;
     wxMenuItem* m_quitItem = nullptr;
+    wxMenu* m_editMenu = nullptr;
+    wxMenuItem* m_undoItem = nullptr;
+    wxMenuItem* m_redoItem = nullptr;
     wxMenu* m_devicesMenu = nullptr;
     std::vector<wxMenuItem*> m_deviceItems; // owned by the Devices menu
     wxMenu* m_helpMenu = nullptr;

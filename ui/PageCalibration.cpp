@@ -47,6 +47,7 @@ void PageCalibration::LoadKeepingTyped() {
 // still asks about them and nothing keeps them.
 PageCalibration::WriteOutcome PageCalibration::Write() {
     WriteOutcome outcome = WriteOutcome::Taken;
+    m_axesTakenLast = 0;
     for (const Pedal& pedal : Pedal::All()) {
         PedalTab& tab = *m_tabs.at(pedal.Index());
         const std::optional<pedal_set::AxisCalibration> axis = tab.ReadFields();
@@ -55,10 +56,13 @@ PageCalibration::WriteOutcome PageCalibration::Write() {
                 outcome = WriteOutcome::Unreadable;
             continue;
         }
-        if (m_thread.SetCalibrationData(m_deviceId, pedal.axis, axis->min, axis->center, axis->max))
+        if (m_thread.SetCalibrationData(m_deviceId, pedal.axis, axis->min, axis->center,
+                                        axis->max)) {
             tab.RememberWritten();
-        else
+            ++m_axesTakenLast;
+        } else {
             outcome = WriteOutcome::Refused;
+        }
     }
     m_changed();
     return outcome;

@@ -31,6 +31,8 @@ public:
     void LoadKeepingTyped();
     // The tabs' fields to the set, as three axis calibrations.
     WriteOutcome Write();
+    // How many axes the set took at the last Write.
+    int AxesTakenLast() const { return m_axesTakenLast; }
     // Writes `axes` (device order) to the set; whether it took every one.
     bool WriteAxes(const pedal_set::SetCalibration& axes);
 
@@ -47,4 +49,5 @@ private:
     int m_deviceId;
     const wxString& m_deviceName; // the page's
     std::function<void()> m_changed;
+    int m_axesTakenLast = 0;
 };

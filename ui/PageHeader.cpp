@@ -14,8 +14,11 @@ PageHeader::PageHeader(wxWindow* page, DIHandlerThread& thread, int deviceId,
                        const wxString& deviceName)
     : wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
     const int border = PageBorder();
+    // The name row, then the word on what the set holds on a line of its own.
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    SetSizer(rows);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    SetSizer(sizer);
+    rows->Add(sizer, 0, wxEXPAND, 0);
 
     m_infoButton = new wxBitmapButton(this, wxID_ANY, wxXmlResource::Get()->LoadBitmap("info_btn"),
                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
@@ -43,6 +46,9 @@ PageHeader::PageHeader(wxWindow* page, DIHandlerThread& thread, int deviceId,
     m_keptStatusText->SetForegroundColour(kTextOnWhitePage);
     sizer->Add(m_keptStatusText, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     m_deviceNameText->SetLabel(deviceName);
+    m_writeStatusText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_writeStatusText->SetForegroundColour(kTextOnWhitePage);
+    rows->Add(m_writeStatusText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, border);
 
     // Opened once the click's handler has returned, so that an assistive tool that pressed the
     // button can reach the dialog.

@@ -1,6 +1,6 @@
 // The header of a pedal set's page: the details button, the set's name, what it says while the
 // set is unplugged and, at its right where keeping applies, whether the set's calibration is
-// kept on this computer.
+// kept on this computer; under them, on a line of its own, the word on what the set holds.
 #pragma once
 
 #include <wx/panel.h>
@@ -23,10 +23,12 @@ public:
     wxStaticText* DeviceNameText() const { return m_deviceNameText; }
     wxStaticText* UnpluggedLabel() const { return m_unpluggedText; }
     wxStaticText* KeptStatusText() const { return m_keptStatusText; }
+    wxStaticText* WriteStatusText() const { return m_writeStatusText; }
 
 private:
     wxBitmapButton* m_infoButton = nullptr;
     wxStaticText* m_deviceNameText = nullptr;
-    wxStaticText* m_unpluggedText = nullptr;  // after the name, while the set is unplugged
-    wxStaticText* m_keptStatusText = nullptr; // at the right, where keeping applies
+    wxStaticText* m_unpluggedText = nullptr;   // after the name, while the set is unplugged
+    wxStaticText* m_keptStatusText = nullptr;  // at the right, where keeping applies
+    wxStaticText* m_writeStatusText = nullptr; // under the name row
 };

@@ -31,12 +31,15 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel"),
       m_thread(thread), m_deviceId(deviceId), m_setKeeping(*this, *thread, deviceId),
       m_calibration(m_tabs, *thread, deviceId, m_deviceName,
-                    [this] { m_setKeeping.UpdateKeptStatusOfModel(); }) {
+                    [this] { m_setKeeping.UpdateKeptStatusOfModel(); }),
+      m_writes(m_tabs, m_calibration, *thread, deviceId) {
     m_thread->AddEventHandler(this, m_deviceId);
     SetBackgroundColour(kWhitePageBackground);
 
     SetSizer(new wxBoxSizer(wxVERTICAL));
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
+    // The pedal tabs' fields' edits come up to the page.
+    Bind(wxEVT_TEXT, &PedalSetTemplatePanel::OnTextEdited, this);
     m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
 
     if (building == Building::Whole)
@@ -73,6 +76,7 @@ void PedalSetTemplatePanel::BuildHeader() {
     auto* header = new PageHeader(this, *m_thread, m_deviceId, m_deviceName);
     pageSizer->Add(header, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, border);
     PointAtHeader(*header);
+    m_writes.ShowStatusOn(header->WriteStatusText());
     m_keptStatusText->Show(CanKeepCalibration());
     m_unpluggedText->Show(m_unplugged);
 
@@ -123,7 +127,7 @@ void PedalSetTemplatePanel::BuildGamesTab() {
 // The set's calibration is read, and what the page was told while it was being built applies.
 void PedalSetTemplatePanel::FinishBuilding() {
     m_built = true;
-    m_calibration.Load();
+    m_writes.Load();
     ChooseInitialTab();
     if (m_unplugged)
         m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
@@ -201,11 +205,79 @@ PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
 
 // A page not built yet holds nothing to write.
 PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
-    return m_built ? m_calibration.Write() : WriteOutcome::Taken;
+    if (!m_built)
+        return WriteOutcome::Taken;
+    const WriteOutcome outcome = m_writes.Write("Save", false);
+    HistoryChanged();
+    return outcome;
 }
 
-void PedalSetTemplatePanel::WriteAllAxes(const wxString& /*change*/, Write /*write*/) {
-    WriteCalibration();
+void PedalSetTemplatePanel::WriteAllAxes(const wxString& change, Write write) {
+    if (!m_built)
+        return;
+    m_writes.Write(change, write == Write::Continues);
+    HistoryChanged();
+}
+
+// Only a raw field's edit can make what the page would write differ from what the set holds.
+void PedalSetTemplatePanel::OnTextEdited(wxCommandEvent& event) {
+    event.Skip();
+    if (!m_built)
+        return;
+    for (const Pedal& pedal : Pedal::All()) {
+        const PedalTab& tab = Tab(pedal);
+        for (const PedalTab::Row* row : {&tab.Min(), &tab.Center(), &tab.Max()})
+            if (event.GetEventObject() == row->text) {
+                m_writes.FieldEdited();
+                return;
+            }
+    }
+}
+
+// History.
+
+bool PedalSetTemplatePanel::CanUndo() const {
+    return m_built && !m_unplugged && !IsCalibrating() && m_writes.History().NextUndo() != nullptr;
+}
+
+bool PedalSetTemplatePanel::CanRedo() const {
+    return m_built && !m_unplugged && !IsCalibrating() && m_writes.History().NextRedo() != nullptr;
+}
+
+wxString PedalSetTemplatePanel::UndoChange() const {
+    const CalibrationHistory::Step* step = m_writes.History().NextUndo();
+    return step != nullptr ? wxString::FromUTF8(step->change) : wxString();
+}
+
+wxString PedalSetTemplatePanel::RedoChange() const {
+    const CalibrationHistory::Step* step = m_writes.History().NextRedo();
+    return step != nullptr ? wxString::FromUTF8(step->change) : wxString();
+}
+
+bool PedalSetTemplatePanel::Undo() {
+    const bool done = CanUndo() && m_writes.Undo();
+    HistoryChanged();
+    return done;
+}
+
+bool PedalSetTemplatePanel::Redo() {
+    const bool done = CanRedo() && m_writes.Redo();
+    HistoryChanged();
+    return done;
+}
+
+void PedalSetTemplatePanel::HistoryChanged() const {
+    if (m_historyChanged)
+        m_historyChanged();
+}
+
+void PedalSetTemplatePanel::ShowSetValues() {
+    if (m_built && !m_unplugged)
+        m_writes.Load();
+}
+
+wxStaticText* PedalSetTemplatePanel::WriteStatusText() const {
+    return m_headerPanel != nullptr ? m_headerPanel->WriteStatusText() : nullptr;
 }
 
 std::vector<wxWindow*> PedalSetTemplatePanel::UnpluggedControls() const {
@@ -223,11 +295,13 @@ bool PedalSetTemplatePanel::IsCalibrating() const {
 
 void PedalSetTemplatePanel::LockSettings() {
     m_locks.Lock(ControlLocks::Reason::Wizard, m_settingsPage->Writers());
+    HistoryChanged();
 }
 
 // A set still out keeps them disabled until it is back.
 void PedalSetTemplatePanel::UnlockSettings() {
     m_locks.Unlock(ControlLocks::Reason::Wizard);
+    HistoryChanged();
 }
 
 std::uint64_t PedalSetTemplatePanel::PollsQueued() const {
@@ -243,12 +317,13 @@ PedalSetTemplatePanel::WriteCaptures(const pedal_set::SetCalibration& captures) 
         wxLogError("The calibration was not written: %s is unplugged", m_deviceName);
         return Written::Not;
     }
-    return m_calibration.WriteAxes(captures) ? Written::Taken : Written::Refused;
+    return m_writes.WriteCaptures(captures) ? Written::Taken : Written::Refused;
 }
 
 // The Settings tab shows what the device now holds, dead zones and braking force included.
 void PedalSetTemplatePanel::ShowWritten(bool taken) {
-    m_calibration.Load();
+    m_writes.CapturesShown();
+    HistoryChanged();
     if (taken)
         m_setKeeping.OfferToKeep();
 }
@@ -273,9 +348,7 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
 // The keeping's side of the page.
 
 void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {
-    static_cast<void>(m_calibration.WriteAxes(axes));
-    if (m_built)
-        m_calibration.LoadKeepingTyped();
+    static_cast<void>(m_writes.WriteKept(axes, m_built));
 }
 
 void PedalSetTemplatePanel::KeptChanged() {
@@ -326,5 +399,5 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
 void PedalSetTemplatePanel::ReadSetAgain() {
     if (!m_built || m_unplugged || IsCalibrating())
         return;
-    m_calibration.LoadKeepingTyped();
+    m_writes.LoadKeepingTyped();
 }

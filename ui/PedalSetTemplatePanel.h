@@ -6,6 +6,9 @@
 //   PedalSetTemplatePanel.cpp  the page: building (whole or in parts), its controls, plugging
 //   PageHeader.h/.cpp          PageHeader: the header, the page's first part
 //   PageCalibration.h/.cpp     PageCalibration: the set's calibration loaded, written, switched
+//   PageWrites.h/.cpp          PageWrites: the writes' history (undo, redo), the word on what
+//                              the set holds (WriteStatus) and the fields it does not hold
+//                              (UnwrittenMarks)
 //   SetKeeping.h/.cpp          SetKeeping: keeping the calibration on this computer
 //   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
 //   SettingsTab.h/.cpp         SettingsTab: the Settings tab, a notebook of the pedal tabs
@@ -19,6 +22,7 @@
 #include "ui/ControlLocks.h"
 #include "ui/GamesTab.h"
 #include "ui/PageCalibration.h"
+#include "ui/PageWrites.h"
 #include "ui/Pedal.h"
 #include "ui/PedalSetControls.h"
 #include "ui/PedalTab.h"
@@ -29,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +44,7 @@ class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
+class wxCommandEvent;
 class wxChoice;
 class wxNotebook;
 class wxSimplebook;
@@ -111,6 +117,27 @@ public:
         m_setKeeping.TakeKeptCalibration(axes);
     }
 
+    // Edit > Undo and Redo of the page's history: each write the set took (a step, a reset, File >
+    // Save, the wizard's finish, an undo or redo) is one step. Neither while the page is not
+    // built, its set is out or the wizard runs. The names are the changes' ("Throttle Max");
+    // empty when there is nothing to undo or redo. Undo writes what the set held before the
+    // newest step and shows it; Redo what it held after the newest undone one. False when
+    // nothing was done or the set refused (the history stays where it was).
+    bool CanUndo() const;
+    bool CanRedo() const;
+    wxString UndoChange() const;
+    wxString RedoChange() const;
+    bool Undo();
+    bool Redo();
+    // Runs whenever what Undo and Redo can do may have changed.
+    void OnHistoryChanged(std::function<void()> changed) { m_historyChanged = std::move(changed); }
+    // The fields back to what the set holds, typed values dropped (the user chose not to write
+    // them).
+    void ShowSetValues();
+    // The word under the header on what the set holds; its times from `clock`.
+    wxStaticText* WriteStatusText() const;
+    void UseClock(WriteStatus::Clock clock) { m_writes.UseClock(std::move(clock)); }
+
     // Whether the calibration wizard runs (a step page shows).
     bool IsCalibrating() const override;
 
@@ -154,6 +181,9 @@ private:
     // What an unplugged set leaves without use: the writers, the load-cell choice, the sliders
     // and the wizard's buttons.
     std::vector<wxWindow*> UnpluggedControls() const;
+    void HistoryChanged() const;
+    // A raw field of a pedal tab was edited.
+    void OnTextEdited(wxCommandEvent& event);
 
     // PedalTab::Owner.
     void WriteAllAxes(const wxString& change, Write write) override;
@@ -204,4 +234,6 @@ private:
     int m_deviceId;                // the device record this page shows
     SetKeeping m_setKeeping;       // keeping the set's calibration on this computer
     PageCalibration m_calibration; // what the pedal tabs show of the set's calibration
+    PageWrites m_writes;           // every write and load of it, as the user sees them
+    std::function<void()> m_historyChanged;
 };

@@ -244,10 +244,11 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     MainMenuBar* bar = MenuBar();
 
     // Each menu and item opens with Alt and its underlined letter; File > Save also with Ctrl+S.
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Devices");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Devices");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
     const auto& file = bar->GetMenu(0)->GetMenuItems();
     ASSERT_EQ(file.size(), 2u);
     EXPECT_EQ(file[0]->GetItemLabel(), "&Save\tCtrl+S");
@@ -257,7 +258,11 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->GetFlags(), wxACCEL_CTRL);
     EXPECT_EQ(save->GetKeyCode(), 'S');
-    const auto& help = bar->GetMenu(2)->GetMenuItems();
+    const auto& edit = bar->GetMenu(1)->GetMenuItems();
+    ASSERT_EQ(edit.size(), 2u);
+    EXPECT_EQ(edit[0], bar->GetUndoItem());
+    EXPECT_EQ(edit[1], bar->GetRedoItem());
+    const auto& help = bar->GetMenu(3)->GetMenuItems();
     ASSERT_EQ(help.size(), 2u);
     EXPECT_EQ(help[0]->GetItemLabel(), "&About");
     EXPECT_EQ(help[1]->GetItemLabel(), "S&upport");
@@ -397,8 +402,9 @@ TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
     };
     OpenFrame();
 
-    const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
-    MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
+    wxMenu* helpMenu = MenuBar()->GetMenu(static_cast<std::size_t>(MenuBar()->FindMenu("Help")));
+    const auto& help = helpMenu->GetMenuItems();
+    helpMenu->SendEvent(help[1]->GetId());
 
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], BRENVIK_SUPPORT_URL);
@@ -414,8 +420,9 @@ TEST_F(FrameTest, SupportWithoutABrowserNamesTheAddress) {
     OpenFrame();
 
     TestLog().Clear();
-    const auto& help = MenuBar()->GetMenu(2)->GetMenuItems();
-    MenuBar()->GetMenu(2)->SendEvent(help[1]->GetId());
+    wxMenu* helpMenu = MenuBar()->GetMenu(static_cast<std::size_t>(MenuBar()->FindMenu("Help")));
+    const auto& help = helpMenu->GetMenuItems();
+    helpMenu->SendEvent(help[1]->GetId());
 
     EXPECT_TRUE(TestLog().Contains(std::string("No web browser could be started. "
                                                "The support page is ") +

@@ -66,6 +66,12 @@ std::string Describe(const Action& action) {
     case Kind::Save:
         out << "File > Save";
         break;
+    case Kind::Undo:
+        out << "Edit > Undo";
+        break;
+    case Kind::Redo:
+        out << "Edit > Redo";
+        break;
     case Kind::Switch:
         out << "Devices item " << action.which << " chosen " << action.repeats << " times, answer "
             << action.answer
@@ -129,9 +135,11 @@ Action RandomAction(std::mt19937_64& random) {
         action.meanwhile = static_cast<Meanwhile>(1 + below(3));
         action.meanwhileSet = below(2);
     }
-    if (roll < 30) {
+    if (roll < 20) {
         action.kind = Kind::Step;
         action.which = below(30);
+    } else if (roll < 30) {
+        action.kind = roll < 26 ? Kind::Undo : Kind::Redo;
     } else if (roll < 45) {
         action.kind = Kind::Type;
         action.which = below(15);

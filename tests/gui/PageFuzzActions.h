@@ -20,6 +20,8 @@ enum class Kind {
     Raw,      // a "Raw" box toggled
     Reset,    // "Reset calibration"
     Save,     // File > Save
+    Undo,     // Edit > Undo, when the Edit menu, opened, offers it
+    Redo,     // Edit > Redo, likewise
     Switch,   // a Devices item chosen `repeats` times, the question (if any) answered; when
               // `hurried`, a step button of the page still on show is pressed before the switch
               // is handled

@@ -6,8 +6,10 @@
 // opens, at most one question is open at a time. The sets are pulled out and plugged back in,
 // also in the other order (their node names swap), and go, come or are polled while a question
 // is open; after every action every page is checked (PageFuzzRules): an unplugged page has no
-// enabled writing control, and every page shows what its own set holds or what was typed. The
-// actions are in PageFuzzActions.
+// enabled writing control, and every page shows what its own set holds or what was typed. Edit >
+// Undo and Redo are among the actions: after an Undo the set holds exactly what it held before the
+// undone write, after a Redo what it held after it (PageFuzzHistory). The actions are in
+// PageFuzzActions.
 //
 // Reproducible: BRENVIK_FUZZ_SEED picks the seed (a fixed one by default), BRENVIK_FUZZ_ACTIONS
 // how many actions are tried in all. A failure prints the seed of its run and the shortest list
@@ -16,6 +18,7 @@
 #include "device/HResultName.h"
 #include "device/dinput/PedalAxes.h"
 #include "gui/PageFuzzActions.h"
+#include "gui/PageFuzzHistory.h"
 #include "gui/PageFuzzRules.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
@@ -234,6 +237,7 @@ private:
             return std::unique_ptr<DIHandlerThread>(std::move(thread));
         };
         m_frame = new MainFrame(std::move(dependencies));
+        m_history.Forget();
         m_frame->Show();
         m_thread->Discover();
         Settle();
@@ -252,11 +256,18 @@ private:
 
     // What the action set off, the questions it asked and what they led to; and the pages of
     // sets found meanwhile, which are built in turns of their own.
+    // A window that closed meanwhile is not waited for: pumping may have destroyed it already.
     void Settle() const {
         for (int i = 0; i < 3; ++i)
             wxTheApp->ProcessPendingEvents();
-        if (!m_frame->AllPagesBuilt())
-            PumpUntil([this] { return m_frame->AllPagesBuilt(); });
+        if (!WindowGone() && !m_frame->AllPagesBuilt())
+            PumpUntil([this] { return WindowGone() || m_frame->AllPagesBuilt(); });
+    }
+
+    // The window closed: scheduled for destruction, or destroyed already.
+    bool WindowGone() const {
+        return wxTheApp->IsScheduledForDestruction(m_frame) ||
+               wxTopLevelWindows.Find(m_frame) == nullptr;
     }
 
     static void Press(wxButton* button) {
@@ -284,6 +295,9 @@ private:
         bool unwritten = page != nullptr && page->HasUnwrittenValues();
         const int controller = page != nullptr ? ControllerOf(page) : -1;
         const std::size_t requestsBefore = m_keeper->requests.size();
+        const pedal_set::SetCalibration heldBefore =
+            controller >= 0 ? Held(controller) : pedal_set::SetCalibration{};
+        bool moved = false; // an Undo or Redo was chosen
         m_script->ClearCalls();
         m_script->ClearScripts();
         m_script->Script(DiCall::SetCalibration, action.writeResults);
@@ -352,6 +366,20 @@ private:
             if (MenuBar()->GetSaveItem()->IsEnabled())
                 MenuBar()->GetMenu(0)->SendEvent(MenuBar()->GetSaveItem()->GetId());
             break;
+        case Kind::Undo:
+        case Kind::Redo:
+            if (page != nullptr) {
+                std::string why =
+                    CheckOffered(*m_frame, *page, m_history, controller, action.kind == Kind::Undo);
+                if (!why.empty())
+                    return why;
+                wxMenuItem* item =
+                    action.kind == Kind::Undo ? MenuBar()->GetUndoItem() : MenuBar()->GetRedoItem();
+                moved = item->IsEnabled();
+                if (moved)
+                    MenuBar()->GetEditMenu()->SendEvent(item->GetId());
+            }
+            break;
         case Kind::Switch: {
             const int id = IdAtRound(action.which);
             for (int i = 0; i < action.repeats; ++i)
@@ -408,7 +436,7 @@ private:
         m_answers.meanwhile = nullptr;
         if (m_answers.openAtOnce > 1)
             return "two questions were open at once";
-        if (wxTheApp->IsScheduledForDestruction(m_frame)) {
+        if (WindowGone()) {
             // The window went: nothing typed may have been dropped without a word, and nothing
             // written but to the page's own set. Then the program starts again.
             for (const DiCallRecord& call : m_script->Calls())
@@ -431,7 +459,31 @@ private:
         if (why.empty())
             why =
                 CheckEveryPage(*m_frame, *m_script, [this](int id) { return ControllerOfId(id); });
+        if (why.empty() && controller >= 0)
+            why = FollowHistory(action, page, controller, heldBefore, moved);
         return why;
+    }
+
+    // The page's history, as the account of it says (PageFuzzHistory), from the action's writes
+    // to the set of `controller`.
+    std::string FollowHistory(const Action& action, const Page* page, int controller,
+                              const pedal_set::SetCalibration& heldBefore, bool moved) {
+        ActionWrites writes;
+        const std::vector<DiCallRecord> calls = m_script->Calls();
+        for (std::size_t index = 0; index < calls.size(); ++index) {
+            const DiCallRecord& call = calls[index];
+            if (call.call != DiCall::SetCalibration || call.controller != controller)
+                continue;
+            if (TakesKeptBack(call, index)) {
+                writes.delivered = true;
+                continue;
+            }
+            writes.mine = true;
+            if (FAILED(call.result))
+                writes.lastRefusal = call.result;
+        }
+        return page_fuzz::FollowHistory(m_history, action, *page, controller, heldBefore,
+                                        Held(controller), moved, writes);
     }
 
     // A set pulled out or plugged back in, as the system tells the device thread.
@@ -514,6 +566,21 @@ private:
                 return "a header says kept for values its set does not hold";
         }
         return {};
+    }
+
+    static bool ShowsHeld(const std::optional<LONG> (&shown)[3], const std::array<LONG, 3>& held) {
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (!shown[i] || *shown[i] != held[i])
+                return false;
+        return true;
+    }
+
+    bool LoggedInvalid(const Pedal& pedal) const {
+        const std::string start = std::string("Invalid value in ") + pedal.name + " ";
+        for (const std::string& logged : m_log.messages)
+            if (logged.rfind(start, 0) == 0)
+                return true;
+        return false;
     }
 
     bool Logged(const std::string& message) const {
@@ -617,6 +684,11 @@ private:
                                " field holds no number and the log does not say so";
                     explained = true;
                 }
+                // A field that held no number when the axis was left out may since have been
+                // put back to what the set holds (the user chose not to write typed values):
+                // then the log told why, and the fields show the set's values.
+                if (!explained && ShowsHeld(shown, held) && LoggedInvalid(pedal))
+                    explained = true;
                 if (!explained)
                     return std::string("the ") + pedal.name +
                            " axis was left out although its fields hold numbers";
@@ -643,6 +715,7 @@ private:
     QuietThread* m_thread = nullptr;
     MainFrame* m_frame = nullptr;
     Answers m_answers;
+    HistoryAccount m_history;
     std::vector<int> m_pluggedBack; // sets plugged back in during the action
     // The action's calls (places in the script's list) made as the window heard of a set back.
     std::vector<std::size_t> m_deliveredCalls;

@@ -27,6 +27,10 @@ void SetAccessibleName(wxWindow* window, const wxString& name);
 // The name set for the control, as the accessibility layer reads it; empty where the window
 // system has none.
 wxString GetAccessibleName(wxWindow* window);
+// What the accessibility layer says of the control beside its name ("not written"); empty for
+// none. Read back as it reads it; empty where the window system has none.
+void SetAccessibleDescription(wxWindow* window, const wxString& description);
+wxString GetAccessibleDescription(wxWindow* window);
 
 // A text whose font the window system applies only once it shows (on a tab that is hidden at the
 // first layout) is measured again then, so it is not cut off.

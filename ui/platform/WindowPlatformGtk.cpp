@@ -66,6 +66,18 @@ wxString GetAccessibleName(wxWindow* window) {
     return name != nullptr ? wxString::FromUTF8(name) : wxString();
 }
 
+void SetAccessibleDescription(wxWindow* window, const wxString& description) {
+    if (GtkWidget* widget = FocusWidget(window))
+        atk_object_set_description(gtk_widget_get_accessible(widget), description.utf8_str());
+}
+
+wxString GetAccessibleDescription(wxWindow* window) {
+    GtkWidget* widget = FocusWidget(window);
+    const char* description =
+        widget != nullptr ? atk_object_get_description(gtk_widget_get_accessible(widget)) : nullptr;
+    return description != nullptr ? wxString::FromUTF8(description) : wxString();
+}
+
 void RemeasureWhenStyled(wxStaticText* label) {
     GtkWidget* widget = label->GetHandle();
     const gulong handler =

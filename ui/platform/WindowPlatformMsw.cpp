@@ -15,6 +15,12 @@ wxString GetAccessibleName(wxWindow*) {
     return {};
 }
 
+void SetAccessibleDescription(wxWindow*, const wxString&) {}
+
+wxString GetAccessibleDescription(wxWindow*) {
+    return {};
+}
+
 void RemeasureWhenStyled(wxStaticText*) {}
 
 void LayOutOnItsOwn(wxSlider*) {}
