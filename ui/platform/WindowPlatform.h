@@ -42,4 +42,16 @@ void LayOutOnItsOwn(wxSlider* slider);
 // around it becomes known.
 void HoldClientSize(wxTopLevelWindow* window, const wxSize& size);
 
+// The window's size with what the window manager puts around it, as the window system has it
+// (which may round a scaled frame up a pixel more than the toolkit); the toolkit's size before
+// the window shows.
+wxSize OuterSize(const wxTopLevelWindow* window);
+
+// A button's keyboard focus drawn plainly, in the theme's light or dark shade, wherever the
+// button stands (the wizard's white pages included).
+void ShowFocusClearly(wxWindow* button);
+
+// No button of `window` is its default any more: Enter in a field goes nowhere.
+void ClearDefaultButton(wxTopLevelWindow* window);
+
 } // namespace platform
