@@ -29,8 +29,7 @@ HWND nativeHandle(wxWindow* window) {
 }
 
 // The page of one record in `book`, a pedal set's given to `builder` to be built; null for a kind
-// without one.
-// `setAttached` tells the "None" page whether a set it could point to is attached.
+// without one. `setAttached` tells the "None" page whether a set it could point to is attached.
 wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
                         PageBuilder& builder, const DIHandlerThread::device& record,
                         const std::function<bool()>& setAttached) {
@@ -82,9 +81,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     // and the display it shows on only then: the size is fitted again when either changes.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        wxSize surroundings = m_surroundings;
-        surroundings.IncTo(Surroundings());
-        if (surroundings != m_surroundings || RoomOnDisplay() != m_fittedRoom)
+        if (LearnSurroundings() || RoomOnDisplay() != m_fittedRoom)
             CallAfter([this] { FitClientToLayout(); });
     });
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
@@ -152,10 +149,7 @@ void MainFrame::FitClientToLayout() {
     m_book->InvalidateBestSize();
     wxSize layout = m_book->GetBestSize();
     layout.IncTo(kDesignClientSize);
-    // A scaled window system rounds the frame around the window a pixel one way or the other
-    // from one measure to the next: the largest seen holds, so that the window fits with either
-    // and its size does not swing between them.
-    m_surroundings.IncTo(Surroundings());
+    LearnSurroundings();
     const wxSize room = RoomOnDisplay() - m_surroundings;
     const int scrollbar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
                                    wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
@@ -189,6 +183,18 @@ wxSize MainFrame::ClientSizeWithin(const wxSize& layout, const wxSize& room, int
 
 wxSize MainFrame::Surroundings() const {
     return platform::OuterSize(this) - GetClientSize();
+}
+
+// Measured only while the client area has the size it was given (or before any was given): in
+// between, the toolkit's sizes are on their way to it. A scaled window system rounds the frame
+// around the window a pixel one way or the other from one measure to the next: the largest seen
+// holds, so that the window fits with either and its size does not swing between them.
+bool MainFrame::LearnSurroundings() {
+    if (m_fittedClientSize != wxSize() && GetClientSize() != m_fittedClientSize)
+        return false;
+    const wxSize before = m_surroundings;
+    m_surroundings.IncTo(Surroundings());
+    return m_surroundings != before;
 }
 
 wxSize MainFrame::RoomOnDisplay() const {

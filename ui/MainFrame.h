@@ -81,6 +81,9 @@ private:
     void FitClientToLayout();
     // What the window takes around its client area: the window manager's frame, the menu bar.
     wxSize Surroundings() const;
+    // Takes in what the window takes around its client area now; true when that is more than
+    // was known.
+    bool LearnSurroundings();
     // The work area of the display the window is on (the first display before it shows).
     wxSize RoomOnDisplay() const;
     // Whether the whole window lies inside the work area of its display.

@@ -99,6 +99,30 @@ TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
     EXPECT_NEAR(window.y + window.height / 2.0, screen.y + screen.height / 2.0, 2);
 }
 
+// The client size for a layout in the room a screen leaves: the layout where it fits; else as
+// much as the room holds, with a scroll bar's room across a direction that scrolls.
+TEST(FrameFit, ClientSizeWithinTheRoom) {
+    struct Case {
+        const char* what;
+        wxSize layout;
+        wxSize room;
+        wxSize client;
+    };
+    const Case cases[] = {
+        {"room to spare", {700, 536}, {1280, 990}, {700, 536}},
+        {"room just enough", {700, 536}, {700, 536}, {700, 536}},
+        {"too low: scrolls up and down", {700, 536}, {959, 504}, {715, 504}},
+        {"too low and no room for the scroll bar", {700, 536}, {705, 504}, {705, 504}},
+        {"too narrow: scrolls sideways", {700, 536}, {640, 990}, {640, 551}},
+        {"too small both ways", {700, 536}, {600, 400}, {600, 400}},
+        {"no room reported", {700, 536}, {0, 0}, {40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MainFrame::ClientSizeWithin(c.layout, c.room, 15), c.client);
+    }
+}
+
 TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {
     script->AddController(L"Some wheel", 0x12345678);
     OpenFrame();
