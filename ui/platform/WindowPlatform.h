@@ -1,8 +1,9 @@
 // What the pages need from the window system beyond the toolkit: fitting the fixed-size stepper
-// controls, names for the accessibility layer, and measuring a text again once its font applies.
+// controls, names for the accessibility layer, measuring a text again once its font applies, the
+// window's size with the window manager's frame, and a button's focus and the default button.
 // One implementation per window system, chosen by the build: WindowPlatformGtk.cpp and
 // WindowPlatformMsw.cpp. The Windows build has no accessibility support of its own: there the
-// label in front of a control names it, and the functions below do nothing.
+// label in front of a control names it, and the accessibility functions below do nothing.
 #pragma once
 
 #include <wx/string.h>
