@@ -103,7 +103,7 @@ TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
 // much as the room holds, with a scroll bar's room across a direction that scrolls.
 TEST(FrameFit, ClientSizeWithinTheRoom) {
     struct Case {
-        const char* what;
+        const char* what = "";
         wxSize layout;
         wxSize room;
         wxSize client;
