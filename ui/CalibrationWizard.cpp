@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -17,13 +18,13 @@
 #include <wx/xrc/xmlres.h>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 namespace {
 
 // The pictures are 225 pixels high; a missing one must not let the page collapse.
 const wxSize kPictureSize(-1, 225);
-constexpr int kInstructionPointSize = 12;
 
 // Positions in the book: the start page, then each pedal's rest and push pages in the pedals'
 // order.
@@ -37,7 +38,7 @@ std::size_t RestPageOf(std::size_t pedalIndex) {
 // default font, the text would be cut off. So it is measured again once GTK has applied the font.
 wxStaticText* NewPageText(wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0);
-    label->SetFont(PageFont(kInstructionPointSize));
+    label->SetFont(PageFont(kProminentText));
     label->SetForegroundColour(kTextOnWhitePage);
     platform::RemeasureWhenStyled(label);
     return label;
@@ -85,8 +86,11 @@ void CalibrationWizard::BuildStartPage() {
     sizer->Add(middle, 0, wxEXPAND | wxALL, border);
     m_startText = NewPageText(m_startPage, "To continue with calibration click the button below");
     middle->Add(m_startText, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
-    m_startButton = new wxButton(m_startPage, wxID_ANY, "Start calibration", wxDefaultPosition,
+    m_startButton = new wxButton(m_startPage, wxID_ANY, "&Start calibration", wxDefaultPosition,
                                  wxDefaultSize, 0);
+    m_startButton->SetToolTip("Switches the pedals to their raw readings and leads you through "
+                              "each pedal at rest and fully pressed.");
+    platform::ShowFocusClearly(m_startButton);
     middle->Add(m_startButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
 
     AddStretch(sizer, border);
@@ -129,16 +133,31 @@ void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(buttonRow, 0, wxALIGN_RIGHT | wxALL, border);
-    const std::pair<wxButton**, const char*> buttons[] = {
-        {first ? nullptr : &step.back, "Back"},
-        {&step.next, last ? "Finish calibration" : "Next"},
-        {&step.cancel, "Cancel"},
+    // Mnemonics that the menus (File, Edit, Devices, Help) leave free.
+    const bool push = std::string(stepName) == "push";
+    struct ButtonText {
+        wxButton** button;
+        const char* label;
+        const char* tooltip;
     };
-    for (const auto& [button, label] : buttons) {
-        if (button == nullptr)
+    const ButtonText buttons[] = {
+        {first ? nullptr : &step.back, "&Back",
+         "Goes back to the step before; its position is taken again on its Next."},
+        {&step.next, last ? "Fi&nish calibration" : "&Next",
+         last   ? "Takes this pedal's full press and writes the new calibration of all three "
+                  "pedals to the set."
+         : push ? "Takes this pedal's fully pressed position and goes on to the next pedal."
+                : "Takes this pedal's position at rest and goes on to pressing it fully."},
+        {&step.cancel, "&Cancel", "Ends the calibration without writing anything to the set."},
+    };
+    for (const ButtonText& text : buttons) {
+        if (text.button == nullptr)
             continue;
-        *button = new wxButton(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0);
-        buttonRow->Add(*button, 0, wxALL, border);
+        wxButton* button = *text.button =
+            new wxButton(page, wxID_ANY, text.label, wxDefaultPosition, wxDefaultSize, 0);
+        button->SetToolTip(text.tooltip);
+        platform::ShowFocusClearly(button);
+        buttonRow->Add(button, 0, wxALL, border);
     }
 
     // "Throttle rest", "Throttle push", ...: the slider is the pedal's position at that step.
@@ -148,6 +167,9 @@ void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char
 }
 
 void CalibrationWizard::BindHandlers() {
+    // The tabs the wizard is one of; the binding goes when the wizard does.
+    if (auto* tabs = dynamic_cast<wxNotebook*>(GetParent()))
+        tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CalibrationWizard::OnTabChanged, this);
     Bind(wxEVT_BUTTON, &CalibrationWizard::OnStart, this, m_startButton->GetId());
     const Pedal& last = Pedal::All().back();
     for (const Pedal& pedal : Pedal::All()) {
@@ -191,6 +213,45 @@ std::vector<wxWindow*> CalibrationWizard::SetControls() const {
     return controls;
 }
 
+wxButton* CalibrationWizard::ForwardButtonOf(std::size_t page) const {
+    const PedalSteps& steps = m_steps.at((page - 1) / 2);
+    return (page - 1) % 2 == 0 ? steps.rest.next : steps.push.next;
+}
+
+// A step's forward button takes the focus and is the window's default, so that Enter or Space
+// goes on from where the last press left the keyboard. Back on the start page, no button of the
+// wizard stays the default: Enter in a field of another tab must not start a calibration.
+void CalibrationWizard::ShowPage(std::size_t page) {
+    // ChangeSelection: the wizard's own moves are no page change anyone listens for.
+    m_book->ChangeSelection(page);
+    FocusForward();
+}
+
+void CalibrationWizard::FocusForward() {
+    const int page = m_book->GetSelection();
+    if (page == wxNOT_FOUND || page == static_cast<int>(kStartPage)) {
+        platform::ClearDefaultButton(wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow));
+        return;
+    }
+    wxButton* forward = ForwardButtonOf(static_cast<std::size_t>(page));
+    forward->SetDefault();
+    if (forward->IsShownOnScreen())
+        forward->SetFocus();
+}
+
+// While the user is on another tab of the page, Enter there must not take a step nobody sees;
+// back on the Calibration tab, the step shown goes on from the keyboard again.
+void CalibrationWizard::OnTabChanged(wxBookCtrlEvent& event) {
+    event.Skip();
+    auto* tabs = dynamic_cast<wxBookCtrlBase*>(event.GetEventObject());
+    if (tabs == nullptr || tabs != GetParent())
+        return;
+    if (tabs->GetCurrentPage() == this)
+        FocusForward();
+    else
+        platform::ClearDefaultButton(wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow));
+}
+
 bool CalibrationWizard::IsCalibrating() const {
     return m_book->GetSelection() != static_cast<int>(kStartPage);
 }
@@ -204,8 +265,7 @@ void CalibrationWizard::OnStart(wxCommandEvent&) {
     // Every poll event queued from now on carries raw positions; those already queued do not.
     m_pollsBeforeRaw = m_host.PollsQueued();
     m_host.LockSettings();
-    // ChangeSelection: the wizard's own moves are no page change anyone listens for.
-    m_book->ChangeSelection(RestPageOf(0));
+    ShowPage(RestPageOf(0));
 }
 
 bool CalibrationWizard::HasRawPosition() const {
@@ -237,7 +297,7 @@ void CalibrationWizard::CaptureRest(const Pedal& pedal) {
     const int sample = RestStep(pedal).slider->GetValue();
     m_samples.at(axis).rest = sample;
     m_captures.at(axis).min = calibration::CaptureRest(sample);
-    m_book->ChangeSelection(RestPageOf(pedal.Index()) + 1);
+    ShowPage(RestPageOf(pedal.Index()) + 1);
 }
 
 // Max and centre of a full press; the centre lies halfway from the rest capture.
@@ -260,7 +320,7 @@ void CalibrationWizard::CapturePush(const Pedal& pedal) {
         return;
     }
     RecordPush(pedal);
-    m_book->ChangeSelection(RestPageOf(pedal.Index() + 1));
+    ShowPage(RestPageOf(pedal.Index() + 1));
 }
 
 // Nothing is forgotten: the page shown again records its pedal anew on its "Next".
@@ -269,7 +329,7 @@ void CalibrationWizard::OnBack(wxCommandEvent&) {
         return;
     const int page = m_book->GetSelection();
     if (page > 0)
-        m_book->ChangeSelection(static_cast<std::size_t>(page - 1));
+        ShowPage(static_cast<std::size_t>(page - 1));
 }
 
 // The run ends, however it ends: the modes go back, the Settings controls come back as they
@@ -278,7 +338,7 @@ void CalibrationWizard::End() {
     m_host.RestoreModes();
     m_host.UnlockSettings();
     m_pollsBeforeRaw = UINT64_MAX;
-    m_book->ChangeSelection(kStartPage);
+    ShowPage(kStartPage);
 }
 
 // The captures of an unfinished run are left as they are: the next run records them all again

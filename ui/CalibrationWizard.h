@@ -11,9 +11,11 @@
 #include <wx/panel.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class wxBitmap;
+class wxBookCtrlEvent;
 class wxButton;
 class wxCommandEvent;
 class wxSimplebook;
@@ -97,6 +99,15 @@ private:
     void BuildStepPage(const Pedal& pedal, Step& step, const char* stepName,
                        const char* instruction, const wxBitmap& picture, bool first, bool last);
     void BindHandlers();
+    // The button that goes on from the step page at `page` of the book: "Next" or "Finish
+    // calibration".
+    wxButton* ForwardButtonOf(std::size_t page) const;
+    // Turns the book to `page`, with the keyboard on its forward button.
+    void ShowPage(std::size_t page);
+    // The forward button of the step shown takes the focus and is the default; on the start
+    // page no button of the wizard is the default.
+    void FocusForward();
+    void OnTabChanged(wxBookCtrlEvent& event);
 
     bool HasRawPosition() const;
     void TellNoPositionsYet();

@@ -8,6 +8,7 @@
 #include "ui/PageStyle.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -204,9 +206,14 @@ wxString PercentText(int percent) {
     return wxString::Format("%d %%", percent);
 }
 
-const wxColour& MarkColour(games::Mark mark) {
-    static const wxColour good(0, 128, 0), warning(160, 96, 0), problem(192, 0, 0);
-    return mark == games::Mark::Good ? good : mark == games::Mark::Warning ? warning : problem;
+// The tab stands on the theme's own background (it is no white page): its texts take the
+// theme's colours, and the marks a shade that reads on that background, light or dark.
+wxColour MarkColour(games::Mark mark) {
+    static const wxColour onLight[] = {{0, 115, 0}, {136, 80, 0}, {192, 0, 0}};
+    static const wxColour onDark[] = {{110, 220, 110}, {240, 180, 70}, {255, 120, 120}};
+    const std::size_t index = mark == games::Mark::Good ? 0 : mark == games::Mark::Warning ? 1 : 2;
+    const bool dark = wxSystemSettings::GetAppearance().IsUsingDarkBackground();
+    return (dark ? onDark : onLight)[index];
 }
 
 const char* MarkName(games::Mark mark) {
@@ -247,7 +254,6 @@ GamesTab::GamesTab(wxWindow* parent, std::unique_ptr<GamesSystem> system, const 
     } else {
         const wxString said = NoGamesSystemNote();
         auto* note = new wxStaticText(this, wxID_ANY, said);
-        note->SetForegroundColour(kTextOnWhitePage);
         sizer->Add(note, 0, wxALL, border);
     }
 }
@@ -495,7 +501,6 @@ void GamesTab::ShowChecks() {
         accessibility::SetName(mark, MarkName(check.mark));
         line->Add(mark, 0, wxRIGHT, border);
         auto* text = new wxStaticText(m_checksPanel, wxID_ANY, wxString::FromUTF8(check.text));
-        text->SetForegroundColour(kTextOnWhitePage);
         accessibility::SetName(text, wxString::FromUTF8(check.text));
         line->Add(text, 1, wxEXPAND);
         m_checkTexts.push_back(text);

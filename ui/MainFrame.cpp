@@ -12,12 +12,16 @@
 #include "ui/platform/WindowPlatform.h"
 
 #include <wx/accel.h>
+#include <wx/display.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,13 +31,14 @@ HWND nativeHandle(wxWindow* window) {
 }
 
 // The page of one record in `book`, a pedal set's given to `builder` to be built; null for a kind
-// without one.
+// without one. `setAttached` tells the "None" page whether a set it could point to is attached;
 // `historyChanged` runs whenever what a pedal set page's Undo and Redo can do may have changed.
 wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
                         PageBuilder& builder, const DIHandlerThread::device& record,
+                        const std::function<bool()>& setAttached,
                         const std::function<void()>& historyChanged) {
     if (record.kind == DEVICE_KIND_NONE)
-        return new NoDeviceTemplatePanel(book, thread);
+        return new NoDeviceTemplatePanel(book, thread, {}, setAttached);
     if (record.kind != DEVICE_KIND_PEDAL_SET)
         return nullptr;
     auto* page = new PedalSetTemplatePanel(book, thread, record.id,
@@ -76,13 +81,33 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
         UpdateEditItems();
     });
 
+    // The pages stand in a scrolled window: where the screen has less room than their layout
+    // needs, the window takes what there is and the page scrolls.
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     SetSizer(sizer);
-    m_book = new wxSimplebook(this, wxID_ANY);
-    sizer->Add(m_book, 1, wxEXPAND, 0);
+    m_scroller = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                      wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, "pages_scroller");
+    sizer->Add(m_scroller, 1, wxEXPAND, 0);
+    auto* pagesSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_scroller->SetSizer(pagesSizer);
+    m_book = new wxSimplebook(m_scroller, wxID_ANY);
+    pagesSizer->Add(m_book, 1, wxEXPAND, 0);
     // The client size is held from the start, centred: a window manager's frame, learnt when
-    // the window first shows, then goes around it instead of being taken from it.
+    // the window first shows, then goes around it instead of being taken from it, unless the
+    // screen has no room for it.
     FitClientToLayout();
+    // What the window manager's frame and the menu bar take is known once the window shows,
+    // and the display it shows on only then: the size is fitted again when either changes.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (LearnSurroundings() || RoomOnDisplay() != m_fittedRoom)
+            CallAfter([this] { FitClientToLayout(); });
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        if (RoomOnDisplay() != m_fittedRoom)
+            CallAfter([this] { FitClientToLayout(); });
+    });
 
     Bind(EVT_DI_INITIALIZED, &MainFrame::OnIgnoredThreadEvent, this);
     Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
@@ -124,34 +149,92 @@ void MainFrame::RebuildPages() {
     m_devicePages.clear();
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
         if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder,
-                                           record, [this] { UpdateEditItems(); }))
+                                           record, [this] { return AnySetAttached(); },
+                                           [this] { UpdateEditItems(); }))
             m_devicePages.emplace_back(record.id, page);
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
+    UpdateNoDeviceAdvice();
     FitClientToLayout();
     UpdateSaveItem();
 }
 
 // The window keeps one size, but that size is the layout's: the client area (below the menu bar)
 // holds what the pages need, whatever a window manager's frame takes, the screen's scale and the
-// system font. The pages were built for at least the design's area.
+// system font. The pages were built for at least the design's area. Where the display's work
+// area is smaller, the window is as large as the work area lets it be, whole on it, and the
+// pages scroll inside it.
 void MainFrame::FitClientToLayout() {
     // The book measured itself when it was empty: measured again with the pages it holds now.
     m_book->InvalidateBestSize();
-    wxSize size = GetSizer()->GetMinSize();
-    size.IncTo(kDesignClientSize);
+    wxSize layout = m_book->GetBestSize();
+    layout.IncTo(kDesignClientSize);
+    LearnSurroundings();
+    const wxSize room = RoomOnDisplay() - m_surroundings;
+    const int scrollbar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this),
+                                   wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this));
+    const wxSize size = ClientSizeWithin(layout, room, std::max(scrollbar, 0));
+    m_fittedRoom = RoomOnDisplay();
+    // Scroll bars only where the page is cut: a page that fits has none.
+    m_scroller->SetScrollRate(size.x < layout.x ? kScrollStep : 0,
+                              size.y < layout.y ? kScrollStep : 0);
+    m_scroller->SetMinSize(size);
+    m_scroller->SetVirtualSize(layout);
     platform::HoldClientSize(this, size);
     Layout();
-    if (size != m_fittedClientSize)
+    m_scroller->Layout();
+    if (size != m_fittedClientSize || !OnItsDisplay())
         CentreOnScreen(wxBOTH);
     m_fittedClientSize = size;
+}
+
+wxSize MainFrame::ClientSizeWithin(const wxSize& layout, const wxSize& room, int scrollbar) {
+    wxSize size = layout;
+    // A page cut in one direction gets a scroll bar across the other, which takes room there.
+    if (size.y > room.y)
+        size.x += scrollbar;
+    if (size.x > room.x)
+        size.y += scrollbar;
+    size.DecTo(room);
+    // Never nothing: a display reported without room yet still gets a window one can grow.
+    size.IncTo(wxSize(kScrollStep, kScrollStep) * 4);
+    return size;
+}
+
+wxSize MainFrame::Surroundings() const {
+    return platform::OuterSize(this) - GetClientSize();
+}
+
+// Measured only while the client area has the size it was given (or before any was given): in
+// between, the toolkit's sizes are on their way to it. A scaled window system rounds the frame
+// around the window a pixel one way or the other from one measure to the next: the largest seen
+// holds, so that the window fits with either and its size does not swing between them.
+bool MainFrame::LearnSurroundings() {
+    if (m_fittedClientSize != wxSize() && GetClientSize() != m_fittedClientSize)
+        return false;
+    const wxSize before = m_surroundings;
+    m_surroundings.IncTo(Surroundings());
+    return m_surroundings != before;
+}
+
+wxSize MainFrame::RoomOnDisplay() const {
+    const int index = wxDisplay::GetFromWindow(this);
+    return wxDisplay(index == wxNOT_FOUND ? 0U : static_cast<unsigned>(index))
+        .GetClientArea()
+        .GetSize();
+}
+
+bool MainFrame::OnItsDisplay() const {
+    const int index = wxDisplay::GetFromWindow(this);
+    return index != wxNOT_FOUND &&
+           wxDisplay(static_cast<unsigned>(index)).GetClientArea().Contains(GetRect());
 }
 
 // Pages of one kind are alike: the window grows only for one that needs more than it has (a longer
 // set name), measured alone rather than the whole book again.
 void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
     const wxSize needed = page.GetBestSize();
-    const wxSize has = m_book->GetClientSize();
+    const wxSize has = m_scroller->GetVirtualSize();
     if (needed.x > has.x || needed.y > has.y)
         FitClientToLayout();
     else
@@ -228,11 +311,13 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
             return; // the pages were built after it came
     const bool noneForWantOfSets = ShownPedalPage() == nullptr && !AnySetAttached();
     wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+                                   [this] { return AnySetAttached(); },
                                    [this] { UpdateEditItems(); });
     if (page == nullptr)
         return;
     m_devicePages.emplace_back(record.id, page);
     m_book->AddPage(page, "Page", false);
+    UpdateNoDeviceAdvice();
     FitClientToLayout();
     m_menuBar->AddDevice(record);
     if (noneForWantOfSets && !question::Pending())
@@ -246,10 +331,14 @@ void MainFrame::OnDevicePlugChanged(wxThreadEvent& event) {
         if (auto* pedalPage = dynamic_cast<PedalSetTemplatePanel*>(page);
             pedalPage != nullptr && pageId == id)
             pedalPage->SetUnplugged(unplugged);
+    UpdateNoDeviceAdvice();
+    UpdateSaveItem();
+}
+
+void MainFrame::UpdateNoDeviceAdvice() {
     for (const auto& entry : m_devicePages)
         if (auto* nonePage = dynamic_cast<NoDeviceTemplatePanel*>(entry.second))
             nonePage->UpdateAdvice();
-    UpdateSaveItem();
 }
 
 void MainFrame::OnDeviceReconfigured(wxThreadEvent&) {

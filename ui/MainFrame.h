@@ -17,6 +17,7 @@
 class DIHandlerThread;
 class PedalSetTemplatePanel;
 class wxCloseEvent;
+class wxScrolledWindow;
 class wxSimplebook;
 class wxThreadEvent;
 
@@ -37,6 +38,12 @@ public:
     // The area below the menu bar that the pages were designed for: a 700 x 500 window without a
     // window manager's frame. The layout may need more (a larger font, a scaled screen).
     inline static const wxSize kDesignClientSize{700, 475};
+    // A scrolling page moves by this many pixels a step.
+    static constexpr int kScrollStep = 10;
+
+    // The client size for a layout of `layout` where `room` is free: the layout's, or as much of
+    // it as the room holds, with `scrollbar` more across a direction that scrolls.
+    static wxSize ClientSizeWithin(const wxSize& layout, const wxSize& room, int scrollbar);
 
     explicit MainFrame(MainFrameDependencies dependencies);
     ~MainFrame() override;
@@ -48,6 +55,8 @@ public:
     // with the ids of the records they show.
     DIHandlerThread* GetThread() const { return m_thread.get(); }
     wxSimplebook* GetBook() const { return m_book; }
+    // The window the book scrolls in where the screen is too small for the layout.
+    wxScrolledWindow* GetPagesScroller() const { return m_scroller; }
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
 
     // The pedal set page on show, once it is built; null while the "None" page shows.
@@ -71,6 +80,15 @@ private:
     void StartDIHandlerThread(const DeviceThreadFactory& makeDeviceThread);
     void RebuildPages();
     void FitClientToLayout();
+    // What the window takes around its client area: the window manager's frame, the menu bar.
+    wxSize Surroundings() const;
+    // Takes in what the window takes around its client area now; true when that is more than
+    // was known.
+    bool LearnSurroundings();
+    // The work area of the display the window is on (the first display before it shows).
+    wxSize RoomOnDisplay() const;
+    // Whether the whole window lies inside the work area of its display.
+    bool OnItsDisplay() const;
     // The page on show, built or not.
     PedalSetTemplatePanel* ShownPedalPage() const;
     // A page has its last part: the window grows for it if need be, and its menu items follow it.
@@ -92,6 +110,8 @@ private:
     void OnDeviceReconfigured(wxThreadEvent& event);
     // Whether a pedal set page shows a set that is plugged in.
     bool AnySetAttached() const;
+    // The "None" page says what is true of the sets now.
+    void UpdateNoDeviceAdvice();
     void OnIgnoredThreadEvent(wxThreadEvent& event);
     void OnClose(wxCloseEvent& event);
     void UpdateSaveItem();
@@ -105,8 +125,11 @@ private:
     std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
     int m_chosenId = wxID_NONE;                  // the Devices item checked last
+    wxScrolledWindow* m_scroller = nullptr;      // holds the book
     wxSimplebook* m_book = nullptr;
     PageBuilder m_pageBuilder;
-    wxSize m_fittedClientSize;   // the layout's size, last given to the client area
+    wxSize m_fittedClientSize;   // the size last given to the client area
+    wxSize m_surroundings;       // the most the window was seen to take around its client area
+    wxSize m_fittedRoom;         // and the work area it was fitted into
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
 };

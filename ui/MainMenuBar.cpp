@@ -1,10 +1,13 @@
 #include "ui/MainMenuBar.h"
 
 #include "resources/AppIcon.h"
+#include "ui/OneQuestion.h"
 #include "ui/Version.h"
 
 #include <wx/control.h>
+#include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <utility>
@@ -150,7 +153,9 @@ void MainMenuBar::OnAbout(wxCommandEvent&) {
 }
 
 // The toolkit's own message for a browser that could not be started is the system's error
-// number; the user needs the address instead.
+// number; the user needs the address instead. It is told in a message of the program's own,
+// opened once the handler has returned (so that an assistive tool that chose the item can reach
+// it).
 void MainMenuBar::OnSupport(wxCommandEvent&) {
     const wxString url = SupportUrl();
     bool opened = false;
@@ -158,10 +163,17 @@ void MainMenuBar::OnSupport(wxCommandEvent&) {
         wxLogNull quiet;
         opened = m_openBrowser && m_openBrowser(url);
     }
-    if (!opened)
-        wxLogError("%s", NoBrowserMessage(url));
+    if (opened)
+        return;
+    question::TellAfter(*this, [this, url] {
+        wxMessageDialog dialog(GetFrame(), NoBrowserMessage(url), "Brenvik Control Panel",
+                               wxOK | wxICON_INFORMATION);
+        question::Show(dialog);
+    });
 }
 
+// The address stands on a line of its own, with nothing after it, so that it is never broken
+// where a long line would wrap and copies whole.
 wxString MainMenuBar::NoBrowserMessage(const wxString& url) {
-    return "No web browser could be started. The support page is " + url + ".";
+    return "No web browser could be started. The support page is:\n" + url;
 }

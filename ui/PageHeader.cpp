@@ -26,11 +26,11 @@ PageHeader::PageHeader(wxWindow* page, DIHandlerThread& thread, int deviceId,
     accessibility::SetName(m_infoButton, "Pedal set details");
     m_deviceNameText =
         new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
-    m_deviceNameText->SetFont(PageFont(12));
+    m_deviceNameText->SetFont(PageFont(kProminentText));
     m_deviceNameText->SetForegroundColour(kTextOnWhitePage);
     sizer->Add(m_deviceNameText, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT, border);
     m_unpluggedText = new wxStaticText(this, wxID_ANY, UnpluggedText());
-    m_unpluggedText->SetFont(PageFont(12).Bold());
+    m_unpluggedText->SetFont(PageFont(kProminentText).Bold());
     m_unpluggedText->SetForegroundColour(kTextOnWhitePage);
     m_unpluggedText->Hide();
     // Its room is kept while it is hidden: the window is sized for the layout once, and the

@@ -3,6 +3,7 @@
 
 #include <wx/colour.h>
 #include <wx/font.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/window.h>
@@ -17,9 +18,13 @@ inline int PageBorder() {
 inline const wxColour kWhitePageBackground(255, 255, 255, 255);
 inline const wxColour kTextOnWhitePage(33, 33, 33);
 
-inline wxFont PageFont(int pointSize) {
-    return wxFont(pointSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                  "Segoe UI");
+// The pages' texts follow the system's font: a text the page puts forward (the set's name, what
+// to do next) is that font a little larger, a title larger still, never smaller than the font
+// the user chose.
+constexpr double kProminentText = 1.2;
+constexpr double kTitleText = 1.6;
+inline wxFont PageFont(double scale) {
+    return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Scaled(static_cast<float>(scale));
 }
 
 // An empty item that takes the free space, so that what stands around it is pushed apart or

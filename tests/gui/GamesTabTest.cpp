@@ -6,9 +6,7 @@
 #include "support/PedalPageFixture.h"
 
 #ifndef _WIN32
-#include "support/SharedKernel.h"
-#include "ui/platform/GamesSystemLinux.h"
-#include "unit/FakeEvdevSystem.h"
+#include "support/KernelSetPageFixture.h"
 #endif
 
 #include <wx/notebook.h>
@@ -100,36 +98,9 @@ TEST_F(PedalPageTest, TheTabShowsNothingNewWhileAnotherTabShows) {
 
 #ifndef _WIN32
 
-constexpr int kOwnPid = 777;
-
 // A pedal set at event5 of the model kernel, which udev has marked a game controller.
-class GamesTabTest : public PedalPageTest {
-public:
-    ~GamesTabTest() override { SetGamesSystemFactory(nullptr); }
-    GamesTabTest(const GamesTabTest&) = delete;
-    GamesTabTest& operator=(const GamesTabTest&) = delete;
-
+class GamesTabTest : public KernelSetPageTest {
 protected:
-    GamesTabTest() {
-        kernel->Change([](FakeEvdevSystem& k) {
-            k.SetUdevRunning(true);
-            k.Plug(FakeController{});
-            k.UdevDone("event5");
-            k.SetUptime(150.0);
-            for (unsigned axis : {0x03u, 0x04u, 0x05u})
-                k.NodeOf("event5").axes[axis] = AbsInfo{0, 0, 65535, 0, 0, 0};
-        });
-        const std::shared_ptr<SharedKernel> shared = kernel;
-        SetGamesSystemFactory([shared] { return CreateEvdevGamesSystem(shared, kOwnPid, 100); });
-        controller = AddKernelSet(*script, L"PX7", kVidPid22D0, L"/dev/input/event5");
-        kernel->Change([&](FakeEvdevSystem& k) {
-            script->SetSysPath(controller, k.ResolvePath("/sys/class/input/event5").value());
-        });
-    }
-    void SetAxis(unsigned code, AbsInfo info) {
-        kernel->Change([&](FakeEvdevSystem& k) { k.NodeOf("event5").axes[code] = info; });
-    }
-
     // Polls until `text` reads `expected` (the watch reads the kernel on its own thread).
     bool PollUntil(const std::function<std::string()>& text, const std::string& expected) {
         return PumpUntil([&] {
@@ -151,9 +122,6 @@ protected:
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         });
     }
-
-    std::shared_ptr<SharedKernel> kernel = std::make_shared<SharedKernel>();
-    int controller = 0;
 };
 
 TEST_F(GamesTabTest, EachPedalAsTheKernelHasItThisProgramAndSdlGames) {

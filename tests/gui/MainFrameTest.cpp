@@ -7,6 +7,7 @@
 #include "support/FrameDependencies.h"
 #include "support/GuiTest.h"
 #include "support/PageControls.h"
+#include "support/PageFonts.h"
 #include "ui/MainMenuBar.h"
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/PedalSetTemplatePanel.h"
@@ -14,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <wx/arrstr.h>
 #include <wx/display.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
@@ -97,6 +99,30 @@ TEST_F(FrameTest, WindowIsFixedSizeCentredAndTitled) {
     EXPECT_NEAR(window.y + window.height / 2.0, screen.y + screen.height / 2.0, 2);
 }
 
+// The client size for a layout in the room a screen leaves: the layout where it fits; else as
+// much as the room holds, with a scroll bar's room across a direction that scrolls.
+TEST(FrameFit, ClientSizeWithinTheRoom) {
+    struct Case {
+        const char* what = "";
+        wxSize layout;
+        wxSize room;
+        wxSize client;
+    };
+    const Case cases[] = {
+        {"room to spare", {700, 536}, {1280, 990}, {700, 536}},
+        {"room just enough", {700, 536}, {700, 536}, {700, 536}},
+        {"too low: scrolls up and down", {700, 536}, {959, 504}, {715, 504}},
+        {"too low and no room for the scroll bar", {700, 536}, {705, 504}, {705, 504}},
+        {"too narrow: scrolls sideways", {700, 536}, {640, 990}, {640, 551}},
+        {"too small both ways", {700, 536}, {600, 400}, {600, 400}},
+        {"no room reported", {700, 536}, {0, 0}, {40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MainFrame::ClientSizeWithin(c.layout, c.room, 15), c.client);
+    }
+}
+
 TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {
     script->AddController(L"Some wheel", 0x12345678);
     OpenFrame();
@@ -108,13 +134,15 @@ TEST_F(FrameTest, WithoutPedalSetsShowsTheNoDevicePageAndSelectsNothing) {
     EXPECT_EQ(script->Count(DiCall::SetDataFormat), 0) << "no device is selected";
     EXPECT_EQ(script->Count(DiCall::Poll), 0);
 
-    // Its lines, in the page's face: what is wrong and what to do (no set that cannot be read
-    // is attached here).
+    // Its lines, in the system's face and larger: what is wrong and what to do (no set that
+    // cannot be read is attached here).
     std::vector<std::string> texts;
     for (wxWindow* child : PageOf(0)->GetChildren()) {
         auto* text = dynamic_cast<wxStaticText*>(child);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->GetFont().GetFaceName(), "Segoe UI");
+        SCOPED_TRACE(text->GetLabel().utf8_string());
+        EXPECT_TRUE(IsSystemFontScaled(text->GetFont(), kProminentText) ||
+                    IsSystemFontScaled(text->GetFont(), kTitleText));
         if (text->IsShown())
             texts.push_back(text->GetLabel().utf8_string());
     }
@@ -411,7 +439,9 @@ TEST_F(FrameTest, SupportOpensTheConfiguredAddress) {
     EXPECT_TRUE(opened[0].StartsWith("https://"));
 }
 
-// Without a browser the user learns where the page is, not the system's error number.
+// Without a browser the user learns where the page is, not the system's error number: in the
+// program's own message, opened once the menu's handler has returned, with the address on a line
+// of its own.
 TEST_F(FrameTest, SupportWithoutABrowserNamesTheAddress) {
     browser = [](const wxString&) {
         wxLogSysError(11, "launching the browser");
@@ -422,11 +452,23 @@ TEST_F(FrameTest, SupportWithoutABrowserNamesTheAddress) {
     TestLog().Clear();
     wxMenu* helpMenu = MenuBar()->GetMenu(static_cast<std::size_t>(MenuBar()->FindMenu("Help")));
     const auto& help = helpMenu->GetMenuItems();
-    helpMenu->SendEvent(help[1]->GetId());
+    Asked asked;
+    bool askedInTheHandler = true;
+    const auto choose = [&] {
+        helpMenu->SendEvent(help[1]->GetId());
+        askedInTheHandler = !asked.message.empty();
+        PumpUntil([&] { return !asked.message.empty(); });
+    };
+    wxTEST_DIALOG(choose(), AnswerQuestion(asked, wxID_OK));
 
-    EXPECT_TRUE(TestLog().Contains(std::string("No web browser could be started. "
-                                               "The support page is ") +
-                                   BRENVIK_SUPPORT_URL + "."));
+    EXPECT_FALSE(askedInTheHandler);
+    EXPECT_EQ(asked.caption, "Brenvik Control Panel");
+    EXPECT_EQ(asked.parent, frame);
+    EXPECT_EQ(asked.message, MainMenuBar::NoBrowserMessage(BRENVIK_SUPPORT_URL));
+    EXPECT_TRUE(asked.message.StartsWith("No web browser could be started."));
+    const wxArrayString lines = wxSplit(asked.message, '\n');
+    EXPECT_THAT(std::vector<wxString>(lines.begin(), lines.end()),
+                ::testing::Contains(wxString(BRENVIK_SUPPORT_URL)));
     EXPECT_THAT(TestLog().Messages(),
                 ::testing::Not(::testing::Contains(::testing::HasSubstr("error 11"))));
 }

@@ -2,6 +2,7 @@
 // accessibility layer, and pages of two pedal sets side by side.
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
+#include "support/PageFonts.h"
 #include "support/PedalPageFixture.h"
 #include "ui/GamesTab.h"
 
@@ -48,8 +49,7 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
     EXPECT_EQ(page->GetName(), "panel");
     EXPECT_EQ(page->GetBackgroundColour(), wxColour(255, 255, 255, 255));
     EXPECT_EQ(page->DeviceNameText()->GetLabel(), "PX7 Pedals");
-    EXPECT_EQ(page->DeviceNameText()->GetFont().GetFaceName(), "Segoe UI");
-    EXPECT_EQ(page->DeviceNameText()->GetFont().GetPointSize(), 12);
+    EXPECT_TRUE(IsSystemFontScaled(page->DeviceNameText()->GetFont(), kProminentText));
     EXPECT_EQ(page->InfoButton()->GetBitmapLabel().GetSize(), wxSize(16, 16));
 
     EXPECT_EQ(page->Pages()->GetName(), "pages");

@@ -4,6 +4,7 @@
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
+#include "support/PageFonts.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
 
@@ -668,9 +669,8 @@ TEST_F(WizardTest, StartPageShowsFirst) {
     EXPECT_EQ(page->Wizard().Book()->GetName(), "calibration_pages");
     EXPECT_EQ(page->Wizard().StartText()->GetLabel(),
               "To continue with calibration click the button below");
-    EXPECT_EQ(page->Wizard().StartText()->GetFont().GetFaceName(), "Segoe UI");
-    EXPECT_EQ(page->Wizard().StartText()->GetFont().GetPointSize(), 12);
-    EXPECT_EQ(page->Wizard().StartButton()->GetLabel(), "Start calibration");
+    EXPECT_TRUE(IsSystemFontScaled(page->Wizard().StartText()->GetFont(), kProminentText));
+    EXPECT_EQ(page->Wizard().StartButton()->GetLabelText(), "Start calibration");
     EXPECT_EQ(page->Wizard().StartButton()->GetParent(), page->Wizard().StartPage());
     EXPECT_EQ(page->Wizard().StartPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
 }
@@ -711,11 +711,10 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
 
         std::vector<std::string> labels;
         for (const wxButton* button : step.buttons)
-            labels.push_back(button->GetLabel().utf8_string());
+            labels.push_back(button->GetLabelText().utf8_string());
         EXPECT_EQ(labels, step.labels);
         EXPECT_EQ(step.text->GetLabel(), step.instruction);
-        EXPECT_EQ(step.text->GetFont().GetFaceName(), "Segoe UI");
-        EXPECT_EQ(step.text->GetFont().GetPointSize(), 12);
+        EXPECT_TRUE(IsSystemFontScaled(step.text->GetFont(), kProminentText));
         EXPECT_EQ(step.image->GetBitmap().GetSize(), step.picture);
         EXPECT_EQ(step.slider->GetMin(), 0);
         EXPECT_EQ(step.slider->GetMax(), 65535);

@@ -232,6 +232,37 @@ TEST_F(ComeAndGoTest, WizardLockOutlastsAReplug) {
     EXPECT_FALSE(page->Tab(Throttle()).Min().plus->IsEnabled()) << "still locked by the wizard";
 }
 
+// "None" chosen while a set is attached: the page points to the Devices menu. Once no set is
+// attached it says so and what to do, as with none at the start, and the set back points there
+// again.
+TEST_F(ComeAndGoTest, TheNonePageSaysWhatIsTrueOfTheSets) {
+    OpenFrame(1);
+    auto* none = dynamic_cast<NoDeviceTemplatePanel*>(frame->GetDevicePages().at(0).second);
+    ASSERT_NE(none, nullptr);
+    ChooseDeviceItem(*frame, frame->GetDevicePages().at(0).first);
+    ASSERT_TRUE(PumpUntil([&] { return frame->GetBook()->GetCurrentPage() == none; }, kArrivalMs));
+    const auto shownTexts = [none] {
+        std::vector<std::string> texts;
+        for (wxWindow* child : none->GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child); text != nullptr && text->IsShown())
+                texts.push_back(text->GetLabel().utf8_string());
+        return texts;
+    };
+    const std::vector<std::string> pickOne = {"No pedal set chosen \u2013 pick one in Devices"};
+    const std::vector<std::string> plugIn = {
+        "Pedals not connected", "We couldn't detect any device, please check device connection",
+        "Plug the pedal set in. It appears here by itself."};
+    EXPECT_EQ(shownTexts(), pickOne);
+
+    source->Set(0)->SetPluggedIn(false);
+    ASSERT_TRUE(PumpUntil([&] { return PageAt(1)->IsUnplugged(); }, kArrivalMs));
+    EXPECT_EQ(shownTexts(), plugIn);
+
+    source->Set(0)->SetPluggedIn(true);
+    ASSERT_TRUE(PumpUntil([&] { return !PageAt(1)->IsUnplugged(); }, kArrivalMs));
+    EXPECT_EQ(shownTexts(), pickOne);
+}
+
 } // namespace
 
 // The "None" page says what to do, and, only while an attached set cannot be read, why none

@@ -1,8 +1,9 @@
 // What the pages need from the window system beyond the toolkit: fitting the fixed-size stepper
-// controls, names for the accessibility layer, and measuring a text again once its font applies.
+// controls, names for the accessibility layer, measuring a text again once its font applies, the
+// window's size with the window manager's frame, and a button's focus and the default button.
 // One implementation per window system, chosen by the build: WindowPlatformGtk.cpp and
 // WindowPlatformMsw.cpp. The Windows build has no accessibility support of its own: there the
-// label in front of a control names it, and the functions below do nothing.
+// label in front of a control names it, and the accessibility functions below do nothing.
 #pragma once
 
 #include <wx/string.h>
@@ -45,5 +46,17 @@ void LayOutOnItsOwn(wxSlider* slider);
 // window by what its contents ask for, when it first shows and when a window manager's frame
 // around it becomes known.
 void HoldClientSize(wxTopLevelWindow* window, const wxSize& size);
+
+// The window's size with what the window manager puts around it, as the window system has it
+// (which may round a scaled frame up a pixel more than the toolkit); the toolkit's size before
+// the window shows.
+wxSize OuterSize(const wxTopLevelWindow* window);
+
+// A button's keyboard focus drawn plainly, in the theme's light or dark shade, wherever the
+// button stands (the wizard's white pages included).
+void ShowFocusClearly(wxWindow* button);
+
+// No button of `window` is its default any more: Enter in a field goes nowhere.
+void ClearDefaultButton(wxTopLevelWindow* window);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "ui/platform/WindowPlatform.h"
 
+#include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
@@ -103,6 +104,38 @@ void LayOutOnItsOwn(wxSlider* slider) {
 void HoldClientSize(wxTopLevelWindow* window, const wxSize& size) {
     gtk_widget_set_size_request(window->m_wxwindow, size.x, size.y);
     window->SetClientSize(size);
+}
+
+wxSize OuterSize(const wxTopLevelWindow* window) {
+    GdkWindow* gdkWindow = gtk_widget_get_window(window->m_widget);
+    wxSize size = window->GetSize();
+    if (gdkWindow != nullptr && gtk_widget_get_mapped(window->m_widget)) {
+        GdkRectangle outer{};
+        gdk_window_get_frame_extents(gdkWindow, &outer);
+        size.IncTo(wxSize(outer.width, outer.height));
+    }
+    return size;
+}
+
+void ShowFocusClearly(wxWindow* button) {
+    const bool dark = wxSystemSettings::GetAppearance().IsUsingDarkBackground();
+    const wxString css = wxString::Format(
+        "button:focus { outline-style: solid; outline-width: 2px; outline-offset: -4px; "
+        "outline-color: %s; }",
+        dark ? "#78aeed" : "#1c71d8");
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(button->GetHandle()),
+                                   reinterpret_cast<GtkStyleProvider*>(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+void ClearDefaultButton(wxTopLevelWindow* window) {
+    if (window == nullptr)
+        return;
+    window->SetDefaultItem(nullptr);
+    gtk_window_set_default(GTK_WINDOW(window->m_widget), nullptr);
 }
 
 } // namespace platform

@@ -29,4 +29,16 @@ void HoldClientSize(wxTopLevelWindow* window, const wxSize& size) {
     window->SetClientSize(size);
 }
 
+wxSize OuterSize(const wxTopLevelWindow* window) {
+    return window->GetSize();
+}
+
+// Windows draws the focus of a button itself, plainly, once the keyboard is used.
+void ShowFocusClearly(wxWindow*) {}
+
+void ClearDefaultButton(wxTopLevelWindow* window) {
+    if (window != nullptr)
+        window->SetDefaultItem(nullptr);
+}
+
 } // namespace platform
