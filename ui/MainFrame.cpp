@@ -11,6 +11,8 @@
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
 
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/simplebook.h>
@@ -52,6 +54,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
 
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
+    choices.exportTrace = [this] { ExportShownTrace(); };
     choices.quit = [this] { Close(false); };
     choices.device = [this](int id) { OnDeviceChosen(id); };
     m_menuBar = new MainMenuBar(std::move(choices), std::move(dependencies.openBrowser));
@@ -263,6 +266,36 @@ PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
 void MainFrame::UpdateSaveItem() {
     const PedalSetTemplatePanel* page = GetShownPedalPage();
     m_menuBar->EnableSave(page != nullptr && !page->IsUnplugged());
+    m_menuBar->EnableExportTrace(page != nullptr);
+}
+
+void MainFrame::ExportShownTrace() {
+    if (GetShownPedalPage() == nullptr)
+        return;
+    question::AskAfter(*this, [this] {
+        wxFileDialog dialog(this, "Export trace", wxEmptyString, "pedal-trace.csv",
+                            "CSV files (*.csv)|*.csv|All files|*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (question::Show(dialog) != wxID_OK)
+            return;
+        // GTK gives a dialog answered before it showed (by an automation tool) its folder and
+        // name but no path.
+        wxString path = dialog.GetPath();
+        if (path.empty())
+            path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        // The page shown when the dialog closed: another set's page may have come meanwhile.
+        const PedalSetTemplatePanel* page = GetShownPedalPage();
+        wxString error;
+        if (page == nullptr) {
+            error = "no pedal set page shows";
+        } else if (page->ExportTrace(path, error)) {
+            return;
+        }
+        wxMessageDialog failed(
+            this, wxString::Format("The trace could not be written to %s: %s", path, error),
+            "Brenvik Control Panel", wxOK | wxICON_ERROR);
+        question::Show(failed);
+    });
 }
 
 // Nothing is kept unless the set took every axis: a kept calibration the set does not hold

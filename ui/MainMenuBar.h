@@ -17,6 +17,7 @@ using BrowserLauncher = std::function<bool(const wxString& url)>;
 // What the menu bar reports. Each runs in the menu's handler.
 struct MainMenuChoices {
     std::function<void()> save;         // File > Save
+    std::function<void()> exportTrace;  // File > Export trace…
     std::function<void()> quit;         // File > Quit
     std::function<void(int id)> device; // a Devices item, checked already, by its record's id
 };
@@ -43,21 +44,26 @@ public:
 
     // File > Save acts on a pedal set page only.
     void EnableSave(bool enable);
+    // File > Export trace… too, but the trace is there while the set is out as well.
+    void EnableExportTrace(bool enable);
 
     wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
     wxMenuItem* GetSaveItem() const { return m_saveItem; }
+    wxMenuItem* GetExportTraceItem() const { return m_exportTraceItem; }
     const std::vector<wxMenuItem*>& GetDeviceItems() const { return m_deviceItems; }
 
 private:
     void AppendDeviceItem(const DeviceRecord& record);
     void OnDeviceMenuItem(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
+    void OnExportTrace(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSupport(wxCommandEvent& event);
 
     wxMenu* m_fileMenu = nullptr;
     wxMenuItem* m_saveItem = nullptr;
+    wxMenuItem* m_exportTraceItem = nullptr;
     wxMenuItem* m_quitItem = nullptr;
     wxMenu* m_devicesMenu = nullptr;
     std::vector<wxMenuItem*> m_deviceItems; // owned by the Devices menu
