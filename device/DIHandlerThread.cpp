@@ -446,8 +446,10 @@ bool DIHandlerThread::pollOnce() {
     Receiver* receiver = receiverFor(record.id);
     if (receiver == nullptr)
         return false;
-    auto* event =
-        new DevicePolledEvent(PolledPositions{record.id, state.lRx, state.lRy, state.lRz});
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    auto* event = new DevicePolledEvent(
+        PolledPositions{record.id, state.lRx, state.lRy, state.lRz,
+                        std::chrono::duration_cast<std::chrono::milliseconds>(now).count()});
     ++receiver->polls;
     wxQueueEvent(receiver->handler, event);
     return true;

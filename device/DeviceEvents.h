@@ -28,6 +28,9 @@ struct PolledPositions {
     std::int32_t lRx; // clutch
     std::int32_t lRy; // brake
     std::int32_t lRz; // throttle
+    // When the device thread read them, in milliseconds of a steady clock: events queued in a
+    // burst still tell when each reading was made.
+    std::int64_t timeMs = 0;
 };
 
 // A reading queued from the device thread: it holds nothing but plain values, so that the

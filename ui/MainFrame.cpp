@@ -13,6 +13,8 @@
 
 #include <wx/accel.h>
 #include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
@@ -62,6 +64,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
 
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
+    choices.exportTrace = [this] { ExportShownTrace(); };
     choices.quit = [this] { Close(false); };
     choices.undo = [this] { UndoOnShownPage(); };
     choices.redo = [this] { RedoOnShownPage(); };
@@ -373,6 +376,7 @@ PedalSetTemplatePanel* MainFrame::GetShownPedalPage() const {
 void MainFrame::UpdateSaveItem() {
     const PedalSetTemplatePanel* page = GetShownPedalPage();
     m_menuBar->EnableSave(page != nullptr && !page->IsUnplugged());
+    m_menuBar->EnableExportTrace(page != nullptr);
     UpdateEditItems();
 }
 
@@ -410,6 +414,35 @@ void MainFrame::RedoOnShownPage() {
     if (page != nullptr && !question::Pending())
         page->Redo();
     UpdateEditItems();
+}
+
+void MainFrame::ExportShownTrace() {
+    if (GetShownPedalPage() == nullptr)
+        return;
+    question::AskAfter(*this, [this] {
+        wxFileDialog dialog(this, "Export trace", wxEmptyString, "pedal-trace.csv",
+                            "CSV files (*.csv)|*.csv|All files|*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (question::Show(dialog) != wxID_OK)
+            return;
+        // GTK gives a dialog answered before it showed (by an automation tool) its folder and
+        // name but no path.
+        wxString path = dialog.GetPath();
+        if (path.empty())
+            path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+        // The page shown when the dialog closed: another set's page may have come meanwhile.
+        const PedalSetTemplatePanel* page = GetShownPedalPage();
+        wxString error;
+        if (page == nullptr) {
+            error = "no pedal set page shows";
+        } else if (page->ExportTrace(path, error)) {
+            return;
+        }
+        wxMessageDialog failed(
+            this, wxString::Format("The trace could not be written to %s: %s", path, error),
+            "Brenvik Control Panel", wxOK | wxICON_ERROR);
+        question::Show(failed);
+    });
 }
 
 // Nothing is kept unless the set took every axis: a kept calibration the set does not hold

@@ -68,6 +68,9 @@ public:
     // calibrations itself, what the set holds is kept on this computer, once the set took every
     // axis.
     void SaveShownPage();
+    // File > Export trace…: asks where (once the calling handler has returned), then writes the
+    // shown page's last minute of polls there, or says why it could not.
+    void ExportShownTrace();
     // Before the shown page is left: when it holds typed values that have not reached its set,
     // asks (once the calling handler has returned) whether to write them. Yes writes and runs
     // `proceed` (`stay` when the set refused a value), No puts the page's fields back to what its

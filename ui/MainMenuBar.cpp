@@ -31,6 +31,7 @@ MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
     m_fileMenu = new wxMenu(long{0});
     Append(m_fileMenu, "&File");
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
+    m_exportTraceItem = appendItem(m_fileMenu, wxID_ANY, wxString::FromUTF8("&Export trace\u2026"));
     m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "&Quit");
 
     m_editMenu = new wxMenu(long{0});
@@ -49,6 +50,7 @@ MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
     m_supportItem = appendItem(m_helpMenu, wxID_ANY, "S&upport");
 
     Bind(wxEVT_MENU, &MainMenuBar::OnSave, this, m_saveItem->GetId());
+    Bind(wxEVT_MENU, &MainMenuBar::OnExportTrace, this, m_exportTraceItem->GetId());
     Bind(wxEVT_MENU, &MainMenuBar::OnQuit, this, m_quitItem->GetId());
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_choices.undo(); }, m_undoItem->GetId());
@@ -142,6 +144,15 @@ void MainMenuBar::OnDeviceMenuItem(wxCommandEvent& event) {
 
 void MainMenuBar::OnSave(wxCommandEvent&) {
     m_choices.save();
+}
+
+void MainMenuBar::OnExportTrace(wxCommandEvent&) {
+    if (m_choices.exportTrace)
+        m_choices.exportTrace();
+}
+
+void MainMenuBar::EnableExportTrace(bool enable) {
+    m_exportTraceItem->Enable(enable);
 }
 
 void MainMenuBar::OnQuit(wxCommandEvent&) {

@@ -18,6 +18,7 @@ using BrowserLauncher = std::function<bool(const wxString& url)>;
 // What the menu bar reports. Each runs in the menu's handler.
 struct MainMenuChoices {
     std::function<void()> save;         // File > Save
+    std::function<void()> exportTrace;  // File > Export trace…
     std::function<void()> quit;         // File > Quit
     std::function<void()> undo;         // Edit > Undo
     std::function<void()> redo;         // Edit > Redo
@@ -46,6 +47,8 @@ public:
 
     // File > Save acts on a pedal set page only.
     void EnableSave(bool enable);
+    // File > Export trace… too, but the trace is there while the set is out as well.
+    void EnableExportTrace(bool enable);
     // Edit > Undo and Redo name the change they take back or write again ("Undo Throttle Max");
     // an empty name: plain "Undo" or "Redo", disabled.
     void ShowUndo(const wxString& change);
@@ -56,6 +59,7 @@ public:
 
     wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
     wxMenuItem* GetSaveItem() const { return m_saveItem; }
+    wxMenuItem* GetExportTraceItem() const { return m_exportTraceItem; }
     wxMenu* GetEditMenu() const { return m_editMenu; }
     wxMenuItem* GetUndoItem() const { return m_undoItem; }
     wxMenuItem* GetRedoItem() const { return m_redoItem; }
@@ -65,12 +69,14 @@ private:
     void AppendDeviceItem(const DeviceRecord& record);
     void OnDeviceMenuItem(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
+    void OnExportTrace(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnSupport(wxCommandEvent& event);
 
     wxMenu* m_fileMenu = nullptr;
     wxMenuItem* m_saveItem = nullptr;
+    wxMenuItem* m_exportTraceItem = nullptr;
     wxMenuItem* m_quitItem = nullptr;
     wxMenu* m_editMenu = nullptr;
     wxMenuItem* m_undoItem = nullptr;

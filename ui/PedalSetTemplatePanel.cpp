@@ -1,9 +1,12 @@
 #include "ui/PedalSetTemplatePanel.h"
 
 #include "device/DIHandlerThread.h"
+#include "device/dinput/AxisRange.h"
 #include "ui/PageHeader.h"
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
+#include "ui/ResponseMath.h"
+#include "ui/TraceTab.h"
 #include "ui/platform/EventNodes.h"
 
 #include <wx/checkbox.h>
@@ -18,11 +21,16 @@
 namespace {
 
 // The parts of a page built in parts: the header and the notebook, the three pedal tabs, the
-// Calibration tab, the Games tab, then loading the set's calibration.
+// Calibration tab, the Games tab, the Trace tab, then loading the set's calibration.
 constexpr std::size_t kHeaderPart = 0;
 constexpr std::size_t kPedalTabParts = 3;
 constexpr std::size_t kCalibrationPart = kHeaderPart + 1 + kPedalTabParts;
 constexpr std::size_t kGamesPart = kCalibrationPart + 1;
+constexpr std::size_t kTracePart = kGamesPart + 1;
+
+// Where an axis stands with no calibration read: its whole range.
+constexpr pedal_set::AxisCalibration kWholeRange{axis_range::kMin, axis_range::kCenter,
+                                                 axis_range::kMax};
 
 } // namespace
 
@@ -65,6 +73,8 @@ bool PedalSetTemplatePanel::BuildNextPart() {
         BuildCalibrationTab();
     else if (part == kGamesPart)
         BuildGamesTab();
+    else if (part == kTracePart)
+        BuildTraceTab();
     else
         FinishBuilding();
     return !m_built;
@@ -124,6 +134,11 @@ void PedalSetTemplatePanel::BuildGamesTab() {
     });
 }
 
+void PedalSetTemplatePanel::BuildTraceTab() {
+    m_traceTab = new TraceTab(m_pages);
+    m_pages->AddPage(m_traceTab, "Trace", false);
+}
+
 // The set's calibration is read, and what the page was told while it was being built applies.
 void PedalSetTemplatePanel::FinishBuilding() {
     m_built = true;
@@ -156,6 +171,19 @@ GamesTab& PedalSetTemplatePanel::Games() const {
     return *m_gamesTab;
 }
 
+TraceTab& PedalSetTemplatePanel::Trace() const {
+    wxASSERT(m_traceTab != nullptr);
+    return *m_traceTab;
+}
+
+bool PedalSetTemplatePanel::ExportTrace(const wxString& path, wxString& error) const {
+    if (m_traceTab == nullptr) {
+        error = "the page has no trace yet";
+        return false;
+    }
+    return m_traceTab->ExportCsv(path, error);
+}
+
 void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     // Others further along may want the positions as well.
     event.Skip();
@@ -171,6 +199,23 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     // steps take.
     m_wizard->ShowPositions(positions);
     m_gamesTab->ShowPositions(positions);
+    TracePositions(payload.timeMs, positions);
+}
+
+// Each pedal's raw count and output, as the trace keeps them: an axis in raw mode (its "Raw" box,
+// or the wizard running) reports the sensor's count, any other its output.
+void PedalSetTemplatePanel::TracePositions(std::int64_t timeMs,
+                                           const std::int32_t (&positions)[3]) {
+    std::array<int, 3> raw{};
+    std::array<double, 3> output{};
+    for (const Pedal& pedal : Pedal::All()) {
+        const bool rawMode = Tab(pedal).RawCheck()->GetValue() || IsCalibrating();
+        const response::Reading reading = response::ReadingOf(
+            positions[pedal.axis], rawMode, WrittenCalibration(pedal).value_or(kWholeRange));
+        raw.at(pedal.Index()) = static_cast<int>(reading.raw);
+        output.at(pedal.Index()) = reading.output;
+    }
+    m_traceTab->AddPoll(timeMs, raw, output);
 }
 
 // A pedal whose calibration looks unset opens the page on the guided calibration.

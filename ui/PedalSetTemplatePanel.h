@@ -15,6 +15,7 @@
 //   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
 //   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
 //   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
+//   TraceTab.h/.cpp            TraceTab: the last seconds of the pedals drawn, their noise
 #pragma once
 
 #include "ui/CalibrationKeeper.h"
@@ -40,6 +41,7 @@
 class DIHandlerThread;
 class DevicePolledEvent;
 class PageHeader;
+class TraceTab;
 class wxBitmapButton;
 class wxBoxSizer;
 class wxButton;
@@ -73,10 +75,10 @@ public:
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
 
-    // Builds the next part: each pedal tab, the Calibration tab, the Games tab, then the loading
-    // of the set's calibration. Returns whether parts remain. Until the page is built, the set
-    // is not read into it and polls are ignored; what it is told about the set (unplugged,
-    // keeper, kept calibration) takes effect once it is.
+    // Builds the next part: each pedal tab, the Calibration tab, the Games tab, the Trace tab,
+    // then the loading of the set's calibration. Returns whether parts remain. Until the page is
+    // built, the set is not read into it and polls are ignored; what it is told about the set
+    // (unplugged, keeper, kept calibration) takes effect once it is.
     bool BuildNextPart();
     bool IsBuilt() const { return m_built; }
 
@@ -158,6 +160,10 @@ public:
     PedalTab& Tab(const Pedal& pedal) const;
     CalibrationWizard& Wizard() const;
     GamesTab& Games() const;
+    TraceTab& Trace() const;
+    // File > Export trace: the last minute of polls the page saw, as CSV to `path`; false with
+    // the system's reason in `error`.
+    bool ExportTrace(const wxString& path, wxString& error) const;
     wxPanel* HeaderPanel() const;
     wxBitmapButton* InfoButton() const { return m_infoButton; }
     wxStaticText* DeviceNameText() const { return m_deviceNameText; }
@@ -173,8 +179,10 @@ private:
     void BuildPedalTab(const Pedal& pedal);
     void BuildCalibrationTab();
     void BuildGamesTab();
+    void BuildTraceTab();
     void FinishBuilding();
     void OnDevicePolled(DevicePolledEvent& event);
+    void TracePositions(std::int64_t timeMs, const std::int32_t (&positions)[3]);
 
     // Loading and writing.
     void ChooseInitialTab();
@@ -220,6 +228,7 @@ private:
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
     CalibrationWizard* m_wizard = nullptr;
     GamesTab* m_gamesTab = nullptr;
+    TraceTab* m_traceTab = nullptr;
     std::size_t m_partsBuilt = 0;
     bool m_built = false;
 

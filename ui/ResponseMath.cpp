@@ -1,6 +1,7 @@
 #include "ui/ResponseMath.h"
 
 #include "device/dinput/AxisRange.h"
+#include "ui/GamesMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,15 @@ bool LinesDiffer(const pedal_set::AxisCalibration& calibration, double tolerance
             return true;
     }
     return false;
+}
+
+Reading ReadingOf(std::int32_t position, bool rawMode,
+                  const pedal_set::AxisCalibration& calibration) {
+    if (rawMode)
+        return {position, DirectInputOutput(position, calibration)};
+    const std::int64_t cooked = std::clamp<std::int64_t>(position, 0, kCookedMax);
+    return {games::RawFromCooked(cooked, calibration.min, calibration.center, calibration.max),
+            Percent(cooked)};
 }
 
 } // namespace response

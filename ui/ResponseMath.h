@@ -38,4 +38,14 @@ std::vector<LinePoint> KernelLine(const pedal_set::AxisCalibration& calibration)
 // from the middle of Min..Max.
 bool LinesDiffer(const pedal_set::AxisCalibration& calibration, double tolerance = 0.5);
 
+// What a polled position stands for. In raw mode the set reports the sensor's count, and the
+// output is what the calibration makes of it; otherwise it reports the cooked output, and the raw
+// count is the one that cooks to it.
+struct Reading {
+    std::int64_t raw = 0;
+    double output = 0.0; // percent
+};
+Reading ReadingOf(std::int32_t position, bool rawMode,
+                  const pedal_set::AxisCalibration& calibration);
+
 } // namespace response

@@ -278,10 +278,11 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     EXPECT_EQ(bar->GetMenuLabel(2), "&Devices");
     EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
     const auto& file = bar->GetMenu(0)->GetMenuItems();
-    ASSERT_EQ(file.size(), 2u);
+    ASSERT_EQ(file.size(), 3u);
     EXPECT_EQ(file[0]->GetItemLabel(), "&Save\tCtrl+S");
-    EXPECT_EQ(file[1]->GetItemLabel(), "&Quit");
-    EXPECT_EQ(file[1]->GetId(), wxID_EXIT);
+    EXPECT_EQ(file[1]->GetItemLabel(), wxString::FromUTF8("&Export trace\u2026"));
+    EXPECT_EQ(file[2]->GetItemLabel(), "&Quit");
+    EXPECT_EQ(file[2]->GetId(), wxID_EXIT);
     const std::unique_ptr<wxAcceleratorEntry> save(file[0]->GetAccel());
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->GetFlags(), wxACCEL_CTRL);
@@ -295,8 +296,9 @@ TEST_F(FrameTest, MenusHoldTheirItems) {
     EXPECT_EQ(help[0]->GetItemLabel(), "&About");
     EXPECT_EQ(help[1]->GetItemLabel(), "S&upport");
 
-    // File > Save acts on a pedal set's page only: it is off while "None" shows.
+    // File > Save and Export trace act on a pedal set's page only: off while "None" shows.
     EXPECT_FALSE(file[0]->IsEnabled());
+    EXPECT_FALSE(file[1]->IsEnabled());
     bar->GetMenu(0)->SendEvent(file[0]->GetId());
     PumpFor(20);
     EXPECT_FALSE(wxTopLevelWindows.empty());

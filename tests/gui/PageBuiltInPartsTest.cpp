@@ -86,8 +86,8 @@ TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
         EXPECT_EQ(inParts->Pages()->GetPageCount(), 0u);
         EXPECT_EQ(script->Count(DiCall::GetCalibration), 0)
             << "no calibration read before the load";
-        // Each pedal tab, the Calibration tab, the Games tab, the loading.
-        EXPECT_EQ(BuildParts(inParts), 6);
+        // Each pedal tab, the Calibration tab, the Games tab, the Trace tab, the loading.
+        EXPECT_EQ(BuildParts(inParts), 7);
 
         EXPECT_TRUE(inParts->IsBuilt());
         EXPECT_FALSE(inParts->BuildNextPart()) << "a built page builds nothing more";

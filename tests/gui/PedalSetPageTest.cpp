@@ -54,7 +54,7 @@ TEST_F(PedalPageTest, HeaderAndBooks) {
 
     EXPECT_EQ(page->Pages()->GetName(), "pages");
     EXPECT_EQ(PageTexts(page->Pages()),
-              (std::vector<std::string>{"Settings", "Calibration", "Games"}));
+              (std::vector<std::string>{"Settings", "Calibration", "Games", "Trace"}));
     EXPECT_EQ(page->Pages()->GetPage(0), page->SettingsPage());
     EXPECT_EQ(page->Pages()->GetPage(1), &page->Wizard());
     EXPECT_EQ(page->Pages()->GetPage(2), &page->Games());

@@ -111,3 +111,33 @@ TEST(ResponseMath, LinesDifferOnlyWhenTheCentreLeavesTheMiddle) {
 }
 
 } // namespace
+
+namespace {
+
+// A cooked position stands for its output and the raw count that cooks to it; a raw one for
+// itself and what the calibration makes of it.
+TEST(ResponseMath, APolledPositionsRawCountAndOutput) {
+    const pedal_set::AxisCalibration calibration{8000, 32000, 56000};
+    struct Case {
+        std::int32_t position;
+        bool rawMode;
+        std::int64_t raw;
+        double output;
+    };
+    const Case cases[] = {
+        {20000, true, 20000, 100.0 * 16384 / 65535}, // half of Min..Center: cooked 16384
+        {3000, true, 3000, 0.0},
+        {16384, false, 20000, 100.0 * 16384 / 65535},
+        {0, false, 8000, 0.0}, // the dead zones cook to the ends: the live travel's ends
+        {65535, false, 56000, 100.0},
+        {-20, false, 8000, 0.0},
+    };
+    for (const Case& c : cases) {
+        const response::Reading reading = response::ReadingOf(c.position, c.rawMode, calibration);
+        EXPECT_NEAR(static_cast<double>(reading.raw), static_cast<double>(c.raw), 1.0)
+            << c.position << (c.rawMode ? " raw" : " cooked");
+        EXPECT_NEAR(reading.output, c.output, 1e-9) << c.position;
+    }
+}
+
+} // namespace
