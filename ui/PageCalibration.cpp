@@ -37,8 +37,10 @@ void PageCalibration::LoadKeepingTyped() {
         for (auto& field : tab->TypedTexts())
             typed.push_back(std::move(field));
     Load();
+    // As typed: what follows the fields (the shares beside them, the marks of what the set does
+    // not hold) follows them again.
     for (const auto& [field, text] : typed)
-        field->ChangeValue(text);
+        field->SetValue(text);
 }
 
 // All three axes every time, so that a value typed into any raw field reaches the device with

@@ -24,6 +24,7 @@ PageHeader::PageHeader(wxWindow* page, DIHandlerThread& thread, int deviceId,
                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
     sizer->Add(m_infoButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     accessibility::SetName(m_infoButton, "Pedal set details");
+    m_infoButton->SetToolTip("Show this pedal set's name, ids and where the system has it.");
     m_deviceNameText =
         new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
     m_deviceNameText->SetFont(PageFont(kProminentText));

@@ -6,6 +6,7 @@
 #include "support/PedalPageFixture.h"
 #include "ui/GamesTab.h"
 
+#include <wx/anybutton.h>
 #include <wx/bmpbuttn.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
@@ -40,6 +41,32 @@ wxSizer* SizerAt(wxSizer* sizer, std::size_t index) {
 // A value row starts with its label.
 wxWindow* RowLabel(wxSizer* row) {
     return WindowAt(row, 0);
+}
+
+// Every button and setting on every tab of the page says in a sentence what it does.
+TEST_F(PedalPageTest, EverySettingAndButtonHasATooltip) {
+    AddPedalSet(L"PX7 Pedals");
+    Page* page = OpenPage();
+    std::vector<wxWindow*> untold;
+    int controls = 0;
+    std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (dynamic_cast<wxAnyButton*>(child) != nullptr ||
+                dynamic_cast<wxCheckBox*>(child) != nullptr ||
+                dynamic_cast<wxChoice*>(child) != nullptr ||
+                dynamic_cast<wxTextCtrl*>(child) != nullptr) {
+                ++controls;
+                if (child->GetToolTipText().empty())
+                    untold.push_back(child);
+            }
+            visit(child);
+        }
+    };
+    visit(page);
+    EXPECT_GT(controls, 40);
+    for (const wxWindow* window : untold)
+        ADD_FAILURE() << "no tooltip: " << window->GetClassInfo()->GetClassName() << " \""
+                      << window->GetLabel() << "\"";
 }
 
 TEST_F(PedalPageTest, HeaderAndBooks) {

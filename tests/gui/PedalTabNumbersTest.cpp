@@ -325,6 +325,18 @@ TEST_F(PedalTabNumbersTest, FieldsShowTheirShares) {
     }
 }
 
+// A read of the set keeps what was typed on a pedal with unwritten raw values: the shares beside
+// the fields follow the typed texts, not what the read showed for a moment.
+TEST_F(PedalTabNumbersTest, TypedValuesKeptThroughAReadKeepTheirShares) {
+    AddPedalSet(L"PX7");
+    Page* page = OpenSelectedPage();
+    Do(page, Type(FieldOf(Throttle(), &PedalTab::Min), "3000"));
+    Do(page, Type(FieldOf(Throttle(), &PedalTab::Bottom), "51"));
+    page->ReadSetAgain();
+    EXPECT_EQ(Text(page->Tab(Throttle()).Bottom().text), "51");
+    EXPECT_EQ(page->Tab(Throttle()).Bottom().share->GetLabel(), "= 20.0 %");
+}
+
 // The live position as a share of travel with its count; on the brake with the force it stands
 // for under the chosen cell.
 TEST_F(PedalTabNumbersTest, PositionShowsItsShareCountAndForce) {
