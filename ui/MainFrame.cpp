@@ -151,9 +151,9 @@ void MainFrame::RebuildPages() {
     m_book->DeleteAllPages();
     m_devicePages.clear();
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
-        if (wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder,
-                                           record, [this] { return AnySetAttached(); },
-                                           [this] { UpdateEditItems(); }))
+        if (wxWindow* page = newDevicePage(
+                m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+                [this] { return AnySetAttached(); }, [this] { UpdateEditItems(); }))
             m_devicePages.emplace_back(record.id, page);
     for (const auto& entry : m_devicePages)
         m_book->AddPage(entry.second, "Page", false);
@@ -313,9 +313,9 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
         if (entry.first == record.id)
             return; // the pages were built after it came
     const bool noneForWantOfSets = ShownPedalPage() == nullptr && !AnySetAttached();
-    wxWindow* page = newDevicePage(m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
-                                   [this] { return AnySetAttached(); },
-                                   [this] { UpdateEditItems(); });
+    wxWindow* page = newDevicePage(
+        m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+        [this] { return AnySetAttached(); }, [this] { UpdateEditItems(); });
     if (page == nullptr)
         return;
     m_devicePages.emplace_back(record.id, page);

@@ -100,8 +100,8 @@ TEST(ResponseMath, LinesDifferOnlyWhenTheCentreLeavesTheMiddle) {
         bool differ = false;
     };
     const Case cases[] = {
-        {{0, 32767, 65535}, false},     {{2314, 33101, 63888}, false}, // the wizard's centre,
-                                                                       // halved from the ends
+        {{0, 32767, 65535}, false},     {{2314, 33101, 63888}, false}, // halved from the ends, as
+                                                                       // the wizard does
         {{1000, 2000, 3000}, false},    {{1000, 2100, 3000}, true},    {{5001, 9000, 60000}, true},
         {{40000, 25000, 10000}, false}, {{40000, 30000, 10000}, true},
     };
