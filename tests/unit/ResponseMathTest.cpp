@@ -99,11 +99,12 @@ TEST(ResponseMath, LinesDifferOnlyWhenTheCentreLeavesTheMiddle) {
         AxisCalibration calibration;
         bool differ = false;
     };
+    // The second is the wizard's: its centre halved from the ends.
     const Case cases[] = {
-        {{0, 32767, 65535}, false},     {{2314, 33101, 63888}, false}, // halved from the ends, as
-                                                                       // the wizard does
-        {{1000, 2000, 3000}, false},    {{1000, 2100, 3000}, true},    {{5001, 9000, 60000}, true},
-        {{40000, 25000, 10000}, false}, {{40000, 30000, 10000}, true},
+        {{0, 32767, 65535}, false},    {{2314, 33101, 63888}, false},
+        {{1000, 2000, 3000}, false},   {{1000, 2100, 3000}, true},
+        {{5001, 9000, 60000}, true},   {{40000, 25000, 10000}, false},
+        {{40000, 30000, 10000}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(response::LinesDiffer(c.calibration), c.differ)
