@@ -1,6 +1,6 @@
 // Response curves: the presets through their points, every curve rising without overshoot over
 // every count, Invert, and the points a curve cannot have.
-#include "ui/ResponseCurve.h"
+#include "device/ResponseCurve.h"
 
 #include <gtest/gtest.h>
 

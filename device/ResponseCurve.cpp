@@ -1,4 +1,4 @@
-#include "ui/ResponseCurve.h"
+#include "device/ResponseCurve.h"
 
 #include "device/dinput/AxisRange.h"
 
