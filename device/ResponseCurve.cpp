@@ -12,7 +12,7 @@ namespace {
 constexpr double kFullScale = axis_range::kMax;
 
 // Nine points of `shape` over the travel.
-template <typename Shape> std::vector<Point> Sampled(Shape shape) {
+template <typename Shape> std::vector<Point> sampled(Shape shape) {
     std::vector<Point> points;
     for (std::size_t i = 0; i < kMaxPoints; ++i) {
         const double in = static_cast<double>(i) / (kMaxPoints - 1);
@@ -24,7 +24,7 @@ template <typename Shape> std::vector<Point> Sampled(Shape shape) {
 // The slopes at each point for a monotone cubic through them (Fritsch and Carlson): the
 // secants' harmonic-like mean where neighbouring secants agree in direction, zero where the
 // output turns or stays flat, so that no piece overshoots its ends.
-std::vector<double> Slopes(const std::vector<Point>& points) {
+std::vector<double> slopes(const std::vector<Point>& points) {
     const std::size_t n = points.size();
     std::vector<double> secant(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i)
@@ -77,13 +77,13 @@ std::vector<Point> PresetPoints(Preset preset) {
     case Preset::Linear:
         return {{0.0, 0.0}, {1.0, 1.0}};
     case Preset::Progressive:
-        return Sampled([](double x) { return x * x; });
+        return sampled([](double x) { return x * x; });
     case Preset::StrongProgressive:
-        return Sampled([](double x) { return x * x * x; });
+        return sampled([](double x) { return x * x * x; });
     case Preset::SCurve:
-        return Sampled([](double x) { return x * x * (3.0 - 2.0 * x); });
+        return sampled([](double x) { return x * x * (3.0 - 2.0 * x); });
     case Preset::Regressive:
-        return Sampled([](double x) { return std::sqrt(x); });
+        return sampled([](double x) { return std::sqrt(x); });
     case Preset::Custom:
         break;
     }
@@ -122,7 +122,7 @@ double Evaluate(const std::vector<Point>& points, double travel) {
     const std::size_t i = static_cast<std::size_t>(after - points.begin()) - 1;
     if (points[i].out == points[i + 1].out)
         return points[i].out; // flat: exactly, so that rounding never dips below the next piece
-    const std::vector<double> slope = Slopes(points);
+    const std::vector<double> slope = slopes(points);
     const double h = points[i + 1].in - points[i].in;
     const double t = (x - points[i].in) / h;
     const double t2 = t * t;
