@@ -20,6 +20,16 @@ GtkWidget* FocusWidget(wxWindow* window) {
     return window->GetHandle();
 }
 
+// What a screen reader reads of the window, or null for a window without a widget yet.
+AtkObject* AccessibleOf(wxWindow* window) {
+    GtkWidget* widget = FocusWidget(window);
+    return widget != nullptr ? gtk_widget_get_accessible(widget) : nullptr;
+}
+
+wxString TextOf(const char* text) {
+    return text != nullptr ? wxString::FromUTF8(text) : wxString();
+}
+
 void MeasureAgain(GtkWidget*, gpointer window) {
     auto* label = static_cast<wxWindow*>(window);
     label->InvalidateBestSize();
@@ -56,27 +66,23 @@ void FitStepper(std::initializer_list<wxWindow*> windows) {
 }
 
 void SetAccessibleName(wxWindow* window, const wxString& name) {
-    if (GtkWidget* widget = FocusWidget(window))
-        atk_object_set_name(gtk_widget_get_accessible(widget), name.utf8_str());
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_name(accessible, name.utf8_str());
 }
 
 wxString GetAccessibleName(wxWindow* window) {
-    GtkWidget* widget = FocusWidget(window);
-    const char* name =
-        widget != nullptr ? atk_object_get_name(gtk_widget_get_accessible(widget)) : nullptr;
-    return name != nullptr ? wxString::FromUTF8(name) : wxString();
+    AtkObject* accessible = AccessibleOf(window);
+    return TextOf(accessible != nullptr ? atk_object_get_name(accessible) : nullptr);
 }
 
 void SetAccessibleDescription(wxWindow* window, const wxString& description) {
-    if (GtkWidget* widget = FocusWidget(window))
-        atk_object_set_description(gtk_widget_get_accessible(widget), description.utf8_str());
+    if (AtkObject* accessible = AccessibleOf(window))
+        atk_object_set_description(accessible, description.utf8_str());
 }
 
 wxString GetAccessibleDescription(wxWindow* window) {
-    GtkWidget* widget = FocusWidget(window);
-    const char* description =
-        widget != nullptr ? atk_object_get_description(gtk_widget_get_accessible(widget)) : nullptr;
-    return description != nullptr ? wxString::FromUTF8(description) : wxString();
+    AtkObject* accessible = AccessibleOf(window);
+    return TextOf(accessible != nullptr ? atk_object_get_description(accessible) : nullptr);
 }
 
 void RemeasureWhenStyled(wxStaticText* label) {
