@@ -7,6 +7,7 @@
 #include "ui/ChartColours.h"
 
 #include "support/GuiTest.h"
+#include "support/PollClock.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -42,15 +43,12 @@ public:
     TraceTabTest& operator=(const TraceTabTest&) = delete;
 
 protected:
-    // Polls every 10 ms from `start` for `ms`: the throttle's raw count swinging by `swing`
-    // around `raw` at output `output`, the brake and clutch at rest at 0 %.
+    // Polls from `start` for `ms`: the throttle's raw count swinging by `swing` about `raw` at
+    // output `output`, the brake and clutch at rest at 0 %.
     std::int64_t Poll(std::int64_t start, std::int64_t ms, int raw, int swing, double output) {
-        std::int64_t time = start;
-        for (int i = 0; time < start + ms; ++i, time += 10) {
-            const int throttle = raw + (i % 2 == 0 ? swing : -swing);
+        return poll_clock::Swinging(start, ms, raw, swing, [&](std::int64_t time, int throttle) {
             tab->AddPoll(time, {throttle, 1000, 1200}, {output, 0.0, 0.0});
-        }
-        return time;
+        });
     }
 
     void Press(wxButton* button) {

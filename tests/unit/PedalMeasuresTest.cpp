@@ -5,19 +5,18 @@
 #include "ui/PressMeasure.h"
 #include "ui/RestMeasure.h"
 
+#include "support/PollClock.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-// Counts every 10 ms from `start`; returns the time after the last.
+// `counts` polled from `start`; returns the time after the last.
 std::int64_t Feed(RestMeasure& rest, std::int64_t start, const std::vector<int>& counts) {
-    for (const int count : counts) {
-        rest.Add(start, count);
-        start += 10;
-    }
-    return start;
+    return poll_clock::Counts(start, counts,
+                              [&](std::int64_t time, int count) { rest.Add(time, count); });
 }
 
 std::vector<int> Repeated(std::vector<int> pattern, std::size_t times) {
@@ -118,14 +117,13 @@ TEST(DeadZoneSuggestion, TheSpreadInPointsRoundedUpPlusAMargin) {
 
 namespace {
 
-// Polls every 10 ms from `start` for `ms`, the raw count alternating around `raw` by `noise`;
-// returns the time after the last.
+// Polls from `start` for `ms`, the raw count swinging about `raw` by `swing`; returns the time
+// after the last.
 std::int64_t Rest(PedalNoise& noise, std::int64_t start, std::int64_t ms, int raw, int swing,
                   double output) {
-    std::int64_t time = start;
-    for (int i = 0; time < start + ms; ++i, time += 10)
-        noise.Add(time, raw + (i % 2 == 0 ? swing : -swing), output);
-    return time;
+    return poll_clock::Swinging(start, ms, raw, swing, [&](std::int64_t time, int count) {
+        noise.Add(time, count, output);
+    });
 }
 
 TEST(PedalNoise, MeasuresTheSpreadOnlyAfterTwoSecondsAtAnEnd) {

@@ -2,6 +2,8 @@
 // wizard's still test take, over known lists of counts.
 #include "ui/SampleWindow.h"
 
+#include "support/PollClock.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,10 @@
 
 namespace {
 
-// Counts every 10 ms from time 0.
+// `counts` polled from time 0.
 SampleWindow Filled(std::int64_t spanMs, const std::vector<int>& counts) {
     SampleWindow window(spanMs);
-    std::int64_t time = 0;
-    for (const int count : counts) {
-        window.Add(time, count);
-        time += 10;
-    }
+    poll_clock::Counts(0, counts, [&](std::int64_t time, int count) { window.Add(time, count); });
     return window;
 }
 
