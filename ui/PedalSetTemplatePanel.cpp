@@ -197,7 +197,7 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
         Tab(pedal).ShowPosition(positions[pedal.axis]);
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
-    m_wizard->ShowPositions(positions);
+    m_wizard->ShowPositions(positions, payload.timeMs);
     m_gamesTab->ShowPositions(positions);
     TracePositions(payload.timeMs, positions);
 }

@@ -275,6 +275,7 @@ TEST_F(EditHistoryTest, FinishingTheWizardIsOneStep) {
             return wizard.PushStep(Clutch()).slider->GetValue() == clutch &&
                    wizard.PushStep(Throttle()).slider->GetValue() == throttle;
         }));
+        HoldStill(page, clutch, brake, throttle);
     };
     script->ClearCalls();
     Press(wizard.StartButton());
@@ -292,6 +293,7 @@ TEST_F(EditHistoryTest, FinishingTheWizardIsOneStep) {
     poll(1000, 1000, 1000);
     Press(wizard.RestStep(Clutch()).next);
     poll(60000, 1000, 1000);
+    Press(wizard.PushStep(Clutch()).next);
     PressAndHandle(wizard.FinishButton());
     ASSERT_FALSE(page->IsCalibrating());
     const Held finished = HeldNow();

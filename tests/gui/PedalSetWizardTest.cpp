@@ -1,5 +1,6 @@
 // The calibration wizard on the Calibration tab, driven through its buttons with the pedals
-// polled from a scripted device: its pages, what it records, what it writes, and cancelling.
+// polled from a scripted device and, where the times matter, positions handed to it at chosen
+// times: its pages, what it measures, its summary, what it writes, and cancelling.
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
@@ -14,8 +15,11 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -38,8 +42,7 @@ struct RunSamples {
     PedalSamples clutch;
 };
 
-// The forward buttons of pages 1 to 5 ("Next") or the "Back" buttons of pages 2 to 6: every
-// step page's but the first page's "Back" and the last page's "Finish calibration".
+// The "Next" buttons of pages 1 to 6 or the "Back" buttons of pages 2 to 7 (the summary's last).
 std::vector<Button> StepButtons(bool back) {
     const StepButton member =
         back ? &CalibrationWizard::Step::back : &CalibrationWizard::Step::next;
@@ -48,10 +51,10 @@ std::vector<Button> StepButtons(bool back) {
         buttons.push_back(RestButtonOf(pedal, member));
         buttons.push_back(PushButtonOf(pedal, member));
     }
-    if (back)
+    if (back) {
         buttons.erase(buttons.begin());
-    else
-        buttons.pop_back();
+        buttons.push_back([](const Page* page) { return page->Wizard().Summary().Back(); });
+    }
     return buttons;
 }
 const std::vector<Button> kNextButtons = StepButtons(false);
@@ -88,8 +91,14 @@ protected:
         return page;
     }
 
-    // The pedals where the device reports them, delivered to the page by one poll cycle.
+    // The pedals where the device reports them, delivered to the page by one poll cycle, then
+    // held there for a second.
     void Poll(LONG clutch, LONG brake, LONG throttle) {
+        PollOnce(clutch, brake, throttle);
+        HoldStill(page, clutch, brake, throttle);
+    }
+
+    void PollOnce(LONG clutch, LONG brake, LONG throttle) {
         script->SetState(controller, clutch, brake, throttle);
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil([&] {
@@ -99,9 +108,9 @@ protected:
         }));
     }
 
-    // "Start calibration" and every "Next" up to the clutch's push page, each pedal pushed in
-    // turn while the others rest, as a person calibrating would.
-    void RunToClutchPush(const RunSamples& s) {
+    // "Start calibration" and every "Next" up to the summary, each pedal pushed in turn while
+    // the others rest, as a person calibrating would.
+    void RunToSummary(const RunSamples& s) {
         const LONG clutch = s.clutch.rest;
         const LONG brake = s.brake.rest;
         const LONG throttle = s.throttle.rest;
@@ -117,6 +126,27 @@ protected:
         Poll(clutch, brake, throttle);
         Press(page->Wizard().RestStep(Clutch()).next);
         Poll(s.clutch.push, brake, throttle);
+        Press(page->Wizard().PushStep(Clutch()).next);
+    }
+
+    // The summary's ends moved in by the fixed margins of two points.
+    void UseMargins() { Tick(page->Wizard().Summary().UseSuggested(), false); }
+
+    // Counts of `pedal`, the others where they are, handed to the wizard as polls 50 ms apart,
+    // at times after every poll so far.
+    void Feed(const Pedal& pedal, const std::vector<int>& counts) {
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        fedMs = std::max(fedMs + 50, now);
+        std::int32_t positions[3] = {};
+        for (const Pedal& other : Pedal::All())
+            positions[other.axis] = page->Wizard().PushStep(other).slider->GetValue();
+        for (const int count : counts) {
+            positions[pedal.axis] = count;
+            page->Wizard().ShowPositions(positions, fedMs);
+            fedMs += 50;
+        }
     }
 
     // Calibration-mode changes, calibration writes and reads, in order: "raw clutch",
@@ -139,6 +169,7 @@ protected:
 
     int controller = -1;
     Page* page = nullptr;
+    std::int64_t fedMs = 0;
 };
 
 struct RunCase {
@@ -148,15 +179,15 @@ struct RunCase {
     Calibration throttle;    // min, center, max written
     Calibration brake;
     Calibration clutch;
-    const char* shortPedals; // the pedals the finish asks about (answered Yes), or nullptr
+    const char* shortPedals; // the pedals the summary names as unusable, or nullptr
 };
 
 void PrintTo(const RunCase& test, std::ostream* out) {
     *out << test.name;
 }
 
-// Rest captures add two points, push captures take two off, both wrapping at the ends of the
-// range; the centre lies halfway from min to max, whichever is larger.
+// Without the suggested dead zones, rest captures add two points and push captures take two
+// off; the centre lies halfway from min to max.
 const RunCase kRunCases[] = {
     {"FullTravel",
      {{0, 65535}, {0, 65535}, {0, 65535}},
@@ -180,29 +211,31 @@ const RunCase kRunCases[] = {
      {514, 514, 515},
      {65020, 65020, 65021},
      nullptr},
-    // A rest near the top wraps to a small min; a push near the bottom to a large max. Such
-    // captures are written once the user says so.
-    {"CapturesWrapAtTheEnds",
+};
+
+// A rest whose min would pass the top, a press whose max would pass the bottom, a press not
+// above the rest, or a pedal barely moved give no usable calibration: the summary names them.
+const RunCase kUnusableRuns[] = {
+    {"CapturesWouldPassTheEnds",
      {{65300, 65535}, {0, 100}, {65535, 0}},
      {RawBoxOf(Brake()), RawBoxOf(Clutch())},
-     {278, 32649, 65021},
-     {514, 32818, 65122},
-     {513, 32767, 65022},
+     {},
+     {},
+     {}, // nothing written
      "throttle, brake, clutch"},
-    // Min above max, or a pedal a single margin up, is written as it is once the user says so.
-    {"RestAbovePushIsWrittenUnchanged",
+    {"RestAbovePush",
      {{60000, 1000}, {514, 514}, {40001, 40000}},
      {},
-     {60514, 30500, 486},
-     {1028, 514, 0},
-     {40515, 40001, 39486},
+     {},
+     {},
+     {}, // nothing written
      "throttle, brake, clutch"},
     {"OnePedalBarelyMoved",
      {{1000, 60000}, {300, 1328}, {5000, 64000}},
      {},
-     {1514, 30500, 59486},
-     {814, 814, 814},
-     {5514, 34500, 63486},
+     {},
+     {},
+     {}, // nothing written
      "brake"},
 };
 
@@ -217,21 +250,12 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
         Tick(box(page), true);
     script->ClearCalls();
 
-    RunToClutchPush(test.samples);
-    EXPECT_EQ(CurrentStep(), 6);
-    if (test.shortPedals == nullptr) {
-        PressAndHandle(page->Wizard().FinishButton());
-    } else {
-        Asked asked;
-        wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                      AnswerQuestion(asked, wxID_YES));
-        EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
-                                                  "and push. Write this calibration anyway?",
-                                                  test.shortPedals));
-        EXPECT_EQ(asked.caption, "Brenvik Control Panel");
-        EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT),
-                  wxYES_NO | wxNO_DEFAULT);
-    }
+    RunToSummary(test.samples);
+    EXPECT_EQ(CurrentStep(), 7);
+    UseMargins();
+    EXPECT_TRUE(page->Wizard().FinishButton()->IsEnabled());
+    EXPECT_EQ(page->Wizard().Summary().Problem()->GetLabel(), "");
+    PressAndHandle(page->Wizard().FinishButton());
 
     auto mode = [&](const Box& box, const char* pedal) {
         return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
@@ -269,12 +293,53 @@ INSTANTIATE_TEST_SUITE_P(PedalSetPage, WizardRun, ::testing::ValuesIn(kRunCases)
                              return std::string(run.param.name);
                          });
 
+class UnusableRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
+
+// The summary names the pedals and "Finish calibration" is disabled; pressed all the same it
+// writes nothing. Cancelled, each axis goes back to its box's mode and the set keeps what it had.
+TEST_P(UnusableRun, SummaryNamesThePedalsAndWritesNothing) {
+    const RunCase& test = GetParam();
+    OpenWizard();
+    for (const Box& box : test.ticked)
+        Tick(box(page), true);
+    RunToSummary(test.samples);
+    UseMargins();
+    script->ClearCalls();
+
+    EXPECT_EQ(page->Wizard().Summary().Problem()->GetLabel(),
+              wxString::Format("The %s did not move far enough between rest and push. Go back "
+                               "and calibrate again.",
+                               test.shortPedals));
+    EXPECT_FALSE(page->Wizard().FinishButton()->IsEnabled());
+    PressAndHandle(page->Wizard().FinishButton());
+    EXPECT_EQ(CurrentStep(), 7);
+    EXPECT_TRUE(DeviceCalls().empty());
+
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    auto mode = [&](const Box& box, const char* pedal) {
+        return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
+    };
+    EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{mode(RawBoxOf(Clutch()), "clutch"),
+                                                       mode(RawBoxOf(Brake()), "brake"),
+                                                       mode(RawBoxOf(Throttle()), "throttle")}));
+    EXPECT_EQ(CurrentStep(), 0);
+    for (const AxisCalibration& axis : kCalibratedSet)
+        EXPECT_EQ(script->Calibration(controller, axis.object), axis.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(PedalSetPage, UnusableRun, ::testing::ValuesIn(kUnusableRuns),
+                         [](const ::testing::TestParamInfo<RunCase>& run) {
+                             return std::string(run.param.name);
+                         });
+
 // The Settings tab shows what the device now holds, with the dead zones and the braking force
 // derived from it.
 TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
     OpenWizard();
 
-    RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+    RunToSummary({{4626, 64250}, {257, 58234}, {0, 65535}});
+    UseMargins();
     Press(page->Wizard().FinishButton());
 
     const std::pair<wxTextCtrl*, const char*> shown[] = {
@@ -320,7 +385,8 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         }
         OpenWizard();
         page->UseKeeper(&keeper);
-        RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+        RunToSummary({{4626, 64250}, {257, 58234}, {0, 65535}});
+        UseMargins();
 
         if (test.answer == 0) {
             PressAndHandle(page->Wizard().FinishButton());
@@ -360,11 +426,12 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
         OpenWizard();
         page->Tab(Throttle()).Min().text->ChangeValue("1234");
 
-        RunToClutchPush({{1200, 60000}, {300, 40000}, {5000, 64000}});
+        RunToSummary({{1200, 60000}, {300, 40000}, {5000, 64000}});
+        UseMargins();
         if (test.finish)
             Press(page->Wizard().FinishButton());
         else
-            wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
                           wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
@@ -382,16 +449,18 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
                                     RestButtonOf(Brake(), &CalibrationWizard::Step::cancel),
                                     PushButtonOf(Brake(), &CalibrationWizard::Step::cancel),
                                     RestButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
-                                    PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel)};
+                                    PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
+                                    [](const Page* p) { return p->Wizard().Summary().Cancel(); }};
     OpenWizard();
     Tick(page->Tab(Throttle()).RawCheck(), true);
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 7; ++step) {
         SCOPED_TRACE(step);
         const Button cancel = cancelButtons[step - 1];
         Press(page->Wizard().StartButton());
-        Poll(1000, 2000, 3000);
-        for (int next = 1; next < step; ++next)
+        for (int next = 1; next < step; ++next) {
+            Poll(1000, 2000, 3000);
             Press(kNextButtons[static_cast<std::size_t>(next - 1)](page));
+        }
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
@@ -449,22 +518,6 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     Poll(1000, 2000, 3000);
     Press(page->Wizard().RestStep(Throttle()).next);
     EXPECT_EQ(CurrentStep(), 2);
-}
-
-// Answered No, the implausible run writes nothing and ends as a cancelled one does.
-TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
-    OpenWizard();
-    Tick(page->Tab(Brake()).RawCheck(), true);
-    RunToClutchPush({{1000, 60000}, {300, 900}, {5000, 64000}});
-    script->ClearCalls();
-
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                  wxExpectModal<wxMessageDialog>(wxID_NO));
-
-    EXPECT_EQ(DeviceCalls(),
-              (std::vector<std::string>{"cooked clutch", "raw brake", "cooked throttle"}));
-    EXPECT_EQ(CurrentStep(), 0);
-    EXPECT_EQ(script->Calibration(controller, kBrakeObject), kCalibratedSet[1].values);
 }
 
 // Counts the dialogs opened and cancels them.
@@ -528,6 +581,8 @@ TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
     Poll(0, 2000, 1000);
     Press(page->Wizard().RestStep(Clutch()).next);
     Poll(65535, 2000, 1000);
+    Press(page->Wizard().PushStep(Clutch()).next);
+    UseMargins();
     Press(page->Wizard().FinishButton());
 
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{2514, 26000, 49486}));
@@ -536,10 +591,10 @@ TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
 TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
     OpenWizard();
     Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
     for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
         const int step = static_cast<int>(i) + 2;
         SCOPED_TRACE(step);
+        Poll(1000, 2000, 3000);
         Press(kNextButtons[i](page));
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
@@ -548,6 +603,9 @@ TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
 
         EXPECT_EQ(CurrentStep(), step - 1);
         EXPECT_TRUE(script->Calls().empty());
+        // On again, measured anew.
+        Poll(1000, 2000, 3000);
+        Press(kNextButtons[i](page));
     }
 }
 
@@ -562,19 +620,16 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
         });
 
     Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
-    for (const Button& next : kNextButtons)
+    for (const Button& next : kNextButtons) {
+        Poll(1000, 2000, 3000);
         Press(next(page));
-    Press(page->Wizard().PushStep(Clutch()).back);
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Clutch()).cancel),
+    }
+    Press(page->Wizard().Summary().Back());
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
-    Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
-    for (const Button& next : kNextButtons)
-        Press(next(page));
-    // Pedals that never moved: the finish asks first.
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    RunToSummary({{1000, 60000}, {2000, 60000}, {3000, 60000}});
+    Press(page->Wizard().FinishButton());
+    EXPECT_EQ(CurrentStep(), 0) << "finished";
     EXPECT_EQ(changes, 0);
 
     // A change made through the book's events is seen: the count above could have caught one.
@@ -586,7 +641,9 @@ struct StepLayout {
     wxPanel* panel;
     wxStaticBitmap* image;
     wxSlider* slider;
+    wxStaticText* number;
     wxStaticText* text;
+    wxStaticText* status;
     std::vector<wxButton*> buttons;
     const char* instruction;
     std::vector<std::string> labels;
@@ -598,7 +655,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Throttle()).page,
          page->Wizard().RestStep(Throttle()).image,
          page->Wizard().RestStep(Throttle()).slider,
+         page->Wizard().RestStep(Throttle()).number,
          page->Wizard().RestStep(Throttle()).text,
+         page->Wizard().RestStep(Throttle()).status,
          {page->Wizard().RestStep(Throttle()).next, page->Wizard().RestStep(Throttle()).cancel},
          "Make sure throttle pedal is in rest position",
          {"Next", "Cancel"},
@@ -606,7 +665,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Throttle()).page,
          page->Wizard().PushStep(Throttle()).image,
          page->Wizard().PushStep(Throttle()).slider,
+         page->Wizard().PushStep(Throttle()).number,
          page->Wizard().PushStep(Throttle()).text,
+         page->Wizard().PushStep(Throttle()).status,
          {page->Wizard().PushStep(Throttle()).back, page->Wizard().PushStep(Throttle()).next,
           page->Wizard().PushStep(Throttle()).cancel},
          "Push the throttle pedal all the way down",
@@ -615,7 +676,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Brake()).page,
          page->Wizard().RestStep(Brake()).image,
          page->Wizard().RestStep(Brake()).slider,
+         page->Wizard().RestStep(Brake()).number,
          page->Wizard().RestStep(Brake()).text,
+         page->Wizard().RestStep(Brake()).status,
          {page->Wizard().RestStep(Brake()).back, page->Wizard().RestStep(Brake()).next,
           page->Wizard().RestStep(Brake()).cancel},
          "Make sure brake pedal is in rest position",
@@ -624,7 +687,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Brake()).page,
          page->Wizard().PushStep(Brake()).image,
          page->Wizard().PushStep(Brake()).slider,
+         page->Wizard().PushStep(Brake()).number,
          page->Wizard().PushStep(Brake()).text,
+         page->Wizard().PushStep(Brake()).status,
          {page->Wizard().PushStep(Brake()).back, page->Wizard().PushStep(Brake()).next,
           page->Wizard().PushStep(Brake()).cancel},
          "Push the brake pedal with desired maximum force",
@@ -633,7 +698,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Clutch()).page,
          page->Wizard().RestStep(Clutch()).image,
          page->Wizard().RestStep(Clutch()).slider,
+         page->Wizard().RestStep(Clutch()).number,
          page->Wizard().RestStep(Clutch()).text,
+         page->Wizard().RestStep(Clutch()).status,
          {page->Wizard().RestStep(Clutch()).back, page->Wizard().RestStep(Clutch()).next,
           page->Wizard().RestStep(Clutch()).cancel},
          "Make sure clutch pedal is in rest position",
@@ -642,11 +709,13 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Clutch()).page,
          page->Wizard().PushStep(Clutch()).image,
          page->Wizard().PushStep(Clutch()).slider,
+         page->Wizard().PushStep(Clutch()).number,
          page->Wizard().PushStep(Clutch()).text,
-         {page->Wizard().PushStep(Clutch()).back, page->Wizard().FinishButton(),
+         page->Wizard().PushStep(Clutch()).status,
+         {page->Wizard().PushStep(Clutch()).back, page->Wizard().PushStep(Clutch()).next,
           page->Wizard().PushStep(Clutch()).cancel},
          "Push the clutch pedal all the way down",
-         {"Back", "Finish calibration", "Cancel"},
+         {"Back", "Next", "Cancel"},
          {231, 225}},
     };
 }
@@ -684,7 +753,8 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
     Frame()->SetSize(700, 700);
     page = OpenPage();
     wxSimplebook* book = page->Wizard().Book();
-    ASSERT_EQ(book->GetPageCount(), 7u);
+    ASSERT_EQ(book->GetPageCount(), 8u);
+    EXPECT_EQ(book->GetPage(7), &page->Wizard().Summary());
     EXPECT_EQ(book->GetPage(0), page->Wizard().StartPage());
     for (std::size_t i = 0; i < book->GetPageCount(); ++i)
         EXPECT_EQ(book->GetPageText(i), "Page");
@@ -703,7 +773,9 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
         EXPECT_EQ(WindowsOf(sizer->GetItem(std::size_t{0})->GetSizer()),
                   std::vector<wxWindow*>{step.image});
         EXPECT_EQ(WindowsOf(sizer->GetItem(1)->GetSizer()), std::vector<wxWindow*>{step.slider});
-        EXPECT_EQ(WindowsOf(sizer->GetItem(2)->GetSizer()), std::vector<wxWindow*>{step.text});
+        EXPECT_EQ(WindowsOf(sizer->GetItem(2)->GetSizer()),
+                  (std::vector<wxWindow*>{step.number, step.text, step.status}));
+        EXPECT_EQ(step.number->GetLabel(), wxString::Format("Step %zu of 6", index));
         wxSizerItem* row = sizer->GetItem(3);
         EXPECT_NE(row->GetFlag() & wxALIGN_RIGHT, 0);
         EXPECT_EQ(WindowsOf(row->GetSizer()),
@@ -799,6 +871,145 @@ TEST_F(WizardTest, StepSlidersCarryAccessibleNames) {
     for (const auto& [slider, name] : named)
         EXPECT_EQ(AccessibleNameOf(slider), name);
 #endif
+}
+
+// "Next" on a rest step before the pedal has been still for a second waits, telling the user
+// to keep it still; the step goes on by itself with the first poll that ends a still second, and
+// takes the median of that second, not the position at the click.
+TEST_F(WizardTest, RestWaitsWhileThePedalMovesThenTakesTheMedian) {
+    OpenWizard();
+    Press(page->Wizard().StartButton());
+    PollOnce(0, 0, 9000);
+    const CalibrationWizard::Step& rest = page->Wizard().RestStep(Throttle());
+    EXPECT_EQ(rest.status->GetLabel(), "Keep the throttle still");
+
+    Press(rest.next);
+    EXPECT_EQ(CurrentStep(), 1) << "one poll is no still second";
+    // Settling down from a press: 1.5 s of counts wider apart than a pedal at rest.
+    std::vector<int> moving;
+    for (int i = 0; i < 30; ++i)
+        moving.push_back(i % 2 == 0 ? 9000 : 1000 + 20 * i);
+    Feed(Throttle(), moving);
+    EXPECT_EQ(CurrentStep(), 1);
+    EXPECT_EQ(rest.status->GetLabel(), "Keep the throttle still");
+
+    // Then at rest with some noise: the second is complete only with its 21st count.
+    const int noise[] = {2000, 2300, 1900, 2200, 2000};
+    std::vector<int> still;
+    for (int i = 0; i < 20; ++i)
+        still.push_back(noise[i % 5]);
+    Feed(Throttle(), still);
+    EXPECT_EQ(CurrentStep(), 1) << "the second still holds a moving count";
+    Feed(Throttle(), {2000});
+    EXPECT_EQ(CurrentStep(), 2);
+
+    // The median 2000; the spread of 400 counts suggests 2 points and one of margin.
+    Poll(0, 0, 60000);
+    for (const Button& next : std::vector<Button>(kNextButtons.begin() + 1, kNextButtons.end())) {
+        Press(next(page));
+        Poll(0, 0, 60000);
+    }
+    EXPECT_EQ(CurrentStep(), 7);
+    EXPECT_EQ(page->Wizard().Summary().PedalText(Throttle())->GetLabel(),
+              "Throttle: Min 2570 to 2771, Max 65535 to 59743; suggested dead zones: bottom 3, "
+              "top 1 points");
+}
+
+// The full press is the middle of the counts near the peak over the whole step, pressed twice
+// here; the release before "Next" does not count.
+TEST_F(WizardTest, PressHoldsThePeakOverTheStep) {
+    OpenWizard();
+    Press(page->Wizard().StartButton());
+    Poll(0, 1000, 0);
+    Press(page->Wizard().RestStep(Throttle()).next);
+    Poll(0, 1000, 0);
+    Press(page->Wizard().PushStep(Throttle()).next);
+    Poll(0, 1000, 0);
+    Press(page->Wizard().RestStep(Brake()).next);
+    ASSERT_EQ(CurrentStep(), 4);
+
+    PollOnce(0, 1000, 0);
+    Feed(Brake(), {1000, 30000, 59000, 60000, 59800, 30000, 1000, 59900, 60000, 2000});
+    EXPECT_EQ(page->Wizard().PushStep(Brake()).status->GetLabel(), "Full press held: 59950");
+    Press(page->Wizard().PushStep(Brake()).next);
+    Poll(0, 1000, 0);
+    Press(page->Wizard().RestStep(Clutch()).next);
+    Poll(50000, 1000, 0);
+    Press(page->Wizard().PushStep(Clutch()).next);
+
+    // 59800 to 60000 at the top: 200 counts, a point and one of margin.
+    EXPECT_EQ(page->Wizard().Summary().PedalText(Brake())->GetLabel(),
+              "Brake: Min 0 to 1257, Max 48100 to 59436; suggested dead zones: bottom 1, top 2 "
+              "points");
+}
+
+// Each pedal rests with noise and is pressed to a steady top; the summary shows, and "Finish
+// calibration" writes, the ends moved in by the suggested dead zones or, unticked, by two points.
+TEST_F(WizardTest, FinishWritesWhatTheSummaryShows) {
+    struct Case {
+        const char* what;
+        bool useSuggested;
+        Calibration throttle;
+        Calibration brake;
+        Calibration clutch;
+        const char* throttleText;
+    };
+    const Case cases[] = {
+        {"suggested dead zones",
+         true,
+         {1771, 30757, 59743},
+         {1071, 20407, 39743},
+         {5771, 34757, 63743},
+         "Throttle: Min 2570 to 1771, Max 65535 to 59743; suggested dead zones: bottom 3, top 1 "
+         "points"},
+        {"margins",
+         false,
+         {1514, 30500, 59486},
+         {814, 20150, 39486},
+         {5514, 34500, 63486},
+         "Throttle: Min 2570 to 1514, Max 65535 to 59486; suggested dead zones: bottom 3, top 1 "
+         "points"},
+    };
+    struct Travel {
+        const Pedal& pedal;
+        int rest;
+        int press;
+    };
+    const Travel travels[] = {
+        {Throttle(), 1000, 60000}, {Brake(), 300, 40000}, {Clutch(), 5000, 64000}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        OpenWizard();
+        Press(page->Wizard().StartButton());
+        PollOnce(5000, 300, 1000);
+        for (const Travel& travel : travels) {
+            // 400 counts of noise at rest; the top of the press steady.
+            std::vector<int> rest;
+            for (int i = 0; i <= 20; ++i)
+                rest.push_back(travel.rest + (i % 4 == 1 ? 300 : i % 4 == 3 ? -100 : 0));
+            Feed(travel.pedal, rest);
+            Press(page->Wizard().RestStep(travel.pedal).next);
+            Feed(travel.pedal, {travel.rest, (travel.rest + travel.press) / 2, travel.press,
+                                travel.press, travel.press, travel.rest});
+            Press(page->Wizard().PushStep(travel.pedal).next);
+        }
+        ASSERT_EQ(CurrentStep(), 7);
+        CalibrationSummary& summary = page->Wizard().Summary();
+        EXPECT_TRUE(summary.UseSuggested()->GetValue()) << "ticked by default";
+        const auto* window = wxDynamicCast(wxGetTopLevelParent(page), wxTopLevelWindow);
+        EXPECT_EQ(window->GetDefaultItem(), summary.Finish()) << "its forward button";
+        if (!test.useSuggested)
+            UseMargins();
+        EXPECT_EQ(summary.PedalText(Throttle())->GetLabel(), test.throttleText);
+
+        PressAndHandle(summary.Finish());
+
+        EXPECT_EQ(CurrentStep(), 0);
+        EXPECT_EQ(script->Calibration(controller, kThrottleObject), test.throttle);
+        EXPECT_EQ(script->Calibration(controller, kBrakeObject), test.brake);
+        EXPECT_EQ(script->Calibration(controller, kClutchObject), test.clutch);
+        page->Destroy();
+    }
 }
 
 } // namespace
