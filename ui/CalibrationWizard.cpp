@@ -233,8 +233,11 @@ void CalibrationWizard::Measure(const Pedal& pedal, bool rest, int count, std::i
     measures.rest.Add(timeMs, count);
     ShowRestStatus(pedal);
     // An armed step goes on once the pedal is still, unless a question waits for an answer.
-    if (m_restArmed && measures.rest.IsStill() && !question::Pending())
+    if (m_restArmed && measures.rest.IsStill() && !question::Pending()) {
+        m_goingOnByItself = true;
         TakeRest(pedal);
+        m_goingOnByItself = false;
+    }
 }
 
 // Until the pedal has been still for a second the step asks for that; then it shows the rest it
@@ -311,7 +314,10 @@ void CalibrationWizard::FocusForward() {
     }
     wxButton* forward = ForwardButtonOf(static_cast<std::size_t>(page));
     forward->SetDefault();
-    if (forward->IsShownOnScreen())
+    // A step that went on by itself leaves a focus outside the wizard where the user put it.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (forward->IsShownOnScreen() &&
+        (!m_goingOnByItself || focus == nullptr || IsDescendant(focus)))
         forward->SetFocus();
 }
 

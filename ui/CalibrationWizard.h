@@ -157,6 +157,7 @@ private:
     // "Next" was pressed on a rest step before the pedal was still: the step goes on by itself
     // once it is.
     bool m_restArmed = false;
+    bool m_goingOnByItself = false; // while such a step goes on
     // How many poll events had been queued when the axes were switched to raw.
     std::uint64_t m_pollsBeforeRaw = UINT64_MAX;
 };

@@ -1,12 +1,12 @@
 // The calibration wizard on the Calibration tab, driven through its buttons with the pedals
-// polled from a scripted device and, where the times matter, positions handed to it at chosen
-// times: its pages, what it measures, its summary, what it writes, and cancelling.
+// polled from a scripted device: its pages, what it writes, and cancelling.
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/PageFonts.h"
 #include "support/PedalPageFixture.h"
+#include "support/WizardFixture.h"
 #include "ui/PageStyle.h"
 
 #include <wx/modalhook.h>
@@ -18,8 +18,6 @@
 #include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -27,150 +25,7 @@
 
 namespace {
 
-using Page = PedalSetTemplatePanel;
-using Button = ControlOf<wxButton>;
-using Box = ControlOf<wxCheckBox>;
-
-struct PedalSamples {
-    LONG rest;
-    LONG push;
-};
-
-struct RunSamples {
-    PedalSamples throttle;
-    PedalSamples brake;
-    PedalSamples clutch;
-};
-
-// The "Next" buttons of pages 1 to 6 or the "Back" buttons of pages 2 to 7 (the summary's last).
-std::vector<Button> StepButtons(bool back) {
-    const StepButton member =
-        back ? &CalibrationWizard::Step::back : &CalibrationWizard::Step::next;
-    std::vector<Button> buttons;
-    for (const Pedal& pedal : Pedal::All()) {
-        buttons.push_back(RestButtonOf(pedal, member));
-        buttons.push_back(PushButtonOf(pedal, member));
-    }
-    if (back) {
-        buttons.erase(buttons.begin());
-        buttons.push_back([](const Page* page) { return page->Wizard().Summary().Back(); });
-    }
-    return buttons;
-}
-const std::vector<Button> kNextButtons = StepButtons(false);
-const std::vector<Button> kBackButtons = StepButtons(true);
-
-const char* PedalOf(DWORD object) {
-    switch (object) {
-    case kClutchObject:
-        return "clutch";
-    case kBrakeObject:
-        return "brake";
-    case kThrottleObject:
-        return "throttle";
-    default:
-        return "?";
-    }
-}
-
-std::string Written(const char* pedal, const Calibration& values) {
-    return std::string("write ") + pedal + " " + std::to_string(values[0]) + " " +
-           std::to_string(values[1]) + " " + std::to_string(values[2]);
-}
-
-class WizardTest : public PedalPageTest {
-protected:
-    // The page of a selected pedal set holding kCalibratedSet, showing the Calibration tab.
-    Page* OpenWizard() {
-        if (controller < 0)
-            controller = AddPedalSet(L"PX7");
-        else
-            SetCalibration(controller, kCalibratedSet);
-        page = OpenSelectedPage();
-        page->Pages()->ChangeSelection(1);
-        return page;
-    }
-
-    // The pedals where the device reports them, delivered to the page by one poll cycle, then
-    // held there for a second.
-    void Poll(LONG clutch, LONG brake, LONG throttle) {
-        PollOnce(clutch, brake, throttle);
-        HoldStill(page, clutch, brake, throttle);
-    }
-
-    void PollOnce(LONG clutch, LONG brake, LONG throttle) {
-        script->SetState(controller, clutch, brake, throttle);
-        ASSERT_TRUE(thread.pollOnce());
-        ASSERT_TRUE(PumpUntil([&] {
-            return page->Wizard().PushStep(Clutch()).slider->GetValue() == clutch &&
-                   page->Wizard().PushStep(Brake()).slider->GetValue() == brake &&
-                   page->Wizard().PushStep(Throttle()).slider->GetValue() == throttle;
-        }));
-    }
-
-    // "Start calibration" and every "Next" up to the summary, each pedal pushed in turn while
-    // the others rest, as a person calibrating would.
-    void RunToSummary(const RunSamples& s) {
-        const LONG clutch = s.clutch.rest;
-        const LONG brake = s.brake.rest;
-        const LONG throttle = s.throttle.rest;
-        Press(page->Wizard().StartButton());
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Throttle()).next);
-        Poll(clutch, brake, s.throttle.push);
-        Press(page->Wizard().PushStep(Throttle()).next);
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Brake()).next);
-        Poll(clutch, s.brake.push, throttle);
-        Press(page->Wizard().PushStep(Brake()).next);
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Clutch()).next);
-        Poll(s.clutch.push, brake, throttle);
-        Press(page->Wizard().PushStep(Clutch()).next);
-    }
-
-    // The summary's ends moved in by the fixed margins of two points.
-    void UseMargins() { Tick(page->Wizard().Summary().UseSuggested(), false); }
-
-    // Counts of `pedal`, the others where they are, handed to the wizard as polls 50 ms apart,
-    // at times after every poll so far.
-    void Feed(const Pedal& pedal, const std::vector<int>& counts) {
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count();
-        fedMs = std::max(fedMs + 50, now);
-        std::int32_t positions[3] = {};
-        for (const Pedal& other : Pedal::All())
-            positions[other.axis] = page->Wizard().PushStep(other).slider->GetValue();
-        for (const int count : counts) {
-            positions[pedal.axis] = count;
-            page->Wizard().ShowPositions(positions, fedMs);
-            fedMs += 50;
-        }
-    }
-
-    // Calibration-mode changes, calibration writes and reads, in order: "raw clutch",
-    // "write brake 1 2 3", "read throttle".
-    std::vector<std::string> DeviceCalls() const {
-        std::vector<std::string> calls;
-        for (const DiCallRecord& call : script->Calls()) {
-            const std::string pedal = PedalOf(call.object);
-            if (call.call == DiCall::SetCalibrationMode)
-                calls.push_back((call.data == 1 ? "raw " : "cooked ") + pedal);
-            else if (call.call == DiCall::SetCalibration)
-                calls.push_back(Written(pedal.c_str(), call.values));
-            else if (call.call == DiCall::GetCalibration)
-                calls.push_back("read " + pedal);
-        }
-        return calls;
-    }
-
-    int CurrentStep() const { return page->Wizard().Book()->GetSelection(); }
-
-    int controller = -1;
-    Page* page = nullptr;
-    std::int64_t fedMs = 0;
-};
+using namespace wizard_test;
 
 struct RunCase {
     const char* name;
@@ -179,7 +34,6 @@ struct RunCase {
     Calibration throttle;    // min, center, max written
     Calibration brake;
     Calibration clutch;
-    const char* shortPedals; // the pedals the summary names as unusable, or nullptr
 };
 
 void PrintTo(const RunCase& test, std::ostream* out) {
@@ -194,49 +48,20 @@ const RunCase kRunCases[] = {
      {},
      {514, 32767, 65021},
      {514, 32767, 65021},
-     {514, 32767, 65021},
-     nullptr},
+     {514, 32767, 65021}},
     {"TypicalPedalsWithTheThrottleRaw",
      {{1200, 60000}, {300, 40000}, {5000, 64000}},
      {RawBoxOf(Throttle())},
      {1714, 30600, 59486},
      {814, 20150, 39486},
-     {5514, 34500, 63486},
-     nullptr},
+     {5514, 34500, 63486}},
     // A push just far enough: more than both margins above the rest.
     {"PushJustFarEnough",
      {{1000, 2029}, {0, 1029}, {64506, 65535}},
      {},
      {1514, 1514, 1515},
      {514, 514, 515},
-     {65020, 65020, 65021},
-     nullptr},
-};
-
-// A rest whose min would pass the top, a press whose max would pass the bottom, a press not
-// above the rest, or a pedal barely moved give no usable calibration: the summary names them.
-const RunCase kUnusableRuns[] = {
-    {"CapturesWouldPassTheEnds",
-     {{65300, 65535}, {0, 100}, {65535, 0}},
-     {RawBoxOf(Brake()), RawBoxOf(Clutch())},
-     {},
-     {},
-     {}, // nothing written
-     "throttle, brake, clutch"},
-    {"RestAbovePush",
-     {{60000, 1000}, {514, 514}, {40001, 40000}},
-     {},
-     {},
-     {},
-     {}, // nothing written
-     "throttle, brake, clutch"},
-    {"OnePedalBarelyMoved",
-     {{1000, 60000}, {300, 1328}, {5000, 64000}},
-     {},
-     {},
-     {},
-     {}, // nothing written
-     "brake"},
+     {65020, 65020, 65021}},
 };
 
 class WizardRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
@@ -289,46 +114,6 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PedalSetPage, WizardRun, ::testing::ValuesIn(kRunCases),
-                         [](const ::testing::TestParamInfo<RunCase>& run) {
-                             return std::string(run.param.name);
-                         });
-
-class UnusableRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
-
-// The summary names the pedals and "Finish calibration" is disabled; pressed all the same it
-// writes nothing. Cancelled, each axis goes back to its box's mode and the set keeps what it had.
-TEST_P(UnusableRun, SummaryNamesThePedalsAndWritesNothing) {
-    const RunCase& test = GetParam();
-    OpenWizard();
-    for (const Box& box : test.ticked)
-        Tick(box(page), true);
-    RunToSummary(test.samples);
-    UseMargins();
-    script->ClearCalls();
-
-    EXPECT_EQ(page->Wizard().Summary().Problem()->GetLabel(),
-              wxString::Format("The %s did not move far enough between rest and push. Go back "
-                               "and calibrate again.",
-                               test.shortPedals));
-    EXPECT_FALSE(page->Wizard().FinishButton()->IsEnabled());
-    PressAndHandle(page->Wizard().FinishButton());
-    EXPECT_EQ(CurrentStep(), 7);
-    EXPECT_TRUE(DeviceCalls().empty());
-
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
-                  wxExpectModal<wxMessageDialog>(wxID_OK));
-    auto mode = [&](const Box& box, const char* pedal) {
-        return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
-    };
-    EXPECT_EQ(DeviceCalls(), (std::vector<std::string>{mode(RawBoxOf(Clutch()), "clutch"),
-                                                       mode(RawBoxOf(Brake()), "brake"),
-                                                       mode(RawBoxOf(Throttle()), "throttle")}));
-    EXPECT_EQ(CurrentStep(), 0);
-    for (const AxisCalibration& axis : kCalibratedSet)
-        EXPECT_EQ(script->Calibration(controller, axis.object), axis.values);
-}
-
-INSTANTIATE_TEST_SUITE_P(PedalSetPage, UnusableRun, ::testing::ValuesIn(kUnusableRuns),
                          [](const ::testing::TestParamInfo<RunCase>& run) {
                              return std::string(run.param.name);
                          });
@@ -744,8 +529,8 @@ TEST_F(WizardTest, StartPageShowsFirst) {
     EXPECT_EQ(page->Wizard().StartPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
 }
 
-// Picture, live slider, instruction and buttons at the bottom right, on white; page 1 has no
-// "Back" and page 6 finishes.
+// Picture, live slider, the step's number, instruction and what is measured, and buttons at the
+// bottom right, on white; page 1 has no "Back", and the summary follows page 6.
 TEST_F(WizardTest, StepPagesShareOneFrame) {
     AddPedalSet(L"PX7");
     // The toolkit's own controls here are taller than the pictures leave room for in the
@@ -871,145 +656,6 @@ TEST_F(WizardTest, StepSlidersCarryAccessibleNames) {
     for (const auto& [slider, name] : named)
         EXPECT_EQ(AccessibleNameOf(slider), name);
 #endif
-}
-
-// "Next" on a rest step before the pedal has been still for a second waits, telling the user
-// to keep it still; the step goes on by itself with the first poll that ends a still second, and
-// takes the median of that second, not the position at the click.
-TEST_F(WizardTest, RestWaitsWhileThePedalMovesThenTakesTheMedian) {
-    OpenWizard();
-    Press(page->Wizard().StartButton());
-    PollOnce(0, 0, 9000);
-    const CalibrationWizard::Step& rest = page->Wizard().RestStep(Throttle());
-    EXPECT_EQ(rest.status->GetLabel(), "Keep the throttle still");
-
-    Press(rest.next);
-    EXPECT_EQ(CurrentStep(), 1) << "one poll is no still second";
-    // Settling down from a press: 1.5 s of counts wider apart than a pedal at rest.
-    std::vector<int> moving;
-    for (int i = 0; i < 30; ++i)
-        moving.push_back(i % 2 == 0 ? 9000 : 1000 + 20 * i);
-    Feed(Throttle(), moving);
-    EXPECT_EQ(CurrentStep(), 1);
-    EXPECT_EQ(rest.status->GetLabel(), "Keep the throttle still");
-
-    // Then at rest with some noise: the second is complete only with its 21st count.
-    const int noise[] = {2000, 2300, 1900, 2200, 2000};
-    std::vector<int> still;
-    for (int i = 0; i < 20; ++i)
-        still.push_back(noise[i % 5]);
-    Feed(Throttle(), still);
-    EXPECT_EQ(CurrentStep(), 1) << "the second still holds a moving count";
-    Feed(Throttle(), {2000});
-    EXPECT_EQ(CurrentStep(), 2);
-
-    // The median 2000; the spread of 400 counts suggests 2 points and one of margin.
-    Poll(0, 0, 60000);
-    for (const Button& next : std::vector<Button>(kNextButtons.begin() + 1, kNextButtons.end())) {
-        Press(next(page));
-        Poll(0, 0, 60000);
-    }
-    EXPECT_EQ(CurrentStep(), 7);
-    EXPECT_EQ(page->Wizard().Summary().PedalText(Throttle())->GetLabel(),
-              "Throttle: Min 2570 to 2771, Max 65535 to 59743; suggested dead zones: bottom 3, "
-              "top 1 points");
-}
-
-// The full press is the middle of the counts near the peak over the whole step, pressed twice
-// here; the release before "Next" does not count.
-TEST_F(WizardTest, PressHoldsThePeakOverTheStep) {
-    OpenWizard();
-    Press(page->Wizard().StartButton());
-    Poll(0, 1000, 0);
-    Press(page->Wizard().RestStep(Throttle()).next);
-    Poll(0, 1000, 0);
-    Press(page->Wizard().PushStep(Throttle()).next);
-    Poll(0, 1000, 0);
-    Press(page->Wizard().RestStep(Brake()).next);
-    ASSERT_EQ(CurrentStep(), 4);
-
-    PollOnce(0, 1000, 0);
-    Feed(Brake(), {1000, 30000, 59000, 60000, 59800, 30000, 1000, 59900, 60000, 2000});
-    EXPECT_EQ(page->Wizard().PushStep(Brake()).status->GetLabel(), "Full press held: 59950");
-    Press(page->Wizard().PushStep(Brake()).next);
-    Poll(0, 1000, 0);
-    Press(page->Wizard().RestStep(Clutch()).next);
-    Poll(50000, 1000, 0);
-    Press(page->Wizard().PushStep(Clutch()).next);
-
-    // 59800 to 60000 at the top: 200 counts, a point and one of margin.
-    EXPECT_EQ(page->Wizard().Summary().PedalText(Brake())->GetLabel(),
-              "Brake: Min 0 to 1257, Max 48100 to 59436; suggested dead zones: bottom 1, top 2 "
-              "points");
-}
-
-// Each pedal rests with noise and is pressed to a steady top; the summary shows, and "Finish
-// calibration" writes, the ends moved in by the suggested dead zones or, unticked, by two points.
-TEST_F(WizardTest, FinishWritesWhatTheSummaryShows) {
-    struct Case {
-        const char* what;
-        bool useSuggested;
-        Calibration throttle;
-        Calibration brake;
-        Calibration clutch;
-        const char* throttleText;
-    };
-    const Case cases[] = {
-        {"suggested dead zones",
-         true,
-         {1771, 30757, 59743},
-         {1071, 20407, 39743},
-         {5771, 34757, 63743},
-         "Throttle: Min 2570 to 1771, Max 65535 to 59743; suggested dead zones: bottom 3, top 1 "
-         "points"},
-        {"margins",
-         false,
-         {1514, 30500, 59486},
-         {814, 20150, 39486},
-         {5514, 34500, 63486},
-         "Throttle: Min 2570 to 1514, Max 65535 to 59486; suggested dead zones: bottom 3, top 1 "
-         "points"},
-    };
-    struct Travel {
-        const Pedal& pedal;
-        int rest;
-        int press;
-    };
-    const Travel travels[] = {
-        {Throttle(), 1000, 60000}, {Brake(), 300, 40000}, {Clutch(), 5000, 64000}};
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        OpenWizard();
-        Press(page->Wizard().StartButton());
-        PollOnce(5000, 300, 1000);
-        for (const Travel& travel : travels) {
-            // 400 counts of noise at rest; the top of the press steady.
-            std::vector<int> rest;
-            for (int i = 0; i <= 20; ++i)
-                rest.push_back(travel.rest + (i % 4 == 1 ? 300 : i % 4 == 3 ? -100 : 0));
-            Feed(travel.pedal, rest);
-            Press(page->Wizard().RestStep(travel.pedal).next);
-            Feed(travel.pedal, {travel.rest, (travel.rest + travel.press) / 2, travel.press,
-                                travel.press, travel.press, travel.rest});
-            Press(page->Wizard().PushStep(travel.pedal).next);
-        }
-        ASSERT_EQ(CurrentStep(), 7);
-        CalibrationSummary& summary = page->Wizard().Summary();
-        EXPECT_TRUE(summary.UseSuggested()->GetValue()) << "ticked by default";
-        const auto* window = wxDynamicCast(wxGetTopLevelParent(page), wxTopLevelWindow);
-        EXPECT_EQ(window->GetDefaultItem(), summary.Finish()) << "its forward button";
-        if (!test.useSuggested)
-            UseMargins();
-        EXPECT_EQ(summary.PedalText(Throttle())->GetLabel(), test.throttleText);
-
-        PressAndHandle(summary.Finish());
-
-        EXPECT_EQ(CurrentStep(), 0);
-        EXPECT_EQ(script->Calibration(controller, kThrottleObject), test.throttle);
-        EXPECT_EQ(script->Calibration(controller, kBrakeObject), test.brake);
-        EXPECT_EQ(script->Calibration(controller, kClutchObject), test.clutch);
-        page->Destroy();
-    }
 }
 
 } // namespace
