@@ -17,6 +17,9 @@ using Clock = std::chrono::steady_clock;
 
 // The device thread's poll period; the floors are fed at the same rate.
 constexpr std::chrono::milliseconds kPollPeriod{DIHandlerThread::kPollIntervalMs};
+// One frame of GTK's frame clock, which paints what was asked at most 60 times a second: a
+// change asked to be drawn waits up to one frame for its paint.
+constexpr std::chrono::duration<double, std::milli> kFramePeriod{1000.0 / 60.0};
 
 // Rx, Ry, Rz of the pedals, in device counts.
 using Positions = std::array<std::int32_t, 3>;

@@ -259,6 +259,7 @@ int main(int argc, char** argv) {
     const Measured moving = RunSteady({panel, "moving"}, settings, true);
     const Measured rest = RunSteady({panel, "rest"}, settings, true);
     const Measured games = RunSteady({panel, "games"}, settings, true);
+    const Measured trace = RunSteady({panel, "trace"}, settings, true);
     const Measured latency = RunToEnd({panel, "latency", std::to_string(settings.latencyChanges)});
     const Measured oneSet = RunToEnd({panel, "sets", "1"});
     const Measured manySets = RunToEnd({panel, "sets", std::to_string(settings.manySets)});
@@ -274,10 +275,14 @@ int main(int argc, char** argv) {
     std::printf("|%s|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(26, '-').c_str(), std::string(11, '-').c_str(),
                 std::string(8, '-').c_str());
-    Row("CPU %, pedals moving", moving.cpuPercent, "widget tree, moving", treeMoving.cpuPercent);
-    Row("CPU %, pedals moving", moving.cpuPercent, "nine sliders, moving",
+    // The page opens on the throttle's tab: pedals moving, its response chart shows.
+    Row("CPU %, chart showing, pedals moving", moving.cpuPercent, "widget tree, moving",
+        treeMoving.cpuPercent);
+    Row("CPU %, chart showing, pedals moving", moving.cpuPercent, "nine sliders, moving",
         slidersMoving.cpuPercent);
     Row("CPU %, Games tab showing, pedals moving", games.cpuPercent, "widget tree, moving",
+        treeMoving.cpuPercent);
+    Row("CPU %, Trace tab showing, pedals moving", trace.cpuPercent, "widget tree, moving",
         treeMoving.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "widget tree, unchanged", treeRest.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "nine sliders, unchanged",
@@ -296,6 +301,12 @@ int main(int argc, char** argv) {
             Row(label.c_str(), figure(key.c_str()), "poll period", pollMs);
         }
     }
+    const double frameMs = bench::kFramePeriod.count();
+    for (const char* statistic : {"p50", "p99", "max"}) {
+        const std::string key = std::string("chart_painted_") + statistic;
+        const std::string label = std::string("latency ms, change to chart paint, ") + statistic;
+        Row(label.c_str(), figure(key.c_str()), "poll period + one frame", pollMs + frameMs);
+    }
     const std::vector<double> panelStartups = {moving.startupMs, rest.startupMs, latency.startupMs};
     Row("start-up ms to first paint (median of 3)", Median(panelStartups), "bare frame",
         Median(frameStartups));
@@ -310,8 +321,10 @@ int main(int argc, char** argv) {
         "longest GUI handler ms, " + std::to_string(settings.manySets) + " sets at start";
     Row(manyLabel.c_str(), figureOf(manySets, "longest_handler_ms"), "one set at start",
         figureOf(oneSet, "longest_handler_ms"));
-    std::printf("\nChanges made %.0f, reached the slider %.0f, painted %.0f.\n", figure("changes"),
-                figure("changes_held"), figure("changes_painted"));
+    std::printf("\nChanges made %.0f, reached the slider %.0f, painted %.0f, painted on the chart "
+                "%.0f.\n",
+                figure("changes"), figure("changes_held"), figure("changes_painted"),
+                figure("changes_chart_painted"));
     std::printf("%d sets at start: %.0f pages built in %.0f ms; handlers over 100 ms: %.0f (one "
                 "set: %.0f).\n",
                 settings.manySets, figureOf(manySets, "pages"), figureOf(manySets, "built_ms"),

@@ -1,13 +1,17 @@
 // The program itself, measured: the main frame with one pedal set behind a scripted DirectInput,
 // polled by the real device thread, shown on the real pedal set page.
-//   bench_panel moving             pedals that never stop; runs until ended
+//   bench_panel moving             pedals that never stop, the throttle's tab showing with its
+//                                  response chart; runs until ended
 //   bench_panel rest               pedals left alone; runs until ended
 //   bench_panel games              pedals that never stop, with the page's Games tab showing;
 //                                  runs until ended
+//   bench_panel trace              pedals that never stop, with the page's Trace tab showing;
+//                                  runs until ended
 //   bench_panel latency <changes>  every pedal moves at known instants, one change every 70 to
 //                                  130 ms; prints how long each change took to reach the
-//                                  throttle's slider (GetValue returns it) and its next paint,
-//                                  then quits
+//                                  throttle's slider (GetValue returns it), the slider's next
+//                                  paint and the paint of the throttle's response chart with
+//                                  the change's dot, then quits
 //   bench_panel sets <count>       <count> pedal sets at start, pedals at rest; prints the
 //                                  longest handler the GUI thread ran from the start until every
 //                                  set's page was built, and how long that took, then quits
@@ -19,6 +23,8 @@
 #include "device/dinput/testing/ScriptedDirectInput.h"
 #include "ui/MainFrame.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/ResponseChart.h"
+#include "ui/ResponseMath.h"
 
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -47,6 +53,10 @@ using namespace std::chrono_literals;
 
 // A calibrated set, so that the page opens on its Settings tab.
 constexpr DWORD kPedalSetVidPid = 0x22D21DD2;
+constexpr pedal_set::AxisCalibration kBenchCalibration{1000, 32000, 64000};
+// The notebook's tabs the bench shows.
+constexpr std::size_t kGamesTab = 2;
+constexpr std::size_t kTraceTab = 3;
 
 // When each change happens, counted from the start of the run, and the position it moves to.
 class ChangeSchedule {
@@ -102,13 +112,13 @@ class BenchApp : public MyApp {
 public:
     BenchApp(std::string mode, std::size_t count)
         : m_mode(std::move(mode)), m_schedule(m_mode == "latency" ? count : 0), m_held(count),
-          m_painted(count), m_sets(m_mode == "sets" ? count : 1) {}
+          m_painted(count), m_chartPainted(count), m_sets(m_mode == "sets" ? count : 1) {}
 
     bool OnInit() override {
-        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "latency" &&
-            m_mode != "sets") {
-            std::fprintf(stderr,
-                         "bench_panel: moving, rest, games, latency <changes> or sets <count>\n");
+        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "trace" &&
+            m_mode != "latency" && m_mode != "sets") {
+            std::fprintf(stderr, "bench_panel: moving, rest, games, trace, latency <changes> or "
+                                 "sets <count>\n");
             return false;
         }
         // No error boxes: a bench must not stop on a modal dialog.
@@ -121,7 +131,8 @@ public:
                                                  : L"Bench pedal set " + std::to_wstring(set),
                                         kPedalSetVidPid);
             for (DWORD object : kPedalAxisObjects)
-                m_script->SetCalibration(controller, object, 1000, 32000, 64000);
+                m_script->SetCalibration(controller, object, kBenchCalibration.min,
+                                         kBenchCalibration.center, kBenchCalibration.max);
             m_script->SetAxesFunction(controller, AxesFunction());
         }
         // The Games tab reads the system about the set's node while it shows. /dev/null has no
@@ -142,10 +153,14 @@ public:
         bench::ReportFirstPaint(frame, [this, frame] {
             const PedalSetTemplatePanel* page = frame->GetShownPedalPage();
             m_pageDrawn = page != nullptr && page->IsShownOnScreen();
+            // The figures of pedals moving are those of the page with a chart showing.
+            if (m_pageDrawn && m_mode == "moving")
+                return page->IsBuilt() && ThrottleChart(*page).IsShownOnScreen();
             return m_pageDrawn;
         });
-        if (m_mode == "games") {
-            m_timer.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { ShowGamesTab(frame); });
+        if (m_mode == "games" || m_mode == "trace") {
+            const std::size_t tab = m_mode == "games" ? kGamesTab : kTraceTab;
+            m_timer.Bind(wxEVT_TIMER, [this, frame, tab](wxTimerEvent&) { ShowTab(frame, tab); });
             m_timer.Start(10);
         }
         if (m_mode == "latency") {
@@ -190,16 +205,20 @@ private:
         frame->Close(true);
     }
 
-    void ShowGamesTab(MainFrame* frame) {
+    void ShowTab(MainFrame* frame, std::size_t tab) {
         PedalSetTemplatePanel* page = frame->GetShownPedalPage();
         if (page == nullptr || !page->IsShownOnScreen())
             return;
         m_timer.Stop();
-        page->Pages()->SetSelection(2);
+        page->Pages()->SetSelection(tab);
+    }
+
+    static ResponseChart& ThrottleChart(const PedalSetTemplatePanel& page) {
+        return *page.Tab(Pedal::All()[0]).Response().Chart();
     }
 
     DirectInputScript::AxesFunction AxesFunction() {
-        if (m_mode == "moving" || m_mode == "games")
+        if (m_mode == "moving" || m_mode == "games" || m_mode == "trace")
             return [] {
                 const bench::Positions positions = bench::MovingPositions(Clock::now());
                 return std::array<LONG, 3>{positions[0], positions[1], positions[2]};
@@ -230,6 +249,8 @@ private:
             g_signal_connect_after(m_slider->m_scale, "value-changed", G_CALLBACK(OnValueChanged),
                                    this);
             g_signal_connect_after(m_slider->m_scale, "draw", G_CALLBACK(OnDraw), this);
+            m_chart = &ThrottleChart(*page);
+            g_signal_connect_after(m_chart->GetHandle(), "draw", G_CALLBACK(OnChartDraw), this);
             m_start = Clock::now() + 1s;
             m_startNs = bench::Nanoseconds(m_start);
             return;
@@ -259,8 +280,22 @@ private:
         return FALSE;
     }
 
+    // The chart shows the raw count that cooks to the slider's position: a drawing of the chart
+    // that has the dot of the change the slider holds is that change's paint.
+    static gboolean OnChartDraw(GtkWidget*, cairo_t*, gpointer data) {
+        auto* self = static_cast<BenchApp*>(data);
+        const std::size_t index = self->m_schedule.IndexOf(self->m_slider->GetValue());
+        if (index >= self->m_schedule.Size() || self->m_chartPainted[index] != Clock::time_point{})
+            return FALSE;
+        const response::Reading reading =
+            response::ReadingOf(self->m_slider->GetValue(), false, kBenchCalibration);
+        if (self->m_chart->Position() == reading.raw)
+            self->m_chartPainted[index] = Clock::now();
+        return FALSE;
+    }
+
     void Report() const {
-        std::vector<double> held, painted;
+        std::vector<double> held, painted, chartPainted;
         for (std::size_t i = 0; i < m_schedule.Size(); ++i) {
             const Clock::time_point changed = m_start + m_schedule.Offset(i);
             const auto ms = [changed](Clock::time_point at) {
@@ -270,12 +305,15 @@ private:
                 held.push_back(ms(m_held[i]));
             if (m_painted[i] != Clock::time_point{})
                 painted.push_back(ms(m_painted[i]));
+            if (m_chartPainted[i] != Clock::time_point{})
+                chartPainted.push_back(ms(m_chartPainted[i]));
         }
         bench::ReportFigure("changes", static_cast<double>(m_schedule.Size()));
         bench::ReportFigure("changes_held", static_cast<double>(held.size()));
         bench::ReportFigure("changes_painted", static_cast<double>(painted.size()));
-        for (const auto& [name, values] :
-             {std::pair{"held", &held}, std::pair{"painted", &painted}}) {
+        bench::ReportFigure("changes_chart_painted", static_cast<double>(chartPainted.size()));
+        for (const auto& [name, values] : {std::pair{"held", &held}, std::pair{"painted", &painted},
+                                           std::pair{"chart_painted", &chartPainted}}) {
             bench::ReportFigure((std::string(name) + "_p50").c_str(), Percentile(*values, 0.50));
             bench::ReportFigure((std::string(name) + "_p99").c_str(), Percentile(*values, 0.99));
             bench::ReportFigure((std::string(name) + "_max").c_str(), Percentile(*values, 1.0));
@@ -287,10 +325,12 @@ private:
     std::shared_ptr<DirectInputScript> m_script = std::make_shared<DirectInputScript>();
     wxTimer m_timer;
     wxSlider* m_slider = nullptr;
+    const ResponseChart* m_chart = nullptr; // the throttle's
     Clock::time_point m_start;
     std::atomic<long long> m_startNs{0};
     std::vector<Clock::time_point> m_held;
     std::vector<Clock::time_point> m_painted;
+    std::vector<Clock::time_point> m_chartPainted;
     std::size_t m_unpainted = static_cast<std::size_t>(-1);
     const std::size_t m_sets;
     Clock::time_point m_started;

@@ -61,3 +61,7 @@ void SetGamesSystemFactory(GamesSystemFactory factory);
 std::unique_ptr<GamesSystem> CreateSystemGamesSystem();
 // What the Games tab says in place of the games' view of a set it has no reader for.
 const char* NoGamesSystemNote();
+// Whether games read the pedals between the kernel's limits, the centre ignored (Linux, through
+// SDL), rather than through DirectInput's calibration (Windows): where they do, the line they
+// read may differ from DirectInput's.
+bool GamesReadKernelLimits();

@@ -193,27 +193,39 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     ++m_pollsHandled;
     // By device axis: Rx, Ry, Rz.
     const std::int32_t positions[] = {payload.lRx, payload.lRy, payload.lRz};
-    for (const Pedal& pedal : Pedal::All())
-        Tab(pedal).ShowPosition(positions[pedal.axis]);
+    const std::array<response::Reading, 3> readings = ReadingsOf(positions);
+    for (const Pedal& pedal : Pedal::All()) {
+        PedalTab& tab = Tab(pedal);
+        tab.ShowPosition(positions[pedal.axis]);
+        tab.Response().ShowRaw(readings.at(pedal.Index()).raw);
+    }
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
     m_wizard->ShowPositions(positions, payload.timeMs);
     m_gamesTab->ShowPositions(positions);
-    TracePositions(payload.timeMs, positions);
+    TraceReadings(payload.timeMs, readings);
 }
 
-// Each pedal's raw count and output, as the trace keeps them: an axis in raw mode (its "Raw" box,
-// or the wizard running) reports the sensor's count, any other its output.
-void PedalSetTemplatePanel::TracePositions(std::int64_t timeMs,
-                                           const std::int32_t (&positions)[3]) {
-    std::array<int, 3> raw{};
-    std::array<double, 3> output{};
+// An axis in raw mode (its "Raw" box, or the wizard running) reports the sensor's count, any
+// other its output under the calibration the set holds.
+std::array<response::Reading, 3>
+PedalSetTemplatePanel::ReadingsOf(const std::int32_t (&positions)[3]) const {
+    std::array<response::Reading, 3> readings{};
     for (const Pedal& pedal : Pedal::All()) {
         const bool rawMode = Tab(pedal).RawCheck()->GetValue() || IsCalibrating();
-        const response::Reading reading = response::ReadingOf(
+        readings.at(pedal.Index()) = response::ReadingOf(
             positions[pedal.axis], rawMode, WrittenCalibration(pedal).value_or(kWholeRange));
-        raw.at(pedal.Index()) = static_cast<int>(reading.raw);
-        output.at(pedal.Index()) = reading.output;
+    }
+    return readings;
+}
+
+void PedalSetTemplatePanel::TraceReadings(std::int64_t timeMs,
+                                          const std::array<response::Reading, 3>& readings) {
+    std::array<int, 3> raw{};
+    std::array<double, 3> output{};
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        raw.at(i) = static_cast<int>(readings.at(i).raw);
+        output.at(i) = readings.at(i).output;
     }
     m_traceTab->AddPoll(timeMs, raw, output);
 }

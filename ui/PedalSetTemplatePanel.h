@@ -27,6 +27,7 @@
 #include "ui/Pedal.h"
 #include "ui/PedalSetControls.h"
 #include "ui/PedalTab.h"
+#include "ui/ResponseMath.h"
 #include "ui/SetKeeping.h"
 #include "ui/SettingsTab.h"
 
@@ -182,7 +183,10 @@ private:
     void BuildTraceTab();
     void FinishBuilding();
     void OnDevicePolled(DevicePolledEvent& event);
-    void TracePositions(std::int64_t timeMs, const std::int32_t (&positions)[3]);
+    // Each pedal's raw count and output (in the pedals' order), as the charts and the trace
+    // show them.
+    std::array<response::Reading, 3> ReadingsOf(const std::int32_t (&positions)[3]) const;
+    void TraceReadings(std::int64_t timeMs, const std::array<response::Reading, 3>& readings);
 
     // Loading and writing.
     void ChooseInitialTab();

@@ -2,6 +2,7 @@
 
 #include "ui/Accessibility.h"
 #include "ui/PageStyle.h"
+#include "ui/ResponseChart.h"
 #include "ui/TextKeepingValidator.h"
 #include "ui/platform/WindowPlatform.h"
 
@@ -173,6 +174,9 @@ PedalTab::PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner, const wxS
     m_positionText =
         new LiveText(this, PositionWords(kFullScale, m_pedal.loadcell, kDefaultLoadcellType));
     axis->Add(m_positionText, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    // The chart takes the group's room left over: each poll redraws only its dot.
+    m_response.emplace(this, m_pedal, m_loadcellType);
+    axis->Add(m_response->Chart(), 1, wxEXPAND | wxALL, border);
     auto* actions = new wxBoxSizer(wxHORIZONTAL);
     axis->Add(actions, 0, wxEXPAND | wxALL, border);
     m_rawCheck = new wxCheckBox(this, wxID_ANY, "R&aw", wxDefaultPosition, wxDefaultSize, 0);
@@ -335,6 +339,7 @@ void PedalTab::RememberWritten() {
     m_written = {m_min.text->GetValue(), m_center.text->GetValue(), m_max.text->GetValue()};
     m_centerBeforeSteps.reset();
     ShowDerivedFields();
+    m_response->ShowCalibration(WrittenCalibration());
 }
 
 // The braking force is counted in the chosen load cell's steps: the device does not know which
@@ -497,6 +502,7 @@ void PedalTab::OnLoadcellChanged(wxCommandEvent& event) {
     m_loadcellType = type;
     m_loadcellMemory.Remember(type);
     LimitForceField(type);
+    m_response->ShowLoadcell(type);
     const std::optional<pedal_set::AxisCalibration> held = WrittenCalibration();
     if (held)
         ShowNumber(m_top.text, ChosenCellForce(held->max, type));

@@ -1,14 +1,15 @@
 // One pedal's tab on the Settings notebook: its dead zones (the brake's load-cell type and
-// braking force in place of the top one), its raw calibration with "-" and "+", the live axis,
-// the "Raw" box and the reset. Built three times from the pedal table. The fields are the page's
-// only copy of the pedal's settings; the tab remembers what they held when last loaded from or
-// written to the set, and asks its owner to write or to change the axis's mode.
+// braking force in place of the top one), its raw calibration with "-" and "+", the live axis
+// with its response chart, the "Raw" box and the reset. Built three times from the pedal table. The
+// fields are the page's only copy of the pedal's settings; the tab remembers what they held when
+// last loaded from or written to the set, and asks its owner to write or to change the axis's mode.
 #pragma once
 
 #include "device/dinput/PedalSet.h"
 #include "ui/LiveText.h"
 #include "ui/LoadcellMemory.h"
 #include "ui/Pedal.h"
+#include "ui/PedalResponse.h"
 #include "ui/RepeatButton.h"
 
 #include <wx/panel.h>
@@ -74,6 +75,9 @@ public:
     wxSlider* AxisSlider() const { return m_axisSlider; }
     // The live position in words: its share of travel and its count, and the brake's force.
     LiveText* PositionText() const { return m_positionText; }
+    // The response chart under them, fed the live raw count by the page.
+    PedalResponse& Response() { return *m_response; }
+    const PedalResponse& Response() const { return *m_response; }
     wxCheckBox* RawCheck() const { return m_rawCheck; }
     wxButton* ResetButton() const { return m_resetButton; }
     // The load-cell items; null on a tab without them.
@@ -150,6 +154,7 @@ private:
     Row m_max;
     wxSlider* m_axisSlider = nullptr;
     LiveText* m_positionText = nullptr;
+    std::optional<PedalResponse> m_response;
     wxCheckBox* m_rawCheck = nullptr;
     wxButton* m_resetButton = nullptr;
     wxStaticLine* m_separator = nullptr;

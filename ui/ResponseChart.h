@@ -30,6 +30,11 @@ public:
     // Whether the line games read from the kernel's limits is drawn where it differs.
     void ShowKernelLine(bool show);
 
+    // What the chart was last given.
+    const std::optional<pedal_set::AxisCalibration>& Calibration() const { return m_calibration; }
+    int Position() const { return m_position; }
+    const std::optional<int>& ForceLimit() const { return m_forceLimit; }
+
     // What the chart shows now in words: "raw <count>, output <percent> %".
     wxString Description() const;
     // The output at the live position, in percent; nothing without a calibration.
@@ -40,6 +45,9 @@ public:
     void Draw(wxGraphicsContext& context, const wxSize& size) const;
     // Where a raw count and an output (percent) stand in a chart `size` large.
     wxPoint2DDouble PointOf(double raw, double output, const wxSize& size) const;
+
+    // Only shown: it takes no focus, and a group's mnemonic goes past it to the next control.
+    bool AcceptsFocus() const override { return false; }
 
 protected:
     wxSize DoGetBestClientSize() const override;

@@ -1,49 +1,32 @@
 #include "ui/ResponseMath.h"
 
 #include "device/dinput/AxisRange.h"
+#include "device/dinput/PedalAxes.h"
 #include "ui/GamesMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace response {
 
 namespace {
 
-constexpr std::int64_t kCookedMax = axis_range::kMax;       // 65535
-constexpr std::int64_t kCookedCenter = axis_range::kCenter; // 32767
+constexpr std::int64_t kCookedMax = axis_range::kMax; // 65535
 
 double Percent(std::int64_t cooked) {
     return 100.0 * static_cast<double>(cooked) / static_cast<double>(kCookedMax);
 }
 
-// `offset` of `width` onto 0..span, rounded to nearest, as DirectInput scales a segment.
-std::int64_t Scale(std::int64_t offset, std::int64_t width, std::int64_t span) {
-    return (offset * span + width / 2) / width;
-}
-
-// The cooked count 0..65535 for `raw`.
+// The cooked count 0..65535 for `raw`, as DirectInput cooks it.
 std::int64_t Cooked(std::int64_t raw, const pedal_set::AxisCalibration& calibration) {
-    std::int64_t value = raw;
-    std::int64_t low = calibration.min;
-    std::int64_t center = calibration.center;
-    std::int64_t high = calibration.max;
-    if (low > high) {
-        value = -value;
-        low = -low;
-        center = -center;
-        high = -high;
-    }
-    center = std::clamp(center, low, high);
-    if (low == high)
-        return value < low ? 0 : value > high ? kCookedMax : kCookedCenter;
-    if (value <= low)
-        return 0;
-    if (value >= high)
-        return kCookedMax;
-    if (value < center)
-        return Scale(value - low, center - low, kCookedCenter);
-    return kCookedCenter + Scale(value - center, high - center, kCookedMax - kCookedCenter);
+    DIPROPCAL property{};
+    property.lMin = calibration.min;
+    property.lCenter = calibration.center;
+    property.lMax = calibration.max;
+    const auto sensor = static_cast<LONG>(std::clamp<std::int64_t>(
+        raw, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    return CookAxisValue(sensor, property);
 }
 
 // Corners at the given counts, in order of count, each once, within the range of counts.

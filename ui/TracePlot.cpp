@@ -59,10 +59,20 @@ void TracePlot::ShowRaw(bool show) {
 }
 
 std::deque<PollTrace::Row> TracePlot::ShownRows() const {
-    if (m_paused)
-        return m_frozen;
-    const auto& rows = m_trace.Rows();
-    return {rows.begin() + static_cast<std::ptrdiff_t>(m_trace.FirstWithin(kShownMs)), rows.end()};
+    const std::deque<PollTrace::Row>* rows = nullptr;
+    std::size_t first = 0;
+    ShownRange(rows, first);
+    return {rows->begin() + static_cast<std::ptrdiff_t>(first), rows->end()};
+}
+
+void TracePlot::ShownRange(const std::deque<PollTrace::Row>*& rows, std::size_t& first) const {
+    if (m_paused) {
+        rows = &m_frozen;
+        first = 0;
+        return;
+    }
+    rows = &m_trace.Rows();
+    first = m_trace.FirstWithin(kShownMs);
 }
 
 std::int64_t TracePlot::ShownEnd() const {
@@ -135,25 +145,28 @@ void TracePlot::Draw(wxGraphicsContext& context, const wxSize& size) const {
         legendX += width + FromDIP(16);
     }
 
-    const std::deque<PollTrace::Row> rows = ShownRows();
-    if (rows.empty())
+    const std::deque<PollTrace::Row>* shown = nullptr;
+    std::size_t first = 0;
+    ShownRange(shown, first);
+    if (first >= shown->size())
         return;
-    const std::int64_t end = rows.back().timeMs;
+    const std::int64_t end = shown->back().timeMs;
     context.Clip(plot.left, plot.top, plot.width, plot.height);
     for (const Pedal& pedal : Pedal::All()) {
         const std::size_t index = pedal.Index();
         const wxColour colour = chart_colours::PedalLine(index, theme);
         const auto stroke = [&](bool raw, const wxPen& pen) {
             wxGraphicsPath path = context.CreatePath();
-            bool first = true;
-            for (const PollTrace::Row& row : rows) {
-                const double percent = raw ? 100.0 * row.raw[index] / 65535.0 : row.output[index];
-                const wxPoint2DDouble at = PointOf(end - row.timeMs, percent, size);
-                if (first)
+            bool starts = true;
+            for (auto row = shown->begin() + static_cast<std::ptrdiff_t>(first);
+                 row != shown->end(); ++row) {
+                const double percent = raw ? 100.0 * row->raw[index] / 65535.0 : row->output[index];
+                const wxPoint2DDouble at = PointOf(end - row->timeMs, percent, size);
+                if (starts)
                     path.MoveToPoint(at);
                 else
                     path.AddLineToPoint(at);
-                first = false;
+                starts = false;
             }
             context.SetPen(pen);
             context.StrokePath(path);

@@ -19,8 +19,10 @@ class wxPaintEvent;
 class TracePlot : public wxWindow {
 public:
     static constexpr std::int64_t kShownMs = 10'000;
-    // The least time between two drawings.
-    static constexpr int kFrameMs = 33;
+    // The least time between two drawings: 15 a second. The whole plot moves at each drawing,
+    // and GTK draws what lies under it again each time; a trace of 10 s moves 1.5 % of its width
+    // per drawing, smooth enough to follow.
+    static constexpr int kFrameMs = 66;
 
     // `trace` outlives the plot.
     TracePlot(wxWindow* parent, const PollTrace& trace);
@@ -34,6 +36,8 @@ public:
 
     // The rows drawn: the last 10 s of the trace, or of the trace at the pause.
     std::deque<PollTrace::Row> ShownRows() const;
+    // The same without a copy: the rows from `first` to the end of `rows`.
+    void ShownRange(const std::deque<PollTrace::Row>*& rows, std::size_t& first) const;
     // The time of the newest row drawn (the right edge); 0 without rows.
     std::int64_t ShownEnd() const;
 

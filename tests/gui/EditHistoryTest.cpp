@@ -420,8 +420,11 @@ TEST_F(EditHistoryTest, RawFieldsTheSetDoesNotHoldAreMarked) {
         SCOPED_TRACE(event.what);
         event.happen();
         EXPECT_EQ(UnwrittenMarks::IsMarked(tab.Min().text), event.minMarked);
+#ifdef __WXGTK__
+        // Only GTK's accessibility layer carries descriptions here.
         EXPECT_EQ(platform::GetAccessibleDescription(tab.Min().text),
                   event.minMarked ? "not written" : "");
+#endif
         EXPECT_FALSE(UnwrittenMarks::IsMarked(tab.Center().text)) << "only the field typed into";
         EXPECT_FALSE(UnwrittenMarks::IsMarked(page->Tab(Brake()).Min().text));
     }

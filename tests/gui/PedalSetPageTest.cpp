@@ -5,6 +5,7 @@
 #include "support/PageFonts.h"
 #include "support/PedalPageFixture.h"
 #include "ui/GamesTab.h"
+#include "ui/ResponseChart.h"
 
 #include <wx/anybutton.h>
 #include <wx/bmpbuttn.h>
@@ -180,11 +181,15 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         EXPECT_EQ(groups, (std::vector<std::string>{"Dead&zones", "Raw &settings", "A&xis"}));
         EXPECT_EQ(rows[0], tab.deadzones);
         EXPECT_EQ(rows[1], tab.raw);
-        // The slider, its position in words, the actions.
-        ASSERT_EQ(rows[2].size(), 3u);
+        // The slider, its position in words, the response chart taking the room left, the
+        // actions.
+        ASSERT_EQ(rows[2].size(), 4u);
+        auto* pedalTab = dynamic_cast<PedalTab*>(tab.panel);
         EXPECT_EQ(rows[2][0], tab.slider);
-        EXPECT_EQ(rows[2][1], dynamic_cast<PedalTab*>(tab.panel)->PositionText());
-        wxSizer* actions = SizerAt(SizerAt(columns, 1), 2);
+        EXPECT_EQ(rows[2][1], pedalTab->PositionText());
+        EXPECT_EQ(rows[2][2], pedalTab->Response().Chart());
+        EXPECT_EQ(SizerAt(columns, 1)->GetItem(std::size_t{2})->GetProportion(), 1);
+        wxSizer* actions = SizerAt(SizerAt(columns, 1), 3);
         EXPECT_EQ(WindowAt(actions, 0), tab.rawCheck);
         EXPECT_EQ(WindowAt(actions, 2), tab.reset);
 

@@ -17,10 +17,16 @@
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/stattext.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -163,10 +169,11 @@ TEST_F(TraceTabTest, AnExportThatCannotBeWrittenSaysWhy) {
     const wxString folder = wxFileName::CreateTempFileName("trace");
     wxRemoveFile(folder);
     EXPECT_FALSE(tab->ExportCsv(folder + "/missing/trace.csv", error));
+    // The system's own words for a folder that is not there.
 #ifdef _WIN32
-    EXPECT_NE(error.Lower().Find("cannot find"), wxNOT_FOUND) << error;
+    EXPECT_EQ(error, wxSysErrorMsgStr(ERROR_PATH_NOT_FOUND));
 #else
-    EXPECT_NE(error.Find("No such file or directory"), wxNOT_FOUND) << error;
+    EXPECT_EQ(error, wxSysErrorMsgStr(ENOENT));
 #endif
     EXPECT_FALSE(wxFileExists(folder + "/missing/trace.csv"));
 }

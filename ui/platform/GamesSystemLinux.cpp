@@ -177,6 +177,10 @@ const char* NoGamesSystemNote() {
     return "This pedal set has no device of the kernel's: games do not see it.";
 }
 
+bool GamesReadKernelLimits() {
+    return true;
+}
+
 std::unique_ptr<GamesSystem> CreateEvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid,
                                                     long ticksPerSecond) {
     return std::make_unique<EvdevGamesSystem>(std::move(system), ownPid, ticksPerSecond);

@@ -9,3 +9,7 @@ std::unique_ptr<GamesSystem> CreateSystemGamesSystem() {
 const char* NoGamesSystemNote() {
     return "Games read the pedal set through DirectInput, as this program does.";
 }
+
+bool GamesReadKernelLimits() {
+    return false;
+}
