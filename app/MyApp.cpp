@@ -22,7 +22,7 @@ bool MyApp::OnInit() {
     wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
     // What the program remembers for the user (the load-cell types of the sets) goes to a file
-    // in the user's configuration folder, as the desktop's specification says.
+    // in the user's configuration folder (~/.config on Linux, where the desktop keeps such files).
     wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();

@@ -1,6 +1,6 @@
 #include "ui/PedalNoise.h"
 
-void PedalNoise::Add(std::int64_t timeMs, int raw, double output) {
+bool PedalNoise::Add(std::int64_t timeMs, int raw, double output) {
     m_window.Add(timeMs, raw);
     const Zone zone = output <= kEndPercent           ? Zone::Rest
                       : output >= 100.0 - kEndPercent ? Zone::FullPress
@@ -11,6 +11,11 @@ void PedalNoise::Add(std::int64_t timeMs, int raw, double output) {
     }
     // Only once the window holds nothing but the time at this end.
     if (zone == Zone::Travel || timeMs - m_zoneSince < kSpanMs)
-        return;
-    (zone == Zone::Rest ? m_atRest : m_atFullPress) = m_window.GetSpread();
+        return false;
+    std::optional<SampleWindow::Spread>& figure = zone == Zone::Rest ? m_atRest : m_atFullPress;
+    const std::optional<SampleWindow::Spread> spread = m_window.GetSpread();
+    const bool changed = !figure || !spread || figure->peakToPeak != spread->peakToPeak ||
+                         figure->standardDeviation != spread->standardDeviation;
+    figure = spread;
+    return changed;
 }

@@ -15,8 +15,8 @@ public:
     // Outputs this close to an end (percent) count as resting there.
     static constexpr double kEndPercent = 1.0;
 
-    // A poll: the pedal's raw count and its output in percent.
-    void Add(std::int64_t timeMs, int raw, double output);
+    // A poll: the pedal's raw count and its output in percent. Whether a figure changed.
+    bool Add(std::int64_t timeMs, int raw, double output);
 
     // The spread of the last 2 s at rest, and at full press; nothing until measured.
     std::optional<SampleWindow::Spread> AtRest() const { return m_atRest; }

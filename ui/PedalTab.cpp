@@ -337,6 +337,7 @@ bool PedalTab::ShowCalibration(const std::optional<pedal_set::AxisCalibration>& 
 
 void PedalTab::RememberWritten() {
     m_written = {m_min.text->GetValue(), m_center.text->GetValue(), m_max.text->GetValue()};
+    m_writtenCalibration = ParseWritten();
     m_centerBeforeSteps.reset();
     ShowDerivedFields();
     m_response->ShowCalibration(WrittenCalibration());
@@ -378,7 +379,12 @@ bool PedalTab::HasUnwrittenValues() const {
     return false;
 }
 
+// Read once when remembered: the page asks for it at every poll.
 std::optional<pedal_set::AxisCalibration> PedalTab::WrittenCalibration() const {
+    return m_writtenCalibration;
+}
+
+std::optional<pedal_set::AxisCalibration> PedalTab::ParseWritten() const {
     if (!m_written)
         return std::nullopt;
     std::array<std::int32_t, 3> values{};

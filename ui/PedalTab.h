@@ -133,6 +133,8 @@ private:
     void WritePointStep(const Row& row);
     // The dead zones and the braking force from the raw fields (those that hold a number).
     void ShowDerivedFields();
+    // m_written's texts as a calibration.
+    std::optional<pedal_set::AxisCalibration> ParseWritten() const;
     // The point and force fields' shares beside them.
     void ShowShares();
     void ShowShare(const Row& row, long whole);
@@ -169,6 +171,8 @@ private:
     std::optional<wxString> m_centerBeforeSteps;
     // The raw fields' texts (min, center, max) as last loaded from or written to the set.
     std::optional<std::array<wxString, 3>> m_written;
+    // The same as numbers; nothing when a text holds none.
+    std::optional<pedal_set::AxisCalibration> m_writtenCalibration;
     // Raw fields whose missing number has been reported as an error since they were last edited.
     std::set<const wxTextCtrl*> m_reportedInvalid;
 

@@ -54,10 +54,13 @@ TraceTab::TraceTab(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 void TraceTab::AddPoll(std::int64_t timeMs, const std::array<int, 3>& raw,
                        const std::array<double, 3>& output) {
     m_trace.Add({timeMs, raw, output});
+    bool noiseChanged = false;
     for (std::size_t pedal = 0; pedal < m_noise.size(); ++pedal)
-        m_noise[pedal].Add(timeMs, raw[pedal], output[pedal]);
+        noiseChanged = m_noise[pedal].Add(timeMs, raw[pedal], output[pedal]) || noiseChanged;
     m_plot->TraceChanged();
-    ShowNoise();
+    // The words are made only when a figure changed: polls come many times a second.
+    if (noiseChanged)
+        ShowNoise();
 }
 
 void TraceTab::Clear() {
@@ -67,7 +70,7 @@ void TraceTab::Clear() {
     ShowNoise();
 }
 
-// Set only when it changed: the labels are looked at every poll.
+// Each label is set only when its words changed.
 void TraceTab::ShowNoise() {
     for (const Pedal& pedal : Pedal::All()) {
         const std::size_t index = pedal.Index();
