@@ -2,11 +2,13 @@
 
 #include "ui/Accessibility.h"
 #include "ui/CalibrationMath.h"
+#include "ui/CalibrationSummary.h"
 #include "ui/OneQuestion.h"
 #include "ui/PageStyle.h"
 #include "ui/platform/WindowPlatform.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
@@ -27,10 +29,15 @@ namespace {
 const wxSize kPictureSize(-1, 225);
 
 // Positions in the book: the start page, then each pedal's rest and push pages in the pedals'
-// order.
+// order, then the summary.
 constexpr std::size_t kStartPage = 0;
+constexpr std::size_t kStepCount = 6;
+constexpr std::size_t kSummaryPage = kStepCount + 1;
 std::size_t RestPageOf(std::size_t pedalIndex) {
     return 1 + 2 * pedalIndex;
+}
+bool IsStepPage(std::size_t page) {
+    return page >= 1 && page <= kStepCount;
 }
 
 // A text in the page font. GTK applies a font to a label only once the label is showing, and the
@@ -52,8 +59,8 @@ wxPanel* NewWizardPage(wxWindow* book) {
 
 } // namespace
 
-// A rest page and a full-press page for each pedal, in the pedals' order. Both of a pedal's
-// pages show its picture, decoded once: a bitmap shares its pixels with its copies.
+// A rest page and a full-press page for each pedal, in the pedals' order, and the summary. Both
+// of a pedal's pages show its picture, decoded once: a bitmap shares its pixels with its copies.
 CalibrationWizard::CalibrationWizard(wxWindow* parent, Host& host)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_host(host) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -66,11 +73,13 @@ CalibrationWizard::CalibrationWizard(wxWindow* parent, Host& host)
     for (const Pedal& pedal : Pedal::All()) {
         const wxBitmap picture = wxXmlResource::Get()->LoadBitmap(pedal.picture);
         PedalSteps& steps = m_steps.at(pedal.Index());
-        const bool first = &pedal == &Pedal::All().front();
-        const bool last = &pedal == &Pedal::All().back();
-        BuildStepPage(pedal, steps.rest, "rest", pedal.restInstruction, picture, first, false);
-        BuildStepPage(pedal, steps.push, "push", pedal.pushInstruction, picture, false, last);
+        const auto rest = static_cast<int>(RestPageOf(pedal.Index()));
+        BuildStepPage(pedal, steps.rest, "rest", pedal.restInstruction, picture, rest);
+        BuildStepPage(pedal, steps.push, "push", pedal.pushInstruction, picture, rest + 1);
     }
+    m_summary = new CalibrationSummary(
+        m_book, [this](bool usable) { m_host.EnableControl(m_summary->Finish(), usable); });
+    m_book->AddPage(m_summary, "Page", false);
     BindHandlers();
 }
 
@@ -98,11 +107,12 @@ void CalibrationWizard::BuildStartPage() {
 }
 
 // The picture takes the free height, centred; below it the pedal's live position across the
-// page, what to do, and the buttons at the bottom right: "Back" where there is a page before,
-// "Next" or, on the last page, "Finish calibration", and "Cancel".
+// page, the step's number, what to do and what is measured, and the buttons at the bottom right:
+// "Back" where there is a page before, "Next" and "Cancel".
 void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char* stepName,
-                                      const char* instruction, const wxBitmap& picture, bool first,
-                                      bool last) {
+                                      const char* instruction, const wxBitmap& picture,
+                                      int number) {
+    const bool first = number == 1;
     const int border = PageBorder();
     wxPanel* page = step.page = NewWizardPage(m_book);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -128,8 +138,12 @@ void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char
 
     auto* textBox = new wxBoxSizer(wxVERTICAL);
     sizer->Add(textBox, 0, wxEXPAND | wxALL, border);
+    step.number = NewPageText(page, wxString::Format("Step %d of %zu", number, kStepCount));
+    textBox->Add(step.number, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
     step.text = NewPageText(page, instruction);
     textBox->Add(step.text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
+    step.status = NewPageText(page, "");
+    textBox->Add(step.status, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, border);
 
     auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(buttonRow, 0, wxALIGN_RIGHT | wxALL, border);
@@ -143,11 +157,11 @@ void CalibrationWizard::BuildStepPage(const Pedal& pedal, Step& step, const char
     const ButtonText buttons[] = {
         {first ? nullptr : &step.back, "&Back",
          "Goes back to the step before; its position is taken again on its Next."},
-        {&step.next, last ? "Fi&nish calibration" : "&Next",
-         last   ? "Takes this pedal's full press and writes the new calibration of all three "
-                  "pedals to the set."
-         : push ? "Takes this pedal's fully pressed position and goes on to the next pedal."
-                : "Takes this pedal's position at rest and goes on to pressing it fully."},
+        {&step.next, "&Next",
+         push ? "Takes this pedal's full press, the middle of the top of its presses, and goes "
+                "on."
+              : "Takes this pedal's position at rest once it has been still for a second, and "
+                "goes on to pressing it fully."},
         {&step.cancel, "&Cancel", "Ends the calibration without writing anything to the set."},
     };
     for (const ButtonText& text : buttons) {
@@ -171,33 +185,67 @@ void CalibrationWizard::BindHandlers() {
     if (auto* tabs = dynamic_cast<wxNotebook*>(GetParent()))
         tabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CalibrationWizard::OnTabChanged, this);
     Bind(wxEVT_BUTTON, &CalibrationWizard::OnStart, this, m_startButton->GetId());
-    const Pedal& last = Pedal::All().back();
     for (const Pedal& pedal : Pedal::All()) {
         const PedalSteps& steps = m_steps.at(pedal.Index());
         Bind(
             wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CaptureRest(pedal); },
             steps.rest.next->GetId());
-        // The last pedal's push page finishes instead.
-        if (&pedal == &last)
-            Bind(wxEVT_BUTTON, &CalibrationWizard::OnFinish, this, steps.push.next->GetId());
-        else
-            Bind(
-                wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CapturePush(pedal); },
-                steps.push.next->GetId());
+        Bind(
+            wxEVT_BUTTON, [this, &pedal](wxCommandEvent&) { CapturePush(pedal); },
+            steps.push.next->GetId());
         for (const Step* step : {&steps.rest, &steps.push}) {
             if (step->back != nullptr)
                 Bind(wxEVT_BUTTON, &CalibrationWizard::OnBack, this, step->back->GetId());
             Bind(wxEVT_BUTTON, &CalibrationWizard::OnCancel, this, step->cancel->GetId());
         }
     }
+    Bind(wxEVT_BUTTON, &CalibrationWizard::OnBack, this, m_summary->Back()->GetId());
+    Bind(wxEVT_BUTTON, &CalibrationWizard::OnFinish, this, m_summary->Finish()->GetId());
+    Bind(wxEVT_BUTTON, &CalibrationWizard::OnCancel, this, m_summary->Cancel()->GetId());
 }
 
-void CalibrationWizard::ShowPositions(const std::int32_t (&positions)[3]) {
+wxButton* CalibrationWizard::FinishButton() const {
+    return m_summary->Finish();
+}
+
+void CalibrationWizard::ShowPositions(const std::int32_t (&positions)[3], std::int64_t timeMs) {
     for (const Pedal& pedal : Pedal::All()) {
         const PedalSteps& steps = m_steps.at(pedal.Index());
         for (wxSlider* slider : {steps.rest.slider, steps.push.slider})
             slider->SetValue(positions[pedal.axis]);
     }
+    // Only a raw position measures a pedal.
+    const int page = m_book->GetSelection();
+    if (page == wxNOT_FOUND || !IsStepPage(static_cast<std::size_t>(page)) || !HasRawPosition())
+        return;
+    const Pedal& pedal = Pedal::All().at(static_cast<std::size_t>(page - 1) / 2);
+    Measure(pedal, (page - 1) % 2 == 0, positions[pedal.axis], timeMs);
+}
+
+void CalibrationWizard::Measure(const Pedal& pedal, bool rest, int count, std::int64_t timeMs) {
+    Measures& measures = m_measures.at(pedal.Index());
+    if (!rest) {
+        measures.press.Add(count);
+        PushStep(pedal).status->SetLabel(
+            wxString::Format("Full press held: %d", *measures.press.Press()));
+        return;
+    }
+    measures.rest.Add(timeMs, count);
+    ShowRestStatus(pedal);
+    // An armed step goes on once the pedal is still, unless a question waits for an answer.
+    if (m_restArmed && measures.rest.IsStill() && !question::Pending()) {
+        m_goingOnByItself = true;
+        TakeRest(pedal);
+        m_goingOnByItself = false;
+    }
+}
+
+// Until the pedal has been still for a second the step asks for that; then it shows the rest it
+// takes.
+void CalibrationWizard::ShowRestStatus(const Pedal& pedal) {
+    const std::optional<int> rest = m_measures.at(pedal.Index()).rest.Rest();
+    RestStep(pedal).status->SetLabel(rest ? wxString::Format("At rest: %d", *rest)
+                                          : wxString::Format("Keep the %s still", pedal.lowerName));
 }
 
 std::vector<wxWindow*> CalibrationWizard::SetControls() const {
@@ -210,10 +258,16 @@ std::vector<wxWindow*> CalibrationWizard::SetControls() const {
                     controls.push_back(button);
         }
     }
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{m_summary->UseSuggested(), m_summary->Back(),
+                                          m_summary->Finish(), m_summary->Cancel()})
+        controls.push_back(control);
     return controls;
 }
 
 wxButton* CalibrationWizard::ForwardButtonOf(std::size_t page) const {
+    if (page == kSummaryPage)
+        return m_summary->Finish();
     const PedalSteps& steps = m_steps.at((page - 1) / 2);
     return (page - 1) % 2 == 0 ? steps.rest.next : steps.push.next;
 }
@@ -222,9 +276,34 @@ wxButton* CalibrationWizard::ForwardButtonOf(std::size_t page) const {
 // goes on from where the last press left the keyboard. Back on the start page, no button of the
 // wizard stays the default: Enter in a field of another tab must not start a calibration.
 void CalibrationWizard::ShowPage(std::size_t page) {
+    StartMeasuring(page);
     // ChangeSelection: the wizard's own moves are no page change anyone listens for.
     m_book->ChangeSelection(page);
     FocusForward();
+}
+
+// A step shown measures anew, from the polls that come after; the summary shows what the steps
+// took.
+void CalibrationWizard::StartMeasuring(std::size_t page) {
+    m_restArmed = false;
+    if (page == kSummaryPage) {
+        std::array<std::optional<pedal_set::AxisCalibration>, 3> held;
+        for (const Pedal& pedal : Pedal::All())
+            held.at(pedal.Index()) = m_host.WrittenCalibration(pedal);
+        m_summary->ShowMeasures(m_measured, held);
+        return;
+    }
+    if (!IsStepPage(page))
+        return;
+    const Pedal& pedal = Pedal::All().at((page - 1) / 2);
+    Measures& measures = m_measures.at(pedal.Index());
+    if ((page - 1) % 2 == 0) {
+        measures.rest.Clear();
+        ShowRestStatus(pedal);
+    } else {
+        measures.press.Clear();
+        PushStep(pedal).status->SetLabel("Press the pedal fully, once or several times");
+    }
 }
 
 void CalibrationWizard::FocusForward() {
@@ -235,7 +314,10 @@ void CalibrationWizard::FocusForward() {
     }
     wxButton* forward = ForwardButtonOf(static_cast<std::size_t>(page));
     forward->SetDefault();
-    if (forward->IsShownOnScreen())
+    // A step that went on by itself leaves a focus outside the wizard where the user put it.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (forward->IsShownOnScreen() &&
+        (!m_goingOnByItself || focus == nullptr || IsDescendant(focus)))
         forward->SetFocus();
 }
 
@@ -285,7 +367,8 @@ void CalibrationWizard::TellNoPositionsYet() {
     });
 }
 
-// Every button is ignored while a question waits or shows: its answer decides.
+// Every button is ignored while a question waits or shows: its answer decides. A pedal not yet
+// still arms the step: it goes on by itself once the pedal has been still for a second.
 void CalibrationWizard::CaptureRest(const Pedal& pedal) {
     if (question::Pending())
         return;
@@ -293,34 +376,35 @@ void CalibrationWizard::CaptureRest(const Pedal& pedal) {
         TellNoPositionsYet();
         return;
     }
-    const auto axis = static_cast<std::size_t>(pedal.axis);
-    const int sample = RestStep(pedal).slider->GetValue();
-    m_samples.at(axis).rest = sample;
-    m_captures.at(axis).min = calibration::CaptureRest(sample);
+    if (m_measures.at(pedal.Index()).rest.IsStill())
+        TakeRest(pedal);
+    else
+        m_restArmed = true;
+}
+
+// The median of the last second, and how far the counts spread there.
+void CalibrationWizard::TakeRest(const Pedal& pedal) {
+    const RestMeasure& rest = m_measures.at(pedal.Index()).rest;
+    calibration::Measured& measured = m_measured.at(pedal.Index());
+    measured.rest = rest.Rest().value_or(0);
+    measured.restSpread = rest.Spread() ? rest.Spread()->peakToPeak : 0;
     ShowPage(RestPageOf(pedal.Index()) + 1);
 }
 
-// Max and centre of a full press; the centre lies halfway from the rest capture.
-void CalibrationWizard::RecordPush(const Pedal& pedal) {
-    const auto axis = static_cast<std::size_t>(pedal.axis);
-    const int sample = PushStep(pedal).slider->GetValue();
-    m_samples.at(axis).push = sample;
-    pedal_set::AxisCalibration& capture = m_captures.at(axis);
-    const std::uint16_t max = calibration::CapturePush(sample);
-    // The rest capture holds a count of 0..65535 (CaptureRest).
-    capture.center = calibration::CenterOf(static_cast<std::uint16_t>(capture.min), max);
-    capture.max = max;
-}
-
+// The median of the top of the press over the step, and how far the top spread; a step that saw
+// no raw position has nothing to take.
 void CalibrationWizard::CapturePush(const Pedal& pedal) {
     if (question::Pending())
         return;
-    if (!HasRawPosition()) {
+    const PressMeasure& press = m_measures.at(pedal.Index()).press;
+    if (!HasRawPosition() || !press.Press()) {
         TellNoPositionsYet();
         return;
     }
-    RecordPush(pedal);
-    ShowPage(RestPageOf(pedal.Index() + 1));
+    calibration::Measured& measured = m_measured.at(pedal.Index());
+    measured.press = *press.Press();
+    measured.topSpread = press.TopSpread().value_or(0);
+    ShowPage(RestPageOf(pedal.Index()) + 2);
 }
 
 // Nothing is forgotten: the page shown again records its pedal anew on its "Next".
@@ -337,6 +421,8 @@ void CalibrationWizard::OnBack(wxCommandEvent&) {
 void CalibrationWizard::End() {
     m_host.RestoreModes();
     m_host.UnlockSettings();
+    // As it was before the run, for the next one.
+    m_host.EnableControl(m_summary->Finish(), true);
     m_pollsBeforeRaw = UINT64_MAX;
     ShowPage(kStartPage);
 }
@@ -355,46 +441,19 @@ void CalibrationWizard::OnCancel(wxCommandEvent&) {
     });
 }
 
-// A pedal whose full press is not clearly above its rest position (pushed less than it rests,
-// barely moved, or resting so near the top that the margin wraps) would get an unusable axis:
-// the user decides whether it is written.
+// The summary's calibration, as it shows it; a pedal that cannot give a usable one leaves
+// nothing to write (the button is disabled then, but a set plugged back in enables it again).
 void CalibrationWizard::OnFinish(wxCommandEvent&) {
     if (question::Pending())
         return;
-    if (!HasRawPosition()) {
-        TellNoPositionsYet();
-        return;
-    }
-    RecordPush(Pedal::All().back());
-
-    wxString shortPedals;
-    for (const Pedal& pedal : Pedal::All()) {
-        const Samples& samples = m_samples.at(static_cast<std::size_t>(pedal.axis));
-        if (!calibration::MovedFarEnough(samples.rest, samples.push))
-            shortPedals += (shortPedals.empty() ? "" : ", ") + wxString(pedal.lowerName);
-    }
-    if (shortPedals.empty()) {
+    if (m_summary->Captures())
         Finish();
-        return;
-    }
-    question::AskAfter(*this, [this, shortPedals] {
-        wxMessageDialog dialog(
-            wxGetTopLevelParent(this),
-            wxString::Format("The %s did not move far enough between rest and push. Write this "
-                             "calibration anyway?",
-                             shortPedals),
-            "Brenvik Control Panel", wxYES_NO | wxNO_DEFAULT);
-        if (question::Show(dialog) == wxID_YES)
-            Finish();
-        else
-            End();
-    });
 }
 
 // The captures go out before the modes go back; keeping is offered only for a calibration the
 // set took whole.
 void CalibrationWizard::Finish() {
-    const Host::Written written = m_host.WriteCaptures(m_captures);
+    const Host::Written written = m_host.WriteCaptures(*m_summary->Captures());
     End();
     if (written != Host::Written::Not)
         m_host.ShowWritten(written == Host::Written::Taken);

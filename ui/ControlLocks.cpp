@@ -28,6 +28,14 @@ void ControlLocks::Unlock(Reason reason) {
     }
 }
 
+void ControlLocks::SetEnabled(wxWindow* control, bool enabled) {
+    const auto held = m_held.find(control);
+    if (held != m_held.end())
+        held->second.enabledBefore = enabled;
+    else
+        control->Enable(enabled);
+}
+
 bool ControlLocks::Holds(Reason reason) const {
     return m_active.count(reason) != 0;
 }

@@ -20,6 +20,9 @@ public:
     // Ends `reason`: each control it held that nothing else holds is enabled as it was.
     void Unlock(Reason reason);
     bool Holds(Reason reason) const;
+    // Enables or disables `control` for a reason of its own (a step that cannot go on): while a
+    // lock holds it, this is the state it goes back to.
+    void SetEnabled(wxWindow* control, bool enabled);
 
 private:
     struct Held {

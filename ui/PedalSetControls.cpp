@@ -115,5 +115,6 @@ void PedalSetControls::PointAtWizard(CalibrationWizard& wizard) {
     PointAtStep(wizard.RestStep(clutch), m_clutchRestPage, m_clutchRestImage, m_clutchRestSlider,
                 m_clutchRestText, m_clutchRestBack, m_clutchRestNext, m_clutchRestCancel);
     PointAtStep(wizard.PushStep(clutch), m_clutchPushPage, m_clutchPushImage, m_clutchPushSlider,
-                m_clutchPushText, m_clutchPushBack, m_finishCalibrationButton, m_clutchPushCancel);
+                m_clutchPushText, m_clutchPushBack, m_clutchPushNext, m_clutchPushCancel);
+    m_finishCalibrationButton = wizard.FinishButton();
 }

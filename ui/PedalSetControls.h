@@ -166,6 +166,8 @@ protected:
     wxSlider* m_clutchPushSlider = nullptr;
     wxStaticText* m_clutchPushText = nullptr;
     wxButton* m_clutchPushBack = nullptr;
+    wxButton* m_clutchPushNext = nullptr;
+    // The summary's.
     wxButton* m_finishCalibrationButton = nullptr;
     wxButton* m_clutchPushCancel = nullptr;
 };

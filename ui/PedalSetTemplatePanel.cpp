@@ -201,7 +201,7 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     }
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
-    m_wizard->ShowPositions(positions);
+    m_wizard->ShowPositions(positions, payload.timeMs);
     m_gamesTab->ShowPositions(positions);
     TraceReadings(payload.timeMs, readings);
 }

@@ -218,7 +218,10 @@ private:
     bool IsRaw(int axis) const override;
     SetNode WhereIsSet() const override;
     games::Kept Kept() const override { return m_setKeeping.Kept(); }
-    // SetKeeping::Page.
+    void EnableControl(wxWindow* control, bool enabled) override {
+        m_locks.SetEnabled(control, enabled);
+    }
+    // SetKeeping::Page and CalibrationWizard::Host.
     std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const override;
     void WriteAxesAndLoad(const pedal_set::SetCalibration& axes) override;
     bool IsSetOut() const override { return m_unplugged; }

@@ -217,6 +217,39 @@ TEST_F(EditHistoryTest, RefusalsNeitherAddStepsNorMoveTheHistory) {
     }
 }
 
+// A redo the set refuses on one axis still leaves the others written, with no step; a change
+// made from there begins where the set stood. Undo and Redo of the change below it then write
+// that change's own ends: what the set held after it, not where the refusal left the set.
+TEST_F(EditHistoryTest, ARedoWritesItsStepWhereARefusalLeftTheSetElsewhere) {
+    Page* page = OpenTimedPage();
+    const Held start = HeldNow();
+    Press(page->Tab(Brake()).Center().plus);
+    const Held brakeStepped = HeldNow();
+    Press(page->Tab(Throttle()).Max().minus);
+    const Held throttleStepped = HeldNow();
+    ASSERT_NE(throttleStepped, brakeStepped);
+    ASSERT_TRUE(page->Undo());
+    ASSERT_EQ(HeldNow(), brakeStepped);
+
+    // The clutch is written first: refused, while the brake and the throttle are taken.
+    script->Script(DiCall::SetCalibration, {E_ACCESSDENIED, DI_OK, DI_OK});
+    EXPECT_FALSE(page->Redo());
+    EXPECT_EQ(page->RedoChange(), "Throttle Max") << "the refused redo left the step";
+    ASSERT_EQ(HeldNow(), throttleStepped) << "the axes taken hold the redone values";
+
+    Press(page->Tab(Clutch()).Min().plus);
+    EXPECT_EQ(page->UndoChange(), "Clutch Min");
+    EXPECT_FALSE(page->CanRedo()) << "a new change drops the step the refusal left";
+    ASSERT_TRUE(page->Undo());
+    EXPECT_EQ(HeldNow(), throttleStepped);
+    EXPECT_EQ(page->UndoChange(), "Brake Center");
+    ASSERT_TRUE(page->Undo());
+    EXPECT_EQ(HeldNow(), start);
+    ASSERT_TRUE(page->Redo());
+    EXPECT_EQ(HeldNow(), brakeStepped) << "Redo writes the step's own end";
+    EXPECT_EQ(Shown(page), brakeStepped);
+}
+
 TEST_F(EditHistoryTest, TheWordUnderTheHeaderIsTheLatestOfWhatHappened) {
     Page* page = OpenTimedPage();
     EXPECT_EQ(Status(page), "Loaded from the set at 10:00:00");
@@ -275,6 +308,7 @@ TEST_F(EditHistoryTest, FinishingTheWizardIsOneStep) {
             return wizard.PushStep(Clutch()).slider->GetValue() == clutch &&
                    wizard.PushStep(Throttle()).slider->GetValue() == throttle;
         }));
+        HoldStill(page, clutch, brake, throttle);
     };
     script->ClearCalls();
     Press(wizard.StartButton());
@@ -292,6 +326,7 @@ TEST_F(EditHistoryTest, FinishingTheWizardIsOneStep) {
     poll(1000, 1000, 1000);
     Press(wizard.RestStep(Clutch()).next);
     poll(60000, 1000, 1000);
+    Press(wizard.PushStep(Clutch()).next);
     PressAndHandle(wizard.FinishButton());
     ASSERT_FALSE(page->IsCalibrating());
     const Held finished = HeldNow();

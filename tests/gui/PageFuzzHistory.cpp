@@ -26,21 +26,47 @@ std::optional<bool> HistoryAccount::ShouldOffer(int controller, bool undo) const
     return false;
 }
 
+bool HistoryAccount::MayHaveGaps(const Page& page) {
+    if (page.beside || page.gapBelowUndo || page.gapsUnknown)
+        return true;
+    // Oldest first: the done steps, then the undone ones from the newest undone.
+    std::vector<Step> chain = page.undo;
+    chain.insert(chain.end(), page.redo.rbegin(), page.redo.rend());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (!chain[i].before || !chain[i].after)
+            return true;
+        if (i > 0 && *chain[i - 1].after != *chain[i].before)
+            return true;
+    }
+    return false;
+}
+
 void HistoryAccount::Changed(int controller, const pedal_set::SetCalibration& before,
                              const pedal_set::SetCalibration& after, bool certain) {
     if (before == after && certain)
         return;
     Page& page = m_pages[controller];
     if (!certain) {
-        page = Page{{}, {}, true, true};
+        // The gaps known so far are somewhere among the steps the account no longer knows.
+        const bool beside = page.beside;
+        const bool gaps = MayHaveGaps(page);
+        page = Page{{}, {}, true, true, beside, false, gaps};
         return;
     }
+    // A step made with the set beside the history begins elsewhere than the one below it ends.
+    if (page.beside && page.undo.empty() && page.undoUnknown)
+        page.gapBelowUndo = true;
+    page.beside = false;
     page.undo.push_back({before, after});
     // The page keeps its newest steps only.
     if (page.undo.size() > CalibrationHistory::kDefaultDepth)
         page.undo.erase(page.undo.begin());
     page.redo.clear();
     page.redoUnknown = false;
+}
+
+void HistoryAccount::WrittenBeside(int controller) {
+    m_pages[controller].beside = true;
 }
 
 std::string HistoryAccount::Moved(int controller, bool undo,
@@ -51,20 +77,33 @@ std::string HistoryAccount::Moved(int controller, bool undo,
     Page& page = m_pages[controller];
     std::vector<Step>& from = undo ? page.undo : page.redo;
     std::vector<Step>& to = undo ? page.redo : page.undo;
+    const bool beside = page.beside;
+    // The move wrote a step's end whole: the set stands where the history does.
+    page.beside = false;
     if (from.empty()) {
         if (!(undo ? page.undoUnknown : page.redoUnknown))
             return undo ? "Undo wrote the set with nothing to undo"
                         : "Redo wrote the set with nothing to redo";
-        // A step the account did not know: from now on it knows it.
-        to.push_back(undo ? Step{after, before} : Step{before, after});
+        // A step the account did not know: from now on it knows the end the move wrote, and the
+        // other where the set stood, unless the set stood beside the history or the steps may
+        // not join there.
+        bool gap = beside || page.gapsUnknown;
+        if (undo) {
+            gap = gap || page.gapBelowUndo;
+            page.gapBelowUndo = false;
+        }
+        const std::optional<pedal_set::SetCalibration> stood =
+            gap ? std::nullopt : std::optional<pedal_set::SetCalibration>(before);
+        to.push_back(undo ? Step{after, stood} : Step{stood, after});
         return {};
     }
-    const Step step = from.back();
+    Step step = from.back();
     from.pop_back();
-    if (undo && after != step.before)
+    if (undo && step.before && after != *step.before)
         return "after Undo the set holds another calibration than before the undone write";
-    if (!undo && after != step.after)
+    if (!undo && step.after && after != *step.after)
         return "after Redo the set holds another calibration than after the redone write";
+    (undo ? step.before : step.after) = after;
     to.push_back(step);
     return {};
 }
@@ -95,6 +134,10 @@ std::string FollowHistory(HistoryAccount& account, const Action& action,
                           const pedal_set::SetCalibration& after, bool moved,
                           const ActionWrites& writes) {
     const bool refused = writes.lastRefusal != S_OK;
+    // What changed the set without a step of its own: a refused Undo or Redo that took some axes,
+    // a kept calibration delivered meanwhile.
+    if (before != after && (writes.delivered || (moved && refused)))
+        account.WrittenBeside(controller);
     if (moved) {
         if (!writes.mine)
             return "an Undo or Redo wrote nothing";

@@ -4,7 +4,12 @@
 // it; Undo and Redo are offered exactly when there is a step to take. Where an action may have
 // made more than one step (a step pressed while a question waits, then the answer's write), or
 // the set took a kept calibration during it, the account no longer knows what lies below: it
-// checks nothing it cannot know.
+// checks nothing it cannot know. A step it did not know it learns from the Undo or Redo that
+// takes it, but only the end that move wrote is certain: the other is where the set stood before
+// the move only while nothing wrote the set beside the history. A refused Undo or Redo may have
+// written some axes, and a kept calibration is written with no step: the set then stands
+// elsewhere than where the history stands, and a step made from there begins elsewhere than the
+// one below it ends.
 #pragma once
 
 #include "device/dinput/DirectInput.h"
@@ -34,22 +39,38 @@ public:
     // the action made one change at most, and nothing else wrote the set meanwhile.
     void Changed(int controller, const pedal_set::SetCalibration& before,
                  const pedal_set::SetCalibration& after, bool certain);
+    // The set was written beside the history (a refused Undo or Redo that took some axes, a kept
+    // calibration): it now stands elsewhere than where the history stands.
+    void WrittenBeside(int controller);
 
     // An Undo (or Redo) the set took whole (`taken`) or not; why the rule broke, or nothing.
     std::string Moved(int controller, bool undo, const pedal_set::SetCalibration& before,
                       const pedal_set::SetCalibration& after, bool taken);
 
 private:
+    // An end the account does not know is empty: the move that takes the step next tells it.
     struct Step {
-        pedal_set::SetCalibration before{};
-        pedal_set::SetCalibration after{};
+        std::optional<pedal_set::SetCalibration> before;
+        std::optional<pedal_set::SetCalibration> after;
     };
     struct Page {
         std::vector<Step> undo;   // newest last
         std::vector<Step> redo;   // newest undone last
         bool undoUnknown = false; // steps the account does not know may lie below `undo`
         bool redoUnknown = false;
+        // The set stands elsewhere than the end of the newest done step (or the start of the
+        // newest undone one).
+        bool beside = false;
+        // The step below `undo` may end elsewhere than the lowest of `undo` begins (or the set
+        // stands, when `undo` is empty).
+        bool gapBelowUndo = false;
+        // Steps that do not join end to start may lie anywhere among those the account does not
+        // know: no end of theirs is taken from where the set stood.
+        bool gapsUnknown = false;
     };
+
+    // Whether the page's steps, as far as the account knows them, may not join end to start.
+    static bool MayHaveGaps(const Page& page);
 
     std::map<int, Page> m_pages; // by controller
 };

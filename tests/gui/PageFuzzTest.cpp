@@ -113,6 +113,8 @@ std::vector<wxButton*> WizardButtonsOf(const Page* page) {
     const int shown = page->Wizard().Book()->GetSelection();
     if (shown <= 0)
         return {page->Wizard().StartButton()};
+    if (page->Wizard().Book()->GetCurrentPage() == &page->Wizard().Summary())
+        return ButtonsOf(page->Wizard().Summary());
     const Pedal& pedal = Pedal::All().at(static_cast<std::size_t>(shown - 1) / 2);
     const CalibrationWizard& wizard = page->Wizard();
     return ButtonsOf(shown % 2 == 1 ? wizard.RestStep(pedal) : wizard.PushStep(pedal));

@@ -107,17 +107,17 @@ protected:
         wxTheApp->ProcessPendingEvents();
         ASSERT_TRUE(PumpUntil(
             [&] { return page->Wizard().PushStep(Clutch()).slider->GetValue() == clutch; }));
+        HoldStill(page, clutch, brake, throttle);
     }
 
-    // From the start page to the clutch's push page, each pedal moved by `travel`.
+    // From the start page to the summary, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
         Press(page->Wizard().StartButton());
         for (const Pedal& pedal : Pedal::All()) {
             Poll(1000, 1000, 1000);
             Press(page->Wizard().RestStep(pedal).next);
             Poll(1000 + travel, 1000 + travel, 1000 + travel);
-            if (&pedal != &Pedal::All().back())
-                Press(page->Wizard().PushStep(pedal).next);
+            Press(page->Wizard().PushStep(pedal).next);
         }
     }
 
@@ -133,14 +133,15 @@ TEST_F(WizardLockTest, SettingsAreDisabledWhileItRunsAndComeBackAsTheyWere) {
     };
     const Case cases[] = {
         {"finished", 20000, [](Page* p) { PressAndHandle(p->Wizard().FinishButton()); }},
-        {"finish declined", 100,
+        // Pedals barely moved cannot be finished: the summary's Cancel ends the run.
+        {"unusable, cancelled", 100,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->Wizard().FinishButton()),
-                           wxExpectModal<wxMessageDialog>(wxID_NO));
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().Summary().Cancel()),
+                           wxExpectModal<wxMessageDialog>(wxID_OK));
          }},
         {"cancelled", 20000,
          [](Page* p) {
-             wxTEST_DIALOG(PressAndHandle(p->Wizard().PushStep(Clutch()).cancel),
+             wxTEST_DIALOG(PressAndHandle(p->Wizard().Summary().Cancel()),
                            wxExpectModal<wxMessageDialog>(wxID_OK));
          }},
     };

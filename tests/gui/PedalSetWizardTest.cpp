@@ -1,11 +1,12 @@
 // The calibration wizard on the Calibration tab, driven through its buttons with the pedals
-// polled from a scripted device: its pages, what it records, what it writes, and cancelling.
+// polled from a scripted device: its pages, what it writes, and cancelling.
 #include "support/AccessibleName.h"
 #include "support/AnswerQuestion.h"
 #include "support/FakeKeeper.h"
 #include "support/FrameActions.h"
 #include "support/PageFonts.h"
 #include "support/PedalPageFixture.h"
+#include "support/WizardFixture.h"
 #include "ui/PageStyle.h"
 
 #include <wx/modalhook.h>
@@ -14,6 +15,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
 #include <cstdlib>
@@ -23,123 +25,7 @@
 
 namespace {
 
-using Page = PedalSetTemplatePanel;
-using Button = ControlOf<wxButton>;
-using Box = ControlOf<wxCheckBox>;
-
-struct PedalSamples {
-    LONG rest;
-    LONG push;
-};
-
-struct RunSamples {
-    PedalSamples throttle;
-    PedalSamples brake;
-    PedalSamples clutch;
-};
-
-// The forward buttons of pages 1 to 5 ("Next") or the "Back" buttons of pages 2 to 6: every
-// step page's but the first page's "Back" and the last page's "Finish calibration".
-std::vector<Button> StepButtons(bool back) {
-    const StepButton member =
-        back ? &CalibrationWizard::Step::back : &CalibrationWizard::Step::next;
-    std::vector<Button> buttons;
-    for (const Pedal& pedal : Pedal::All()) {
-        buttons.push_back(RestButtonOf(pedal, member));
-        buttons.push_back(PushButtonOf(pedal, member));
-    }
-    if (back)
-        buttons.erase(buttons.begin());
-    else
-        buttons.pop_back();
-    return buttons;
-}
-const std::vector<Button> kNextButtons = StepButtons(false);
-const std::vector<Button> kBackButtons = StepButtons(true);
-
-const char* PedalOf(DWORD object) {
-    switch (object) {
-    case kClutchObject:
-        return "clutch";
-    case kBrakeObject:
-        return "brake";
-    case kThrottleObject:
-        return "throttle";
-    default:
-        return "?";
-    }
-}
-
-std::string Written(const char* pedal, const Calibration& values) {
-    return std::string("write ") + pedal + " " + std::to_string(values[0]) + " " +
-           std::to_string(values[1]) + " " + std::to_string(values[2]);
-}
-
-class WizardTest : public PedalPageTest {
-protected:
-    // The page of a selected pedal set holding kCalibratedSet, showing the Calibration tab.
-    Page* OpenWizard() {
-        if (controller < 0)
-            controller = AddPedalSet(L"PX7");
-        else
-            SetCalibration(controller, kCalibratedSet);
-        page = OpenSelectedPage();
-        page->Pages()->ChangeSelection(1);
-        return page;
-    }
-
-    // The pedals where the device reports them, delivered to the page by one poll cycle.
-    void Poll(LONG clutch, LONG brake, LONG throttle) {
-        script->SetState(controller, clutch, brake, throttle);
-        ASSERT_TRUE(thread.pollOnce());
-        ASSERT_TRUE(PumpUntil([&] {
-            return page->Wizard().PushStep(Clutch()).slider->GetValue() == clutch &&
-                   page->Wizard().PushStep(Brake()).slider->GetValue() == brake &&
-                   page->Wizard().PushStep(Throttle()).slider->GetValue() == throttle;
-        }));
-    }
-
-    // "Start calibration" and every "Next" up to the clutch's push page, each pedal pushed in
-    // turn while the others rest, as a person calibrating would.
-    void RunToClutchPush(const RunSamples& s) {
-        const LONG clutch = s.clutch.rest;
-        const LONG brake = s.brake.rest;
-        const LONG throttle = s.throttle.rest;
-        Press(page->Wizard().StartButton());
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Throttle()).next);
-        Poll(clutch, brake, s.throttle.push);
-        Press(page->Wizard().PushStep(Throttle()).next);
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Brake()).next);
-        Poll(clutch, s.brake.push, throttle);
-        Press(page->Wizard().PushStep(Brake()).next);
-        Poll(clutch, brake, throttle);
-        Press(page->Wizard().RestStep(Clutch()).next);
-        Poll(s.clutch.push, brake, throttle);
-    }
-
-    // Calibration-mode changes, calibration writes and reads, in order: "raw clutch",
-    // "write brake 1 2 3", "read throttle".
-    std::vector<std::string> DeviceCalls() const {
-        std::vector<std::string> calls;
-        for (const DiCallRecord& call : script->Calls()) {
-            const std::string pedal = PedalOf(call.object);
-            if (call.call == DiCall::SetCalibrationMode)
-                calls.push_back((call.data == 1 ? "raw " : "cooked ") + pedal);
-            else if (call.call == DiCall::SetCalibration)
-                calls.push_back(Written(pedal.c_str(), call.values));
-            else if (call.call == DiCall::GetCalibration)
-                calls.push_back("read " + pedal);
-        }
-        return calls;
-    }
-
-    int CurrentStep() const { return page->Wizard().Book()->GetSelection(); }
-
-    int controller = -1;
-    Page* page = nullptr;
-};
+using namespace wizard_test;
 
 struct RunCase {
     const char* name;
@@ -148,62 +34,34 @@ struct RunCase {
     Calibration throttle;    // min, center, max written
     Calibration brake;
     Calibration clutch;
-    const char* shortPedals; // the pedals the finish asks about (answered Yes), or nullptr
 };
 
 void PrintTo(const RunCase& test, std::ostream* out) {
     *out << test.name;
 }
 
-// Rest captures add two points, push captures take two off, both wrapping at the ends of the
-// range; the centre lies halfway from min to max, whichever is larger.
+// Without the suggested dead zones, rest captures add two points and push captures take two
+// off; the centre lies halfway from min to max.
 const RunCase kRunCases[] = {
     {"FullTravel",
      {{0, 65535}, {0, 65535}, {0, 65535}},
      {},
      {514, 32767, 65021},
      {514, 32767, 65021},
-     {514, 32767, 65021},
-     nullptr},
+     {514, 32767, 65021}},
     {"TypicalPedalsWithTheThrottleRaw",
      {{1200, 60000}, {300, 40000}, {5000, 64000}},
      {RawBoxOf(Throttle())},
      {1714, 30600, 59486},
      {814, 20150, 39486},
-     {5514, 34500, 63486},
-     nullptr},
+     {5514, 34500, 63486}},
     // A push just far enough: more than both margins above the rest.
     {"PushJustFarEnough",
      {{1000, 2029}, {0, 1029}, {64506, 65535}},
      {},
      {1514, 1514, 1515},
      {514, 514, 515},
-     {65020, 65020, 65021},
-     nullptr},
-    // A rest near the top wraps to a small min; a push near the bottom to a large max. Such
-    // captures are written once the user says so.
-    {"CapturesWrapAtTheEnds",
-     {{65300, 65535}, {0, 100}, {65535, 0}},
-     {RawBoxOf(Brake()), RawBoxOf(Clutch())},
-     {278, 32649, 65021},
-     {514, 32818, 65122},
-     {513, 32767, 65022},
-     "throttle, brake, clutch"},
-    // Min above max, or a pedal a single margin up, is written as it is once the user says so.
-    {"RestAbovePushIsWrittenUnchanged",
-     {{60000, 1000}, {514, 514}, {40001, 40000}},
-     {},
-     {60514, 30500, 486},
-     {1028, 514, 0},
-     {40515, 40001, 39486},
-     "throttle, brake, clutch"},
-    {"OnePedalBarelyMoved",
-     {{1000, 60000}, {300, 1328}, {5000, 64000}},
-     {},
-     {1514, 30500, 59486},
-     {814, 814, 814},
-     {5514, 34500, 63486},
-     "brake"},
+     {65020, 65020, 65021}},
 };
 
 class WizardRun : public WizardTest, public ::testing::WithParamInterface<RunCase> {};
@@ -217,21 +75,12 @@ TEST_P(WizardRun, WritesTheCapturesBetweenRawAndTheBoxesModes) {
         Tick(box(page), true);
     script->ClearCalls();
 
-    RunToClutchPush(test.samples);
-    EXPECT_EQ(CurrentStep(), 6);
-    if (test.shortPedals == nullptr) {
-        PressAndHandle(page->Wizard().FinishButton());
-    } else {
-        Asked asked;
-        wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                      AnswerQuestion(asked, wxID_YES));
-        EXPECT_EQ(asked.message, wxString::Format("The %s did not move far enough between rest "
-                                                  "and push. Write this calibration anyway?",
-                                                  test.shortPedals));
-        EXPECT_EQ(asked.caption, "Brenvik Control Panel");
-        EXPECT_EQ(asked.style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT),
-                  wxYES_NO | wxNO_DEFAULT);
-    }
+    RunToSummary(test.samples);
+    EXPECT_EQ(CurrentStep(), 7);
+    UseMargins();
+    EXPECT_TRUE(page->Wizard().FinishButton()->IsEnabled());
+    EXPECT_EQ(page->Wizard().Summary().Problem()->GetLabel(), "");
+    PressAndHandle(page->Wizard().FinishButton());
 
     auto mode = [&](const Box& box, const char* pedal) {
         return std::string(box(page)->GetValue() ? "raw " : "cooked ") + pedal;
@@ -274,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(PedalSetPage, WizardRun, ::testing::ValuesIn(kRunCases)
 TEST_F(WizardTest, FinishingReloadsTheSettingsTab) {
     OpenWizard();
 
-    RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+    RunToSummary({{4626, 64250}, {257, 58234}, {0, 65535}});
+    UseMargins();
     Press(page->Wizard().FinishButton());
 
     const std::pair<wxTextCtrl*, const char*> shown[] = {
@@ -320,7 +170,8 @@ TEST_F(WizardTest, FinishingOffersToKeepTheCalibration) {
         }
         OpenWizard();
         page->UseKeeper(&keeper);
-        RunToClutchPush({{4626, 64250}, {257, 58234}, {0, 65535}});
+        RunToSummary({{4626, 64250}, {257, 58234}, {0, 65535}});
+        UseMargins();
 
         if (test.answer == 0) {
             PressAndHandle(page->Wizard().FinishButton());
@@ -360,11 +211,12 @@ TEST_F(WizardTest, TypedRawValueIsReplacedOnlyWhenTheWizardFinishes) {
         OpenWizard();
         page->Tab(Throttle()).Min().text->ChangeValue("1234");
 
-        RunToClutchPush({{1200, 60000}, {300, 40000}, {5000, 64000}});
+        RunToSummary({{1200, 60000}, {300, 40000}, {5000, 64000}});
+        UseMargins();
         if (test.finish)
             Press(page->Wizard().FinishButton());
         else
-            wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
+            wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
                           wxExpectModal<wxMessageDialog>(wxID_OK));
 
         EXPECT_EQ(CurrentStep(), 0);
@@ -382,16 +234,18 @@ TEST_F(WizardTest, CancelAnsweredBothWays) {
                                     RestButtonOf(Brake(), &CalibrationWizard::Step::cancel),
                                     PushButtonOf(Brake(), &CalibrationWizard::Step::cancel),
                                     RestButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
-                                    PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel)};
+                                    PushButtonOf(Clutch(), &CalibrationWizard::Step::cancel),
+                                    [](const Page* p) { return p->Wizard().Summary().Cancel(); }};
     OpenWizard();
     Tick(page->Tab(Throttle()).RawCheck(), true);
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 7; ++step) {
         SCOPED_TRACE(step);
         const Button cancel = cancelButtons[step - 1];
         Press(page->Wizard().StartButton());
-        Poll(1000, 2000, 3000);
-        for (int next = 1; next < step; ++next)
+        for (int next = 1; next < step; ++next) {
+            Poll(1000, 2000, 3000);
             Press(kNextButtons[static_cast<std::size_t>(next - 1)](page));
+        }
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
 
@@ -449,22 +303,6 @@ TEST_F(WizardTest, NoCaptureWithoutARawPosition) {
     Poll(1000, 2000, 3000);
     Press(page->Wizard().RestStep(Throttle()).next);
     EXPECT_EQ(CurrentStep(), 2);
-}
-
-// Answered No, the implausible run writes nothing and ends as a cancelled one does.
-TEST_F(WizardTest, ImplausibleRunDeclinedWritesNothing) {
-    OpenWizard();
-    Tick(page->Tab(Brake()).RawCheck(), true);
-    RunToClutchPush({{1000, 60000}, {300, 900}, {5000, 64000}});
-    script->ClearCalls();
-
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                  wxExpectModal<wxMessageDialog>(wxID_NO));
-
-    EXPECT_EQ(DeviceCalls(),
-              (std::vector<std::string>{"cooked clutch", "raw brake", "cooked throttle"}));
-    EXPECT_EQ(CurrentStep(), 0);
-    EXPECT_EQ(script->Calibration(controller, kBrakeObject), kCalibratedSet[1].values);
 }
 
 // Counts the dialogs opened and cancels them.
@@ -528,6 +366,8 @@ TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
     Poll(0, 2000, 1000);
     Press(page->Wizard().RestStep(Clutch()).next);
     Poll(65535, 2000, 1000);
+    Press(page->Wizard().PushStep(Clutch()).next);
+    UseMargins();
     Press(page->Wizard().FinishButton());
 
     EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{2514, 26000, 49486}));
@@ -536,10 +376,10 @@ TEST_F(WizardTest, BackRecordsNothingUntilTheNextNext) {
 TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
     OpenWizard();
     Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
     for (std::size_t i = 0; i < std::size(kBackButtons); ++i) {
         const int step = static_cast<int>(i) + 2;
         SCOPED_TRACE(step);
+        Poll(1000, 2000, 3000);
         Press(kNextButtons[i](page));
         ASSERT_EQ(CurrentStep(), step);
         script->ClearCalls();
@@ -548,6 +388,9 @@ TEST_F(WizardTest, EveryBackShowsThePreviousPage) {
 
         EXPECT_EQ(CurrentStep(), step - 1);
         EXPECT_TRUE(script->Calls().empty());
+        // On again, measured anew.
+        Poll(1000, 2000, 3000);
+        Press(kNextButtons[i](page));
     }
 }
 
@@ -562,19 +405,16 @@ TEST_F(WizardTest, PagesChangeWithoutEvents) {
         });
 
     Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
-    for (const Button& next : kNextButtons)
+    for (const Button& next : kNextButtons) {
+        Poll(1000, 2000, 3000);
         Press(next(page));
-    Press(page->Wizard().PushStep(Clutch()).back);
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().RestStep(Clutch()).cancel),
+    }
+    Press(page->Wizard().Summary().Back());
+    wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
                   wxExpectModal<wxMessageDialog>(wxID_OK));
-    Press(page->Wizard().StartButton());
-    Poll(1000, 2000, 3000);
-    for (const Button& next : kNextButtons)
-        Press(next(page));
-    // Pedals that never moved: the finish asks first.
-    wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                  wxExpectModal<wxMessageDialog>(wxID_YES));
+    RunToSummary({{1000, 60000}, {2000, 60000}, {3000, 60000}});
+    Press(page->Wizard().FinishButton());
+    EXPECT_EQ(CurrentStep(), 0) << "finished";
     EXPECT_EQ(changes, 0);
 
     // A change made through the book's events is seen: the count above could have caught one.
@@ -586,7 +426,9 @@ struct StepLayout {
     wxPanel* panel;
     wxStaticBitmap* image;
     wxSlider* slider;
+    wxStaticText* number;
     wxStaticText* text;
+    wxStaticText* status;
     std::vector<wxButton*> buttons;
     const char* instruction;
     std::vector<std::string> labels;
@@ -598,7 +440,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Throttle()).page,
          page->Wizard().RestStep(Throttle()).image,
          page->Wizard().RestStep(Throttle()).slider,
+         page->Wizard().RestStep(Throttle()).number,
          page->Wizard().RestStep(Throttle()).text,
+         page->Wizard().RestStep(Throttle()).status,
          {page->Wizard().RestStep(Throttle()).next, page->Wizard().RestStep(Throttle()).cancel},
          "Make sure throttle pedal is in rest position",
          {"Next", "Cancel"},
@@ -606,7 +450,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Throttle()).page,
          page->Wizard().PushStep(Throttle()).image,
          page->Wizard().PushStep(Throttle()).slider,
+         page->Wizard().PushStep(Throttle()).number,
          page->Wizard().PushStep(Throttle()).text,
+         page->Wizard().PushStep(Throttle()).status,
          {page->Wizard().PushStep(Throttle()).back, page->Wizard().PushStep(Throttle()).next,
           page->Wizard().PushStep(Throttle()).cancel},
          "Push the throttle pedal all the way down",
@@ -615,7 +461,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Brake()).page,
          page->Wizard().RestStep(Brake()).image,
          page->Wizard().RestStep(Brake()).slider,
+         page->Wizard().RestStep(Brake()).number,
          page->Wizard().RestStep(Brake()).text,
+         page->Wizard().RestStep(Brake()).status,
          {page->Wizard().RestStep(Brake()).back, page->Wizard().RestStep(Brake()).next,
           page->Wizard().RestStep(Brake()).cancel},
          "Make sure brake pedal is in rest position",
@@ -624,7 +472,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Brake()).page,
          page->Wizard().PushStep(Brake()).image,
          page->Wizard().PushStep(Brake()).slider,
+         page->Wizard().PushStep(Brake()).number,
          page->Wizard().PushStep(Brake()).text,
+         page->Wizard().PushStep(Brake()).status,
          {page->Wizard().PushStep(Brake()).back, page->Wizard().PushStep(Brake()).next,
           page->Wizard().PushStep(Brake()).cancel},
          "Push the brake pedal with desired maximum force",
@@ -633,7 +483,9 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().RestStep(Clutch()).page,
          page->Wizard().RestStep(Clutch()).image,
          page->Wizard().RestStep(Clutch()).slider,
+         page->Wizard().RestStep(Clutch()).number,
          page->Wizard().RestStep(Clutch()).text,
+         page->Wizard().RestStep(Clutch()).status,
          {page->Wizard().RestStep(Clutch()).back, page->Wizard().RestStep(Clutch()).next,
           page->Wizard().RestStep(Clutch()).cancel},
          "Make sure clutch pedal is in rest position",
@@ -642,11 +494,13 @@ std::vector<StepLayout> StepsOf(Page* page) {
         {page->Wizard().PushStep(Clutch()).page,
          page->Wizard().PushStep(Clutch()).image,
          page->Wizard().PushStep(Clutch()).slider,
+         page->Wizard().PushStep(Clutch()).number,
          page->Wizard().PushStep(Clutch()).text,
-         {page->Wizard().PushStep(Clutch()).back, page->Wizard().FinishButton(),
+         page->Wizard().PushStep(Clutch()).status,
+         {page->Wizard().PushStep(Clutch()).back, page->Wizard().PushStep(Clutch()).next,
           page->Wizard().PushStep(Clutch()).cancel},
          "Push the clutch pedal all the way down",
-         {"Back", "Finish calibration", "Cancel"},
+         {"Back", "Next", "Cancel"},
          {231, 225}},
     };
 }
@@ -675,8 +529,8 @@ TEST_F(WizardTest, StartPageShowsFirst) {
     EXPECT_EQ(page->Wizard().StartPage()->GetBackgroundColour(), wxColour(255, 255, 255, 255));
 }
 
-// Picture, live slider, instruction and buttons at the bottom right, on white; page 1 has no
-// "Back" and page 6 finishes.
+// Picture, live slider, the step's number, instruction and what is measured, and buttons at the
+// bottom right, on white; page 1 has no "Back", and the summary follows page 6.
 TEST_F(WizardTest, StepPagesShareOneFrame) {
     AddPedalSet(L"PX7");
     // The toolkit's own controls here are taller than the pictures leave room for in the
@@ -684,7 +538,8 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
     Frame()->SetSize(700, 700);
     page = OpenPage();
     wxSimplebook* book = page->Wizard().Book();
-    ASSERT_EQ(book->GetPageCount(), 7u);
+    ASSERT_EQ(book->GetPageCount(), 8u);
+    EXPECT_EQ(book->GetPage(7), &page->Wizard().Summary());
     EXPECT_EQ(book->GetPage(0), page->Wizard().StartPage());
     for (std::size_t i = 0; i < book->GetPageCount(); ++i)
         EXPECT_EQ(book->GetPageText(i), "Page");
@@ -703,7 +558,9 @@ TEST_F(WizardTest, StepPagesShareOneFrame) {
         EXPECT_EQ(WindowsOf(sizer->GetItem(std::size_t{0})->GetSizer()),
                   std::vector<wxWindow*>{step.image});
         EXPECT_EQ(WindowsOf(sizer->GetItem(1)->GetSizer()), std::vector<wxWindow*>{step.slider});
-        EXPECT_EQ(WindowsOf(sizer->GetItem(2)->GetSizer()), std::vector<wxWindow*>{step.text});
+        EXPECT_EQ(WindowsOf(sizer->GetItem(2)->GetSizer()),
+                  (std::vector<wxWindow*>{step.number, step.text, step.status}));
+        EXPECT_EQ(step.number->GetLabel(), wxString::Format("Step %zu of 6", index));
         wxSizerItem* row = sizer->GetItem(3);
         EXPECT_NE(row->GetFlag() & wxALIGN_RIGHT, 0);
         EXPECT_EQ(WindowsOf(row->GetSizer()),

@@ -77,17 +77,17 @@ protected:
         ASSERT_TRUE(thread.pollOnce());
         ASSERT_TRUE(PumpUntil(
             [&] { return page->Wizard().PushStep(Clutch()).slider->GetValue() == position; }));
+        HoldStill(page, position, position, position);
     }
 
-    // From the start page to the clutch's push page, each pedal moved by `travel`.
+    // From the start page to the summary, each pedal moved by `travel`.
     void RunToLastPage(LONG travel) {
         Press(page->Wizard().StartButton());
         for (const Pedal& pedal : Pedal::All()) {
             Poll(1000);
             Press(page->Wizard().RestStep(pedal).next);
             Poll(1000 + travel);
-            if (&pedal != &Pedal::All().back())
-                Press(page->Wizard().PushStep(pedal).next);
+            Press(page->Wizard().PushStep(pedal).next);
         }
     }
 
@@ -113,7 +113,7 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
     const Case cases[] = {
         {"cancel answered OK", 20000,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().PushStep(Clutch()).cancel),
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
                            AnswerAfter([this] { Unplug(); }, wxID_OK));
          }},
         {"finished before the page heard", 20000,
@@ -122,15 +122,11 @@ TEST_F(UnpluggedWizardTest, ARunEndingWhileTheSetIsOutLeavesAnUnpluggedPage) {
              PressAndHandle(page->Wizard().FinishButton());
              page->SetUnplugged(true);
          }},
-        {"too short, written anyway", 100,
+        // Too short to finish: the summary's Cancel ends it.
+        {"too short, cancelled", 100,
          [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                           AnswerAfter([this] { Unplug(); }, wxID_YES));
-         }},
-        {"too short, not written", 100,
-         [this] {
-             wxTEST_DIALOG(PressAndHandle(page->Wizard().FinishButton()),
-                           AnswerAfter([this] { Unplug(); }, wxID_NO));
+             wxTEST_DIALOG(PressAndHandle(page->Wizard().Summary().Cancel()),
+                           AnswerAfter([this] { Unplug(); }, wxID_OK));
          }},
     };
     // As they were: one control disabled, one box ticked.
@@ -171,6 +167,8 @@ TEST_F(UnpluggedWizardTest, AReloadThatCannotReadKeepsTheFieldsAndSaysSo) {
     RunToLastPage(20000);
     const std::vector<std::string> before = Texts(page);
     script->Script(DiCall::GetCalibration, {E_FAIL, S_OK, E_FAIL}, controller);
+    // The ends moved in by two points, not by the dead zones suggested.
+    Tick(page->Wizard().Summary().UseSuggested(), false);
     PressAndHandle(page->Wizard().FinishButton());
     const std::vector<std::string> after = Texts(page);
     // Throttle first (fields 0..4), brake, clutch: the brake shows what the set now holds.

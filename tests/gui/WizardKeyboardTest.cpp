@@ -49,6 +49,7 @@ protected:
                    page->Wizard().PushStep(Brake()).slider->GetValue() == brake &&
                    page->Wizard().PushStep(Throttle()).slider->GetValue() == throttle;
         }));
+        HoldStill(page, clutch, brake, throttle);
     }
 
     GtkWindow* Window() const { return GTK_WINDOW(frame->m_widget); }
@@ -76,9 +77,6 @@ TEST_F(WizardKeyboardTest, FocusAndTheDefaultFollowTheStepShown) {
         std::array<LONG, 3> pedals; // clutch, brake, throttle, while it is made
         Button forward;             // shown after it
     };
-    const auto back = [](const Pedal& pedal) {
-        return [&pedal](const Page* shown) { return shown->Wizard().PushStep(pedal).back; };
-    };
     const Move moves[] = {
         {"Start calibration",
          &WizardKeyboardTest::PressStart,
@@ -104,6 +102,10 @@ TEST_F(WizardKeyboardTest, FocusAndTheDefaultFollowTheStepShown) {
          &WizardKeyboardTest::Enter,
          {kRest, kRest, kRest},
          PushButtonOf(Clutch(), &CalibrationWizard::Step::next)},
+        {"Enter at the clutch's push",
+         &WizardKeyboardTest::Enter,
+         {kPush, kRest, kRest},
+         [](const Page* shown) { return shown->Wizard().FinishButton(); }},
     };
     OpenWizard();
     for (const Move& move : moves) {
@@ -116,13 +118,14 @@ TEST_F(WizardKeyboardTest, FocusAndTheDefaultFollowTheStepShown) {
         EXPECT_EQ(TopLevel()->GetDefaultItem(), forward);
         EXPECT_TRUE(gtk_widget_has_default(forward->GetHandle()));
     }
-    EXPECT_EQ(page->Wizard().FinishButton(), moves[std::size(moves) - 1].forward(page));
+    EXPECT_EQ(page->Wizard().FinishButton()->GetParent(), &page->Wizard().Summary());
 
-    // "Back" from the clutch's push page: the clutch's rest page goes on from its Next.
-    PressAndHandle(back(Clutch())(page));
-    wxButton* restNext = page->Wizard().RestStep(Clutch()).next;
-    EXPECT_EQ(gtk_window_get_focus(Window()), restNext->GetHandle());
-    EXPECT_EQ(TopLevel()->GetDefaultItem(), restNext);
+    // "Back" from the summary: the clutch's push page goes on from its Next.
+    PressAndHandle(page->Wizard().Summary().Back());
+    wxButton* pushNext = page->Wizard().PushStep(Clutch()).next;
+    EXPECT_EQ(gtk_window_get_focus(Window()), pushNext->GetHandle());
+    EXPECT_EQ(TopLevel()->GetDefaultItem(), pushNext);
+    Poll(kPush, kRest, kRest);
     Enter();
     EXPECT_EQ(gtk_window_get_focus(Window()), page->Wizard().FinishButton()->GetHandle());
 
@@ -158,6 +161,7 @@ TEST_F(WizardKeyboardTest, ButtonsHaveFreeMnemonicsAndTooltips) {
         for (const CalibrationWizard::Step* step :
              {&wizard.RestStep(pedal), &wizard.PushStep(pedal)})
             pages.push_back(ButtonsOf(*step));
+    pages.push_back(ButtonsOf(wizard.Summary()));
     for (const std::vector<wxButton*>& buttons : pages) {
         std::set<wxUniChar> keys;
         for (wxButton* button : buttons) {

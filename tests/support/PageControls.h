@@ -3,6 +3,7 @@
 // found on the page when the case runs.
 #pragma once
 
+#include "ui/CalibrationSummary.h"
 #include "ui/PedalSetTemplatePanel.h"
 
 #include <wx/button.h>
@@ -11,6 +12,8 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -70,13 +73,17 @@ inline std::vector<wxTextCtrl*> FieldsOf(const PedalTab& tab) {
     return fields;
 }
 
-// A wizard page's buttons: "Back" (none on the first), "Next" or "Finish calibration", "Cancel".
+// A wizard step's buttons: "Back" (none on the first), "Next", "Cancel".
 inline std::vector<wxButton*> ButtonsOf(const CalibrationWizard::Step& step) {
     std::vector<wxButton*> buttons;
     for (wxButton* button : {step.back, step.next, step.cancel})
         if (button != nullptr)
             buttons.push_back(button);
     return buttons;
+}
+// The summary's: "Back", "Finish calibration", "Cancel".
+inline std::vector<wxButton*> ButtonsOf(const CalibrationSummary& summary) {
+    return {summary.Back(), summary.Finish(), summary.Cancel()};
 }
 
 // The controls of a page that need its set: every "-" and "+", the "Raw" boxes, the resets, the
@@ -98,6 +105,9 @@ inline std::vector<wxWindow*> SetControlsOf(const PedalSetTemplatePanel* page) {
             for (wxButton* button : ButtonsOf(*step))
                 controls.push_back(button);
     }
+    controls.push_back(wizard.Summary().UseSuggested());
+    for (wxButton* button : ButtonsOf(wizard.Summary()))
+        controls.push_back(button);
     return controls;
 }
 
@@ -112,4 +122,18 @@ inline ControlOf<wxButton> PushButtonOf(const Pedal& pedal, StepButton button) {
     return [&pedal, button](const PedalSetTemplatePanel* page) {
         return page->Wizard().PushStep(pedal).*button;
     };
+}
+
+// The pedals held at these positions (by device axis: clutch, brake, throttle) for a second,
+// handed to the wizard as the page hands it a poll, at times from now on: a rest step takes a
+// position only once its pedal has been that still. The device thread's polls carry its steady
+// clock, which a test cannot move on; call it after a poll has brought a raw position.
+inline void HoldStill(PedalSetTemplatePanel* page, std::int32_t clutch, std::int32_t brake,
+                      std::int32_t throttle) {
+    const std::int32_t positions[] = {clutch, brake, throttle};
+    const std::int64_t start = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    for (std::int64_t ms = 0; ms <= RestMeasure::kStillMs; ms += 50)
+        page->Wizard().ShowPositions(positions, start + ms);
 }
