@@ -1,6 +1,7 @@
 #include "app/MyApp.h"
 
 #include "app/ProgramLog.h"
+#include "app/StartOptions.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
 #include "ui/CalibrationKeeper.h"
@@ -12,7 +13,17 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#ifndef _WIN32
+#include "app/Autostart.h"
+#include "app/SingleInstance.h"
+#endif
+
+#include <wx/weakref.h>
+
 #include <utility>
+
+MyApp::MyApp() = default;
+MyApp::~MyApp() = default;
 
 bool MyApp::OnInit() {
     // The base class's OnInit would parse the command line; the program takes no options.
@@ -30,11 +41,42 @@ bool MyApp::OnInit() {
     // Before the frame starts the device thread, whose first messages would otherwise be lost.
     InstallProgramLog();
     RouteDeviceLayerLogToErrorLog();
+#ifndef _WIN32
+    // One program at a time: a later start shows this one's window and ends.
+    wxString why;
+    if (const wxString folder = SingleInstance::Folder(why); !folder.empty())
+        m_instance = std::make_unique<SingleInstance>(folder);
+    else
+        wxLogInfo("Not checking for another running program: %s", why);
+    if (m_instance && m_instance->Claim() != SingleInstance::Start::First) {
+        CallAfter([this] { ExitMainLoop(); });
+        return true;
+    }
+#endif
     MainFrameDependencies dependencies;
     dependencies.makeDeviceThread = MakeDeviceThread;
     dependencies.keeper = CreateSystemCalibrationKeeper();
     dependencies.openBrowser = [](const wxString& url) { return wxLaunchDefaultBrowser(url); };
+#ifndef _WIN32
+    dependencies.background = std::make_unique<BackgroundRunning>(
+        std::make_unique<Autostart>(BRENVIK_INSTALLED_PROGRAM, BRENVIK_APP_ID));
+#endif
     m_frame = new MainFrame(std::move(dependencies));
-    m_frame->Show();
+    BackgroundRunning* background = m_frame->GetBackground();
+    if (background != nullptr && KeptStartOptions().background)
+        background->StartHidden();
+    else
+        m_frame->Show();
+    if (m_instance && background != nullptr)
+        m_instance->Serve([frame = wxWeakRef<MainFrame>(m_frame)] {
+            if (frame && frame->GetBackground() != nullptr)
+                frame->GetBackground()->ShowWindow();
+        });
     return true;
+}
+
+// The lock and the socket go while the toolkit still runs.
+int MyApp::OnExit() {
+    m_instance.reset();
+    return wxApp::OnExit();
 }

@@ -4,17 +4,22 @@
 
 #include <wx/app.h>
 
+#include <memory>
+
 class MainFrame;
+class SingleInstance;
 
 class MyApp : public wxApp {
 public:
-    MyApp() = default;
-    ~MyApp() override = default;
+    MyApp();
+    ~MyApp() override;
 
     bool OnInit() override;
+    int OnExit() override;
 
 private:
-    MainFrame* m_frame = nullptr; // destroyed by the toolkit as a top-level window
+    MainFrame* m_frame = nullptr;               // destroyed by the toolkit as a top-level window
+    std::unique_ptr<SingleInstance> m_instance; // one program at a time (Linux); null elsewhere
 };
 
 wxDECLARE_APP(MyApp);
