@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -64,8 +63,8 @@ bool WriteAll(int file, const std::string& text) {
 
 } // namespace
 
-Autostart::Autostart(wxString program, wxString desktopId)
-    : m_program(std::move(program)), m_desktopId(std::move(desktopId)) {}
+Autostart::Autostart(const wxString& program, const wxString& desktopId)
+    : m_program(program), m_desktopId(desktopId) {}
 
 wxString Autostart::Folder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -83,6 +82,7 @@ wxString Autostart::EntryPath() const {
 // string rules then double every backslash once more.
 wxString Autostart::ExecArgument(const wxString& path) {
     const wxString reserved = " \t\n\"'\\><~|&;$*?#()`";
+    const wxString escaped = "\"`$\\";
     bool quote = path.empty();
     for (const wxUniChar c : path)
         quote = quote || reserved.Find(c) != wxNOT_FOUND;
@@ -90,7 +90,7 @@ wxString Autostart::ExecArgument(const wxString& path) {
     for (const wxUniChar c : path) {
         if (c == '%')
             argument << "%%";
-        else if (quote && (c == '"' || c == '`' || c == '$' || c == '\\'))
+        else if (quote && escaped.Find(c) != wxNOT_FOUND)
             argument << '\\' << c;
         else
             argument << c;

@@ -12,7 +12,7 @@ class Autostart : public LoginStart {
 public:
     // `program`: the installed program's path; `desktopId`: the launcher entry's id, which names
     // the autostart entry so that the desktop's start-up settings show it as the program.
-    Autostart(wxString program, wxString desktopId);
+    Autostart(const wxString& program, const wxString& desktopId);
 
     // The folder as the environment gives it now.
     static wxString Folder();

@@ -26,7 +26,8 @@ MyApp::MyApp() = default;
 MyApp::~MyApp() = default;
 
 bool MyApp::OnInit() {
-    // The base class's OnInit would parse the command line; the program takes no options.
+    // The base class's OnInit would parse the command line; the process entry has read the
+    // program's one option.
     // No window of the program handles idle or update-UI events, and the toolkit would send
     // both to each of the page's few hundred windows after every poll event: only windows that
     // ask for them get them.
@@ -43,12 +44,13 @@ bool MyApp::OnInit() {
     RouteDeviceLayerLogToErrorLog();
 #ifndef _WIN32
     // One program at a time: a later start shows this one's window and ends.
-    wxString why;
-    if (const wxString folder = SingleInstance::Folder(why); !folder.empty())
-        m_instance = std::make_unique<SingleInstance>(folder);
-    else
-        wxLogInfo("Not checking for another running program: %s", why);
-    if (m_instance && m_instance->Claim() != SingleInstance::Start::First) {
+    m_instance = SingleInstance::ForThisUser();
+    const auto start = m_instance ? m_instance->Claim() : SingleInstance::Start::First;
+    if (start == SingleInstance::Start::OtherDeaf) {
+        wxLogError("Brenvik Control Panel is running already but does not answer.");
+        return false;
+    }
+    if (start == SingleInstance::Start::OtherShown) {
         CallAfter([this] { ExitMainLoop(); });
         return true;
     }
@@ -67,16 +69,20 @@ bool MyApp::OnInit() {
         background->StartHidden();
     else
         m_frame->Show();
+#ifndef _WIN32
     if (m_instance && background != nullptr)
         m_instance->Serve([frame = wxWeakRef<MainFrame>(m_frame)] {
             if (frame && frame->GetBackground() != nullptr)
                 frame->GetBackground()->ShowWindow();
         });
+#endif
     return true;
 }
 
 // The lock and the socket go while the toolkit still runs.
 int MyApp::OnExit() {
+#ifndef _WIN32
     m_instance.reset();
+#endif
     return wxApp::OnExit();
 }

@@ -19,7 +19,9 @@ public:
 
 private:
     MainFrame* m_frame = nullptr;               // destroyed by the toolkit as a top-level window
-    std::unique_ptr<SingleInstance> m_instance; // one program at a time (Linux); null elsewhere
+#ifndef _WIN32
+    std::unique_ptr<SingleInstance> m_instance; // one program at a time; null without a folder
+#endif
 };
 
 wxDECLARE_APP(MyApp);

@@ -100,7 +100,17 @@ wxString SingleInstance::Folder(wxString& why) {
     return folder;
 }
 
-SingleInstance::SingleInstance(wxString folder) : m_folder(std::move(folder)) {}
+std::unique_ptr<SingleInstance> SingleInstance::ForThisUser() {
+    wxString why;
+    const wxString folder = Folder(why);
+    if (folder.empty()) {
+        wxLogInfo("Every start runs on its own: %s", why);
+        return nullptr;
+    }
+    return std::make_unique<SingleInstance>(folder);
+}
+
+SingleInstance::SingleInstance(const wxString& folder) : m_folder(folder) {}
 
 // The socket goes before the lock: a start that finds the lock free finds no socket of ours.
 SingleInstance::~SingleInstance() {

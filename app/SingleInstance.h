@@ -25,7 +25,10 @@ public:
     // why, where the runtime folder is not set or the folder is not this user's alone.
     static wxString Folder(wxString& why);
 
-    explicit SingleInstance(wxString folder);
+    // The user's, in Folder(); null (and logged) where there is none.
+    static std::unique_ptr<SingleInstance> ForThisUser();
+
+    explicit SingleInstance(const wxString& folder);
     ~SingleInstance();
 
     SingleInstance(const SingleInstance&) = delete;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 namespace {
-StartOptions g_kept;
+StartOptions kept;
 } // namespace
 
 StartOptions StartOptions::FromArguments(int count, const char* const* arguments) {
@@ -16,9 +16,9 @@ StartOptions StartOptions::FromArguments(int count, const char* const* arguments
 }
 
 void KeepStartOptions(const StartOptions& options) {
-    g_kept = options;
+    kept = options;
 }
 
 const StartOptions& KeptStartOptions() {
-    return g_kept;
+    return kept;
 }

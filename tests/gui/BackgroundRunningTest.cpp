@@ -25,6 +25,7 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,7 @@ const std::string kEntryText = "[Desktop Entry]\n"
 
 // The configuration and runtime folders point into a folder of the test's own.
 class BackgroundTest : public ScriptedDirectInputTest {
-protected:
+public:
     BackgroundTest()
         : configHome("XDG_CONFIG_HOME", (folder.Path() / "config").c_str()),
           runtime("XDG_RUNTIME_DIR", (folder.Path() / "runtime").c_str()) {
@@ -129,6 +130,7 @@ protected:
     }
     ~BackgroundTest() override { DestroyFrame(frame); }
 
+protected:
     fs::path EntryPath() const {
         return folder.Path() / "config" / "autostart" / (std::string(kDesktopId) + ".desktop");
     }
@@ -243,6 +245,33 @@ TEST_F(BackgroundTest, TheEntryFolderFollowsTheEnvironment) {
     struct stat status {};
     ASSERT_EQ(stat((folder.Path() / "home/.config").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+// What desktop-file-validate says of a file: empty when it is valid.
+std::string ValidatorReport(const fs::path& entry) {
+    const std::string command = "desktop-file-validate '" + entry.string() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "desktop-file-validate could not be started";
+    std::string report;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        report += buffer;
+    const int status = pclose(pipe);
+    if (status != 0 && report.empty())
+        report = "desktop-file-validate failed";
+    return report;
+}
+
+// The entry is valid for the desktop whatever the program's path holds.
+TEST_F(BackgroundTest, TheEntryIsValidForTheDesktop) {
+    for (const char* program : {"/usr/bin/brenvik-control-panel", "/opt/Brenvik Panel/bin/panel",
+                                "/opt/100%/a$b\\c/panel"}) {
+        SCOPED_TRACE(program);
+        wxString why;
+        ASSERT_TRUE(Autostart(wxString::FromUTF8(program), kDesktopId).Enable(why)) << why;
+        EXPECT_EQ(ValidatorReport(EntryPath()), "");
+    }
 }
 
 TEST(AutostartExec, ArgumentsAreQuotedAsTheDesktopWants) {
