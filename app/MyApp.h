@@ -18,7 +18,7 @@ public:
     int OnExit() override;
 
 private:
-    MainFrame* m_frame = nullptr;               // destroyed by the toolkit as a top-level window
+    MainFrame* m_frame = nullptr; // destroyed by the toolkit as a top-level window
 #ifndef _WIN32
     std::unique_ptr<SingleInstance> m_instance; // one program at a time; null without a folder
 #endif

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -575,6 +577,45 @@ TEST_F(BackgroundTest, AStaleLockIsTakenOver) {
     }
     // Gone with the program: the next start finds neither.
     EXPECT_TRUE(NamesIn(instanceFolder.utf8_string()).empty());
+}
+
+// A program that holds the lock but never answers (it hangs) keeps a later start from running
+// beside it; once it has crashed, its lock is taken over.
+TEST_F(BackgroundTest, AHungProgramIsNotRunBesideAndACrashedOneIsTakenOver) {
+    wxString why;
+    const wxString instanceFolder = SingleInstance::Folder(why);
+    ASSERT_FALSE(instanceFolder.empty()) << why;
+    SingleInstance instance(instanceFolder);
+    const std::string lockPath = instance.LockPath().utf8_string();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t hung = fork();
+    if (hung == 0) {
+        // Only what is safe after a fork: the lock as the toolkit takes it, then nothing.
+        const int file = open(lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool locked = file >= 0 && fcntl(file, F_SETLK, &lock) == 0;
+        const char byte = locked ? '1' : '0';
+        if (write(ready[1], &byte, 1) != 1 || !locked)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    const bool locked = read(ready[0], &byte, 1) == 1 && byte == '1';
+    close(ready[0]);
+    if (locked) {
+        EXPECT_EQ(instance.Claim(), SingleInstance::Start::OtherDeaf);
+    }
+    kill(hung, SIGKILL);
+    waitpid(hung, nullptr, 0);
+    ASSERT_TRUE(locked);
+
+    EXPECT_EQ(instance.Claim(), SingleInstance::Start::First);
+    EXPECT_TRUE(instance.Serve([] {}));
 }
 
 } // namespace
