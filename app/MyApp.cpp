@@ -44,7 +44,8 @@ bool MyApp::OnInit() {
     RouteDeviceLayerLogToErrorLog();
 #ifndef _WIN32
     // One program at a time: a later start shows this one's window and ends.
-    m_instance = SingleInstance::ForThisUser();
+    if (KeptStartOptions().programStart)
+        m_instance = SingleInstance::ForThisUser();
     const auto start = m_instance ? m_instance->Claim() : SingleInstance::Start::First;
     if (start == SingleInstance::Start::OtherDeaf) {
         wxLogError("Brenvik Control Panel is running already but does not answer.");

@@ -8,6 +8,7 @@ StartOptions kept;
 
 StartOptions StartOptions::FromArguments(int count, const char* const* arguments) {
     StartOptions options;
+    options.programStart = true;
     // arguments[0] is the program's name.
     for (int i = 1; i < count && arguments[i] != nullptr; ++i)
         if (std::strcmp(arguments[i], "--background") == 0)

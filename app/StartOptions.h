@@ -4,6 +4,9 @@
 #pragma once
 
 struct StartOptions {
+    // The program's own start, through its process entry: one program at a time holds. Programs
+    // that build on the application object (benchmarks, the screenshot tour) run as they are.
+    bool programStart = false;
     bool background = false; // start with the window hidden
 
     static StartOptions FromArguments(int count, const char* const* arguments);

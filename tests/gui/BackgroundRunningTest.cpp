@@ -434,7 +434,12 @@ TEST(StatusIconMenu, ShowsTheWindowOrQuits) {
     icon.RemoveIcon();
 }
 
+// Read from a command line, the options are the program's own start's; without one (a program
+// built on the application object), none holds.
 TEST(StartOptionsFromArguments, OnlyBackgroundIsAnOption) {
+    EXPECT_FALSE(StartOptions().programStart);
+    EXPECT_FALSE(StartOptions().background);
+
     struct Case {
         std::vector<const char*> arguments;
         bool background;
@@ -450,10 +455,10 @@ TEST(StartOptionsFromArguments, OnlyBackgroundIsAnOption) {
         SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments.back() : "none");
         std::vector<const char*> arguments = c.arguments;
         arguments.push_back(nullptr);
-        EXPECT_EQ(
-            StartOptions::FromArguments(static_cast<int>(c.arguments.size()), arguments.data())
-                .background,
-            c.background);
+        const StartOptions options =
+            StartOptions::FromArguments(static_cast<int>(c.arguments.size()), arguments.data());
+        EXPECT_EQ(options.background, c.background);
+        EXPECT_TRUE(options.programStart);
     }
 }
 
