@@ -4,17 +4,24 @@
 
 #include <wx/app.h>
 
+#include <memory>
+
 class MainFrame;
+class SingleInstance;
 
 class MyApp : public wxApp {
 public:
-    MyApp() = default;
-    ~MyApp() override = default;
+    MyApp();
+    ~MyApp() override;
 
     bool OnInit() override;
+    int OnExit() override;
 
 private:
     MainFrame* m_frame = nullptr; // destroyed by the toolkit as a top-level window
+#ifndef _WIN32
+    std::unique_ptr<SingleInstance> m_instance; // one program at a time; null without a folder
+#endif
 };
 
 wxDECLARE_APP(MyApp);

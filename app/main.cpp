@@ -1,6 +1,7 @@
 // Process entry. Toolkit assertions stay silent in every build and informational messages are
 // logged; errors reach the user through the toolkit's error log.
 #include "app/MyApp.h"
+#include "app/StartOptions.h"
 
 #include <wx/log.h>
 
@@ -19,9 +20,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
     return wxEntry(instance, previous, nullptr, show);
 }
 #else
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     prepareToolkit();
-    // No command line: the toolkit sees the program name alone.
+    KeepStartOptions(StartOptions::FromArguments(argc, argv));
+    // The toolkit sees the program name alone: it takes no options of its own.
     int count = 1;
     char* arguments[] = {argv[0], nullptr};
     return wxEntry(count, arguments);

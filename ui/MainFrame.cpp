@@ -61,16 +61,29 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
                     [this](PedalSetTemplatePanel& page) { OnPageBuilt(page); }) {
     SetIcons(AppIcons());
     StartDIHandlerThread(dependencies.makeDeviceThread);
+    m_background = std::move(dependencies.background);
+    // File > Quit quits even where closing the window would only hide it.
+    const auto quit = [this] {
+        m_quitting = true;
+        Close(false);
+        m_quitting = false;
+    };
 
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
     choices.exportTrace = [this] { ExportShownTrace(); };
-    choices.quit = [this] { Close(false); };
+    choices.quit = quit;
+    if (m_background)
+        choices.keepShaping = [this](bool on) { m_background->Choose(on); };
     choices.undo = [this] { UndoOnShownPage(); };
     choices.redo = [this] { RedoOnShownPage(); };
     choices.device = [this](int id) { OnDeviceChosen(id); };
     m_menuBar = new MainMenuBar(std::move(choices), std::move(dependencies.openBrowser));
     SetMenuBar(m_menuBar);
+    if (m_background) {
+        m_background->Attach(*this, quit);
+        m_menuBar->GetKeepShapingItem()->Check(m_background->Chosen());
+    }
     // Redo has a second key, as many programs give it: Ctrl+Y.
     const int redoId = m_menuBar->GetRedoItem()->GetId();
     wxAcceleratorEntry redoKey(wxACCEL_CTRL, 'Y', redoId);
@@ -503,6 +516,10 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         event.Skip();
         return;
     }
+    if (!m_quitting && m_background && m_background->HideInsteadOfClosing()) {
+        event.Veto();
+        return;
+    }
     if (question::Pending()) {
         event.Veto();
         return;
@@ -513,6 +530,8 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     event.Veto();
+    if (m_background && !IsShown())
+        m_background->ShowWindow(); // the question needs its window
     SettleTypedValues(
         [this] {
             m_closeSettled = true;

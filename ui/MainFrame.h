@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/DeviceSeams.h"
+#include "ui/BackgroundRunning.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
 #include "ui/PageBuilder.h"
@@ -30,6 +31,8 @@ struct MainFrameDependencies {
     std::unique_ptr<CalibrationKeeper> keeper;
     // Help > Support's browser.
     BrowserLauncher openBrowser;
+    // Running on while the window is closed; null where the program cannot (Windows).
+    std::unique_ptr<BackgroundRunning> background;
 };
 
 class MainFrame : public wxFrame {
@@ -58,6 +61,8 @@ public:
     // The window the book scrolls in where the screen is too small for the layout.
     wxScrolledWindow* GetPagesScroller() const { return m_scroller; }
     const std::vector<std::pair<int, wxWindow*>>& GetDevicePages() const { return m_devicePages; }
+    // Null where the program cannot run on with its window closed.
+    BackgroundRunning* GetBackground() const { return m_background.get(); }
 
     // The pedal set page on show, once it is built; null while the "None" page shows.
     PedalSetTemplatePanel* GetShownPedalPage() const;
@@ -135,4 +140,6 @@ private:
     wxSize m_surroundings;       // the most the window was seen to take around its client area
     wxSize m_fittedRoom;         // and the work area it was fitted into
     bool m_closeSettled = false; // the typed values were dealt with; the next close goes through
+    std::unique_ptr<BackgroundRunning> m_background; // null where the program cannot run on
+    bool m_quitting = false; // the close under way is a quit: the window is not hidden instead
 };

@@ -1,6 +1,7 @@
 #include "ui/MainMenuBar.h"
 
 #include "resources/AppIcon.h"
+#include "ui/BackgroundRunning.h"
 #include "ui/OneQuestion.h"
 #include "ui/Version.h"
 
@@ -32,6 +33,14 @@ MainMenuBar::MainMenuBar(MainMenuChoices choices, BrowserLauncher openBrowser)
     Append(m_fileMenu, "&File");
     m_saveItem = appendItem(m_fileMenu, wxID_ANY, "&Save\tCtrl+S");
     m_exportTraceItem = appendItem(m_fileMenu, wxID_ANY, wxString::FromUTF8("&Export trace\u2026"));
+    if (m_choices.keepShaping) {
+        m_fileMenu->AppendSeparator();
+        m_keepShapingItem = m_fileMenu->AppendCheckItem(wxID_ANY, BackgroundRunning::kItemLabel,
+                                                        BackgroundRunning::kItemHelp);
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent& event) { m_choices.keepShaping(event.IsChecked()); },
+            m_keepShapingItem->GetId());
+    }
     m_quitItem = appendItem(m_fileMenu, wxID_EXIT, "&Quit");
 
     m_editMenu = new wxMenu(long{0});

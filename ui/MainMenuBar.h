@@ -23,6 +23,9 @@ struct MainMenuChoices {
     std::function<void()> undo;         // Edit > Undo
     std::function<void()> redo;         // Edit > Redo
     std::function<void(int id)> device; // a Devices item, checked already, by its record's id
+    // File > "Keep shaping while the window is closed", ticked or not; without it the item is not
+    // there (where the program cannot run on with its window closed).
+    std::function<void(bool on)> keepShaping;
 };
 
 class MainMenuBar : public wxMenuBar {
@@ -59,6 +62,8 @@ public:
 
     wxMenu* GetDevicesMenu() const { return m_devicesMenu; }
     wxMenuItem* GetSaveItem() const { return m_saveItem; }
+    // Null where the program cannot run on with its window closed.
+    wxMenuItem* GetKeepShapingItem() const { return m_keepShapingItem; }
     wxMenuItem* GetExportTraceItem() const { return m_exportTraceItem; }
     wxMenu* GetEditMenu() const { return m_editMenu; }
     wxMenuItem* GetUndoItem() const { return m_undoItem; }
@@ -77,6 +82,7 @@ private:
     wxMenu* m_fileMenu = nullptr;
     wxMenuItem* m_saveItem = nullptr;
     wxMenuItem* m_exportTraceItem = nullptr;
+    wxMenuItem* m_keepShapingItem = nullptr;
     wxMenuItem* m_quitItem = nullptr;
     wxMenu* m_editMenu = nullptr;
     wxMenuItem* m_undoItem = nullptr;
