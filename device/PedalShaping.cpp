@@ -7,7 +7,7 @@ namespace pedal_shaping {
 namespace {
 
 // The shaped set's values for each pedal's cooked count, in axis order.
-Values Lay(const std::array<std::int32_t, pedal_set::kAxisCount>& cooked,
+Values lay(const std::array<std::int32_t, pedal_set::kAxisCount>& cooked,
            const Settings& settings) {
     std::array<std::int32_t, pedal_set::kAxisCount> shaped{};
     for (std::size_t axis = 0; axis < shaped.size(); ++axis)
@@ -38,11 +38,11 @@ Values Shape(const Sensors& sensors, const pedal_set::SetCalibration& calibratio
         property.lMax = calibration[axis].max;
         cooked[axis] = CookAxisValue(sensors[axis], property);
     }
-    return Lay(cooked, settings);
+    return lay(cooked, settings);
 }
 
 Values AtRest(const Settings& settings) {
-    return Lay({}, settings);
+    return lay({}, settings);
 }
 
 } // namespace pedal_shaping

@@ -31,7 +31,7 @@ const SetCalibration kFull{{{0, 32767, 65535}, {0, 32767, 65535}, {0, 32767, 655
 TEST(PedalShaping, LinearCurvesGiveDirectInputsCookedValuesOnTheShapedAxes) {
     struct Case {
         SetCalibration calibration;
-        pedal_shaping::Sensors sensors; // clutch, brake, throttle
+        pedal_shaping::Sensors sensors{}; // clutch, brake, throttle
     };
     const Case cases[] = {
         {kFull, {0, 0, 0}},
@@ -121,9 +121,9 @@ TEST(PedalShaping, PresetsReachTheShapedAxesAtTheirKnownPoints) {
 
 TEST(PedalShaping, CombinedAxisIsCentredAtRestThrottleUpBrakeDown) {
     struct Case {
-        const char* what;
-        pedal_shaping::Sensors sensors; // clutch, brake, throttle over the full range
-        std::int32_t combined;
+        const char* what = nullptr;
+        pedal_shaping::Sensors sensors{}; // clutch, brake, throttle over the full range
+        std::int32_t combined = 0;
     };
     const Case cases[] = {
         {"at rest", {0, 0, 0}, 32768},
