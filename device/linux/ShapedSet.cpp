@@ -88,9 +88,12 @@ std::unique_ptr<ShapedSet> ShapedSet::Make(const pedal_shaping::Target& target,
         libevdev_enable_event_code(model.get(), EV_ABS, pedal_shaping::kShapedAxisCodes[out],
                                    &info);
     }
-    // One button: udev's input_id and SDL's guess from capabilities call it a joystick.
+    // Buttons of the joystick range, so that udev's input_id and SDL's guess from capabilities
+    // call it a joystick. input_id wants two joystick axes or buttons at least and counts no
+    // axis below ABS_RX, so three pedals on ABS_X, ABS_Y and ABS_Z need two buttons.
     libevdev_enable_event_type(model.get(), EV_KEY);
-    libevdev_enable_event_code(model.get(), EV_KEY, BTN_TRIGGER, nullptr);
+    for (const unsigned button : kButtons)
+        libevdev_enable_event_code(model.get(), EV_KEY, button, nullptr);
 
     const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake < 0) {
@@ -149,8 +152,10 @@ std::optional<std::string> ShapedSet::Update(const pedal_shaping::Target& target
             if (!target.node.empty()) {
                 std::string why;
                 m_given = openReal(target.node, why);
-                if (!m_given)
+                if (!m_given) {
                     refused = why;
+                    m_node.clear(); // tried again at the next update
+                }
             }
         }
     }

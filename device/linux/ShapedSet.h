@@ -9,6 +9,8 @@
 #include "device/PedalShaper.h"
 #include "device/dinput/PedalSet.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,8 @@ public:
     // The virtual set's product id: the real set's vendor, a product of its own, so that nothing
     // that knows the real products (our udev rule, the device layer) takes it for a real set.
     static constexpr std::uint16_t kShapedProduct = 0x22DF;
+    // Its buttons, never pressed: BTN_TRIGGER and BTN_THUMB.
+    static constexpr std::array<unsigned, 2> kButtons{{0x120, 0x121}};
 
     // Makes the virtual set; nothing and `why` ("Cannot open /dev/uinput: Permission denied")
     // when the system refuses.
