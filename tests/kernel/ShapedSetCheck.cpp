@@ -2,7 +2,10 @@
 
 #include "UhidDevice.h"
 #include "device/PedalShaping.h"
+#include "device/dinput/ComObject.h"
+#include "device/dinput/DirectInput.h"
 #include "device/dinput/linux/EvdevControllers.h"
+#include "device/dinput/linux/EvdevDirectInput.h"
 #include "device/dinput/linux/EvdevSystem.h"
 #include "device/linux/ShapedSet.h"
 #include "device/linux/UinputPedalShaper.h"
@@ -274,6 +277,52 @@ double percentile(const std::vector<double>& values, double share) {
 
 constexpr int kLatencyReports = 300;
 
+struct Instances {
+    std::vector<DIDEVICEINSTANCEW> list;
+    static BOOL CALLBACK Add(LPCDIDEVICEINSTANCEW instance, LPVOID self) {
+        static_cast<Instances*>(self)->list.push_back(*instance);
+        return DIENUM_CONTINUE;
+    }
+};
+
+std::string narrowPath(const WCHAR* wide) {
+    std::string text;
+    for (; *wide != L'\0'; ++wide)
+        text += *wide < 0x80 ? static_cast<char>(*wide) : '?';
+    return text;
+}
+
+// The set at `node` as the program reads it: the DirectInput layer's device object, raw, one
+// poll cycle; nothing when the layer does not list it or reads no state.
+std::optional<DIJOYSTATE> layerReading(const std::string& node) {
+    ComPtr<EvdevDirectInput> input(new EvdevDirectInput(LinuxEvdevSystem()));
+    Instances listed;
+    input->EnumDevices(DI8DEVCLASS_GAMECTRL, Instances::Add, &listed, DIEDFL_ATTACHEDONLY);
+    for (const DIDEVICEINSTANCEW& instance : listed.list) {
+        IDirectInputDevice8W* created = nullptr;
+        if (FAILED(input->CreateDevice(instance.guidInstance, &created, nullptr)))
+            continue;
+        ComPtr<IDirectInputDevice8W> device(created);
+        DIPROPGUIDANDPATH path{};
+        path.diph = {sizeof(path), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+        if (FAILED(device->GetProperty(DIPROP_GUIDANDPATH, &path.diph)) ||
+            narrowPath(path.wszPath) != node)
+            continue;
+        device->SetDataFormat(&c_dfDIJoystick);
+        device->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+        DIPROPDWORD mode{};
+        mode.diph = {sizeof(mode), sizeof(DIPROPHEADER), 0, DIPH_DEVICE};
+        mode.dwData = DIPROPCALIBRATIONMODE_RAW;
+        device->SetProperty(DIPROP_CALIBRATIONMODE, &mode.diph);
+        device->Acquire();
+        device->Poll();
+        DIJOYSTATE state{};
+        if (SUCCEEDED(device->GetDeviceState(sizeof(state), &state)))
+            return state;
+    }
+    return std::nullopt;
+}
+
 struct Position {
     std::uint16_t clutch, brake, throttle;
 };
@@ -383,6 +432,21 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
               },
               1s),
           tag + "under the grab EVIOCGABS still reads the real set's values");
+    std::optional<DIJOYSTATE> layerRead;
+    const bool layerFollows = waitUntil(
+        [&] {
+            pedals.Send(4444, 5555, 6666);
+            layerRead = layerReading(*node);
+            return layerRead && layerRead->lRx == 4444 && layerRead->lRy == 5555 &&
+                   layerRead->lRz == 6666;
+        },
+        2s);
+    check(layerFollows,
+          tag + "under the grab the DirectInput layer reads the set's moves (" +
+              (layerRead ? std::to_string(layerRead->lRx) + " " + std::to_string(layerRead->lRy) +
+                               " " + std::to_string(layerRead->lRz)
+                         : std::string("no state")) +
+              ")");
 
     // SDL's values equal the shaped values for a table of positions under two calibrations and
     // two sets of curves, all read by one game holding the shaped set open: each new
