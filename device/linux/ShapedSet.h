@@ -29,7 +29,8 @@ public:
     static constexpr std::array<unsigned, 2> kButtons{{0x120, 0x121}};
 
     // Makes the virtual set; nothing and `why` ("Cannot open /dev/uinput: Permission denied")
-    // when the system refuses.
+    // when the system refuses it. A set whose real node cannot be opened or grabbed is made all
+    // the same, at rest, with `why` saying so; the next update tries the node again.
     static std::unique_ptr<ShapedSet> Make(const pedal_shaping::Target& target,
                                            const pedal_set::SetCalibration& calibration,
                                            const pedal_shaping::Settings& settings,
