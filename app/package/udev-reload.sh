@@ -36,3 +36,15 @@ reload_udev() {
         timeout 30 udevadm trigger --settle --action=change $nodes || true
     fi
 }
+
+# The uinput module, and its node given the seated user's access at once (the rule's tag applies
+# on the node's next event).
+load_uinput() {
+    if command -v modprobe >/dev/null 2>&1; then
+        modprobe -q uinput 2>/dev/null || true
+    fi
+    command -v udevadm >/dev/null 2>&1 || return 0
+    udevadm control --ping --timeout=10 >/dev/null 2>&1 || return 0
+    [ -e /sys/class/misc/uinput ] || return 0
+    timeout 30 udevadm trigger --settle --action=change /sys/class/misc/uinput || true
+}

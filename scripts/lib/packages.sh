@@ -20,7 +20,7 @@ linux_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick fonts-dejavu-core openbox
   appstream desktop-file-utils
-  libsystemd-dev libudev-dev udev util-linux procps
+  libsystemd-dev libudev-dev libevdev-dev udev util-linux procps
 )
 lint_packages=(clang-format clang-tidy)
 kernel_test_packages=(qemu-system-x86 busybox-static cpio udev libsdl2-dev)

@@ -6,6 +6,7 @@
 #include "ChangeEventCheck.h"
 #include "DeviceRuleCheck.h"
 #include "GamesNodeAfterSwap.h"
+#include "ShapedSetCheck.h"
 #include "SilentUdevCheck.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
@@ -1116,6 +1117,7 @@ int main(int argc, char** argv) {
         runComingAndGoing(true);
         CheckDeviceRule(check);
         runWhatGamesSee(true);
+        CheckShapedSet(check, true);
     } else {
         run();
         runTwinSets();
@@ -1123,6 +1125,7 @@ int main(int argc, char** argv) {
         runNoneSelected();
         runComingAndGoing(false);
         runWhatGamesSee(false);
+        CheckShapedSet(check, false);
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",

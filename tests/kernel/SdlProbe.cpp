@@ -3,15 +3,21 @@
 // (hexadecimal), reads its axes once as a game does right after opening, and prints
 //   joysticks <count>
 //   found axes <n> buttons <n> controller <0|1> values <axis 0> <axis 1> <axis 2>
-// (the second line only when the controller is listed).
+// (the second line only when the controller is listed). With a third word, `hold`, it keeps the
+// controller open after that and answers each line "read" on its input with
+//   values <axis 0> ... <axis n-1>
+// every axis as SDL holds it once it has read what came since, as a game reads a held
+// controller; it closes at the end of its input.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sdl_probe <vendor> <product>\n");
+    const bool hold = argc == 4 && std::strcmp(argv[3], "hold") == 0;
+    if (argc != 3 && !hold) {
+        std::fprintf(stderr, "usage: sdl_probe <vendor> <product> [hold]\n");
         return 2;
     }
     const auto vendor = static_cast<Uint16>(std::strtoul(argv[1], nullptr, 16));
@@ -38,6 +44,17 @@ int main(int argc, char** argv) {
         for (int axis = 0; axis < SDL_JoystickNumAxes(joystick) && axis < 3; ++axis)
             std::printf(" %d", SDL_JoystickGetAxis(joystick, axis));
         std::printf("\n");
+        std::fflush(stdout);
+        for (char line[64]; hold && std::fgets(line, sizeof line, stdin);) {
+            if (std::strcmp(line, "read\n") != 0)
+                continue;
+            SDL_JoystickUpdate();
+            std::printf("values");
+            for (int axis = 0; axis < SDL_JoystickNumAxes(joystick); ++axis)
+                std::printf(" %d", SDL_JoystickGetAxis(joystick, axis));
+            std::printf("\n");
+            std::fflush(stdout);
+        }
         SDL_JoystickClose(joystick);
         break;
     }
