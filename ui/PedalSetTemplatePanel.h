@@ -42,6 +42,8 @@
 class DIHandlerThread;
 class DevicePolledEvent;
 class PageHeader;
+class PedalShaper;
+class ShapedSetControls;
 class TraceTab;
 class wxBitmapButton;
 class wxBoxSizer;
@@ -103,6 +105,8 @@ public:
     // Keeping the calibration on this computer (SetKeeping). The keeper outlives the page; null,
     // or a set without an event node (simulated), leaves the page without it.
     void UseKeeper(CalibrationKeeper* keeper) { m_setKeeping.UseKeeper(keeper); }
+    // The shaper of the Games tab's shaped set, which outlives the page; null: none.
+    void UseShaper(PedalShaper* shaper);
     // Whether this page's set can have its calibration kept here.
     bool CanKeepCalibration() const { return m_setKeeping.CanKeepCalibration(); }
     // Whether what the set holds, as last loaded or written, is what is kept.
@@ -161,6 +165,8 @@ public:
     PedalTab& Tab(const Pedal& pedal) const;
     CalibrationWizard& Wizard() const;
     GamesTab& Games() const;
+    // The Games tab's shaped set; null for a set without an event node.
+    ShapedSetControls* ShapedSet() const { return m_shapedSet; }
     TraceTab& Trace() const;
     // File > Export trace: the last minute of polls the page saw, as CSV to `path`; false with
     // the system's reason in `error`.
@@ -180,6 +186,7 @@ private:
     void BuildPedalTab(const Pedal& pedal);
     void BuildCalibrationTab();
     void BuildGamesTab();
+    void BuildShapedSet();
     void BuildTraceTab();
     void FinishBuilding();
     void OnDevicePolled(DevicePolledEvent& event);
@@ -232,6 +239,8 @@ private:
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
     CalibrationWizard* m_wizard = nullptr;
     GamesTab* m_gamesTab = nullptr;
+    ShapedSetControls* m_shapedSet = nullptr;
+    PedalShaper* m_shaper = nullptr; // not owned
     TraceTab* m_traceTab = nullptr;
     std::size_t m_partsBuilt = 0;
     bool m_built = false;

@@ -16,6 +16,25 @@
 namespace {
 
 constexpr double kFullScale = axis_range::kMax;
+// Pieces of each stretch of the calibration's line that the curve bends.
+constexpr int kCurvePieces = 32;
+
+// Whether `curve` leaves the output as the calibration gives it.
+bool IsPlain(const response_curve::Curve& curve) {
+    return !curve.invert &&
+           (curve.preset == response_curve::Preset::Linear ||
+            curve.points == response_curve::PresetPoints(response_curve::Preset::Linear));
+}
+
+// An output in percent through `curve`; points that are no curve pass it as it is.
+double Shaped(double output, const response_curve::Curve& curve) {
+    if (IsPlain(curve))
+        return output;
+    double share = std::clamp(output / 100.0, 0.0, 1.0);
+    if (!response_curve::Invalid(curve.points))
+        share = response_curve::Evaluate(curve.points, share);
+    return 100.0 * (curve.invert ? 1.0 - share : share);
+}
 
 } // namespace
 
@@ -66,10 +85,41 @@ void ResponseChart::ShowKernelLine(bool show) {
     Refresh();
 }
 
+void ResponseChart::SetCurve(const response_curve::Curve& curve) {
+    if (curve.preset == m_curve.preset && curve.points == m_curve.points &&
+        curve.invert == m_curve.invert)
+        return;
+    m_curve = curve;
+    Refresh();
+}
+
 std::optional<double> ResponseChart::Output() const {
     if (!m_calibration)
         return std::nullopt;
-    return response::DirectInputOutput(m_position, *m_calibration);
+    return Shaped(response::DirectInputOutput(m_position, *m_calibration), m_curve);
+}
+
+// The calibration's corners, each stretch between them bent by the curve: the dead zones stay
+// flat, and the curve fills the live travel between them.
+std::vector<response::LinePoint> ResponseChart::Line() const {
+    std::vector<response::LinePoint> line;
+    if (!m_calibration)
+        return line;
+    const std::vector<response::LinePoint> corners = response::DirectInputLine(*m_calibration);
+    const bool plain = IsPlain(m_curve);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (i > 0 && !plain && corners[i].output != corners[i - 1].output) {
+            const response::LinePoint& a = corners[i - 1];
+            const response::LinePoint& b = corners[i];
+            for (int piece = 1; piece < kCurvePieces; ++piece) {
+                const double t = static_cast<double>(piece) / kCurvePieces;
+                line.push_back({a.raw + t * (b.raw - a.raw),
+                                Shaped(a.output + t * (b.output - a.output), m_curve)});
+            }
+        }
+        line.push_back({corners[i].raw, Shaped(corners[i].output, m_curve)});
+    }
+    return line;
 }
 
 wxString ResponseChart::Description() const {
@@ -186,7 +236,10 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
         wxPen dashed(kernel, FromDIP(2), wxPENSTYLE_SHORT_DASH);
         stroke(response::KernelLine(*m_calibration), dashed);
     }
-    stroke(response::DirectInputLine(*m_calibration), wxPen(line, FromDIP(2)));
+    // Bent by a curve, the calibration's own line stays under it, faint.
+    if (!IsPlain(m_curve))
+        stroke(response::DirectInputLine(*m_calibration), wxPen(grid, FromDIP(1)));
+    stroke(Line(), wxPen(line, FromDIP(2)));
 
     // The live position: a dot in the text's colour ringed by the line's.
     const wxPoint2DDouble dot = PointOf(m_position, *Output(), size);

@@ -2,15 +2,20 @@
 // the chosen load cell), the output up (0 to 100 %), the line the set's calibration gives with
 // its dead zones shaded, and the pedal's live position as a dot on it. Where games read the
 // kernel's limits and ignore the centre (Linux), the line they read is drawn too when it differs.
+// A response curve other than a plain linear one bends the line over the live travel, between
+// the dead zones, and the dot rides on the bent line; the calibration's own line stays, faint.
 // Drawn with the toolkit's graphics context in the theme's own colours.
 #pragma once
 
+#include "device/ResponseCurve.h"
 #include "device/dinput/PedalSet.h"
+#include "ui/ResponseMath.h"
 
 #include <wx/geometry.h>
 #include <wx/window.h>
 
 #include <optional>
+#include <vector>
 
 class wxGraphicsContext;
 class wxPaintEvent;
@@ -29,6 +34,11 @@ public:
     void SetForceLimit(std::optional<int> kilograms);
     // Whether the line games read from the kernel's limits is drawn where it differs.
     void ShowKernelLine(bool show);
+    // The pedal's response curve: the calibration's output shaped by it.
+    void SetCurve(const response_curve::Curve& curve);
+    const response_curve::Curve& Curve() const { return m_curve; }
+    // The line drawn: the calibration's, shaped by the curve; empty without a calibration.
+    std::vector<response::LinePoint> Line() const;
 
     // What the chart was last given.
     const std::optional<pedal_set::AxisCalibration>& Calibration() const { return m_calibration; }
@@ -37,7 +47,7 @@ public:
 
     // What the chart shows now in words: "raw <count>, output <percent> %".
     wxString Description() const;
-    // The output at the live position, in percent; nothing without a calibration.
+    // The output at the live position, in percent, shaped; nothing without a calibration.
     std::optional<double> Output() const;
 
     // Draws the whole chart into `context`, `size` large: the paint handler's drawing, for a
@@ -64,4 +74,5 @@ private:
     int m_position = 0;
     std::optional<int> m_forceLimit;
     bool m_showKernelLine = false;
+    response_curve::Curve m_curve = response_curve::Of(response_curve::Preset::Linear);
 };
