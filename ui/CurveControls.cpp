@@ -59,6 +59,12 @@ CurveControls::CurveControls(wxWindow* parent, wxSizer* group, const Pedal& peda
     const int border = PageBorder();
     auto* line = new wxBoxSizer(wxHORIZONTAL);
     group->Add(line, 0, wxEXPAND | wxLEFT | wxRIGHT, border);
+    // Made in the order GTK links labels to controls by: the Axis group's label (and its
+    // mnemonic) to "Invert", made first, the curve's label to its choice after it.
+    m_invert = new wxCheckBox(parent, wxID_ANY, "&Invert");
+    m_invert->SetToolTip("Turn the output over: a pedal at rest reads as fully pressed.");
+    line->Add(m_invert, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
+    AddStretch(line, border);
     auto* label = new wxStaticText(parent, wxID_ANY, "Response &curve");
     line->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     wxArrayString names;
@@ -68,10 +74,6 @@ CurveControls::CurveControls(wxWindow* parent, wxSizer* group, const Pedal& peda
     m_preset->SetToolTip("How the pedal's live travel, between its dead zones, becomes what games "
                          "read from the shaped set.");
     line->Add(m_preset, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
-    AddStretch(line, border);
-    m_invert = new wxCheckBox(parent, wxID_ANY, "&Invert");
-    m_invert->SetToolTip("Turn the output over: a pedal at rest reads as fully pressed.");
-    line->Add(m_invert, 0, wxALIGN_CENTER_VERTICAL | wxALL, border);
     BuildCustomRow(parent, group);
 
     using accessibility::PedalControlName;

@@ -145,14 +145,7 @@ void PedalSetTemplatePanel::BuildGamesTab() {
 void PedalSetTemplatePanel::BuildShapedSet() {
     ShapedSetControls::Source source;
     source.target = [this] {
-        const PedalSetDetails details = GatherPedalSetDetails(*m_thread, m_deviceId);
-        pedal_shaping::Target target;
-        target.key = LoadcellMemory::KeyOf(*m_thread, m_deviceId).utf8_string();
-        target.node = m_unplugged ? std::string() : platform::EventNodeOf(*m_thread, m_deviceId);
-        target.name = details.name;
-        target.vendor = static_cast<std::uint16_t>(details.vidPid & 0xFFFFu);
-        target.product = static_cast<std::uint16_t>((details.vidPid >> 16) & 0xFFFFu);
-        return target;
+        return ShapedSetControls::TargetOf(*m_thread, m_deviceId, m_unplugged);
     };
     source.calibration = [this]() -> std::optional<pedal_set::SetCalibration> {
         pedal_set::SetCalibration held{};
@@ -170,6 +163,13 @@ void PedalSetTemplatePanel::BuildShapedSet() {
             settings.curves.at(static_cast<std::size_t>(pedal.axis)) = Tab(pedal).Curves().Curve();
         settings.combined = m_settingsPage->CombinedCheck()->GetValue();
         return settings;
+    };
+    source.shown = [this](const std::optional<pedal_shaping::Settings>& settings) {
+        for (int axis = 0; axis < pedal_set::kAxisCount; ++axis)
+            m_gamesTab->ShowShapedCurve(
+                axis, settings ? ShapedSetControls::CurveName(
+                                     settings->curves.at(static_cast<std::size_t>(axis)))
+                               : wxString());
     };
     m_shapedSet = new ShapedSetControls(m_gamesTab, LoadcellMemory::KeyOf(*m_thread, m_deviceId),
                                         std::move(source));

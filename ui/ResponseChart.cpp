@@ -129,21 +129,13 @@ wxString ResponseChart::Description() const {
     return wxString::Format("raw %d, output %.1f %%", m_position, *output);
 }
 
-ResponseChart::Plot ResponseChart::PlotArea(const wxSize& size) const {
-    const wxSize label = GetTextExtent("100 %");
-    const double left = label.x + FromDIP(8);
-    const double top = label.y / 2.0 + FromDIP(4);
-    const double rows = m_forceLimit ? 2.0 : 1.0;
-    const double bottom = label.y * rows + FromDIP(8);
-    const double right = GetTextExtent("65535").x / 2.0 + FromDIP(4);
-    return {left, top, std::max(1.0, size.x - left - right), std::max(1.0, size.y - top - bottom)};
+// Under the plot the counts, and the brake's kilograms under them.
+chart_axes::Plot ResponseChart::PlotArea(const wxSize& size) const {
+    return chart_axes::PlotArea(*this, size, 0, m_forceLimit ? 2.0 : 1.0, "65535");
 }
 
 wxPoint2DDouble ResponseChart::PointOf(double raw, double output, const wxSize& size) const {
-    const Plot plot = PlotArea(size);
-    const double x = std::clamp(raw, 0.0, kFullScale) / kFullScale;
-    const double y = std::clamp(output, 0.0, 100.0) / 100.0;
-    return {plot.left + x * plot.width, plot.top + (1.0 - y) * plot.height};
+    return PlotArea(size).At(raw / kFullScale, output / 100.0);
 }
 
 wxRect ResponseChart::DotRect(const wxSize& size) const {
@@ -177,7 +169,7 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     context.SetPen(*wxTRANSPARENT_PEN);
     context.DrawRectangle(0, 0, size.x, size.y);
 
-    const Plot plot = PlotArea(size);
+    const chart_axes::Plot plot = PlotArea(size);
     // The dead zones: the counts below Min and above Max that read as the ends.
     if (m_calibration) {
         const double low = std::min(m_calibration->min, m_calibration->max);
@@ -191,46 +183,22 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     }
 
     // The grid and the labels: 0, 50 and 100 % up; 0, the middle and the full count across.
-    context.SetFont(GetFont(), text);
-    context.SetPen(wxPen(grid, FromDIP(1)));
-    for (const double output : {0.0, 50.0, 100.0}) {
-        const wxPoint2DDouble at = PointOf(0, output, size);
-        context.StrokeLine(plot.left, at.m_y, plot.left + plot.width, at.m_y);
-        const wxString label = wxString::Format("%g %%", output);
-        double width = 0;
-        double height = 0;
-        context.GetTextExtent(label, &width, &height);
-        context.DrawText(label, plot.left - width - FromDIP(4), at.m_y - height / 2);
-    }
-    const double textHeight = GetTextExtent("0").y;
+    chart_axes::DrawPercentScale(context, *this, plot, theme);
     for (const int raw : {axis_range::kMin, axis_range::kCenter, axis_range::kMax}) {
-        const wxPoint2DDouble at = PointOf(raw, 0, size);
-        context.StrokeLine(at.m_x, plot.top, at.m_x, plot.top + plot.height);
-        wxString label = wxString::Format("%d", raw);
-        double width = 0;
-        context.GetTextExtent(label, &width, nullptr);
-        context.DrawText(label, at.m_x - width / 2, plot.top + plot.height + FromDIP(4));
-        if (m_forceLimit) {
-            label = wxString::Format("%.0f kg", *m_forceLimit * raw / kFullScale);
-            context.GetTextExtent(label, &width, nullptr);
-            context.DrawText(label, at.m_x - width / 2,
-                             plot.top + plot.height + FromDIP(4) + textHeight);
-        }
+        std::vector<wxString> labels = {wxString::Format("%d", raw)};
+        if (m_forceLimit)
+            labels.push_back(wxString::Format("%.0f kg", *m_forceLimit * raw / kFullScale));
+        chart_axes::DrawColumn(context, *this, plot, raw / kFullScale, labels, theme);
     }
     if (!m_calibration)
         return;
 
     const auto stroke = [&](const std::vector<response::LinePoint>& points, const wxPen& pen) {
-        wxGraphicsPath path = context.CreatePath();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const wxPoint2DDouble at = PointOf(points[i].raw, points[i].output, size);
-            if (i == 0)
-                path.MoveToPoint(at);
-            else
-                path.AddLineToPoint(at);
-        }
-        context.SetPen(pen);
-        context.StrokePath(path);
+        std::vector<wxPoint2DDouble> at;
+        at.reserve(points.size());
+        for (const response::LinePoint& point : points)
+            at.push_back(plot.At(point.raw / kFullScale, point.output / 100.0));
+        chart_axes::StrokeThrough(context, at, pen);
     };
     if (m_showKernelLine && response::LinesDiffer(*m_calibration)) {
         wxPen dashed(kernel, FromDIP(2), wxPENSTYLE_SHORT_DASH);

@@ -9,6 +9,7 @@
 
 #include "device/ResponseCurve.h"
 #include "device/dinput/PedalSet.h"
+#include "ui/ChartAxes.h"
 #include "ui/ResponseMath.h"
 
 #include <wx/geometry.h>
@@ -63,10 +64,7 @@ protected:
     wxSize DoGetBestClientSize() const override;
 
 private:
-    struct Plot {
-        double left, top, width, height;
-    };
-    Plot PlotArea(const wxSize& size) const;
+    chart_axes::Plot PlotArea(const wxSize& size) const;
     wxRect DotRect(const wxSize& size) const;
     void OnPaint(wxPaintEvent& event);
 

@@ -1,13 +1,17 @@
 #include "ui/ShapedSetControls.h"
 
 #include "ui/Accessibility.h"
+#include "ui/LoadcellMemory.h"
 #include "ui/PageStyle.h"
 #include "ui/Pedal.h"
+#include "ui/PedalSetDetails.h"
+#include "ui/platform/EventNodes.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <cstdint>
 #include <utility>
 
 ShapedSetControls::ShapedSetControls(wxWindow* parent, const wxString& setKey, Source source)
@@ -122,24 +126,43 @@ void ShapedSetControls::ShowProblem(const wxString& problem) {
     GetParent()->Layout();
 }
 
+pedal_shaping::Target ShapedSetControls::TargetOf(DIHandlerThread& thread, int deviceId,
+                                                  bool unplugged) {
+    const PedalSetDetails details = GatherPedalSetDetails(thread, deviceId);
+    pedal_shaping::Target target;
+    target.key = LoadcellMemory::KeyOf(thread, deviceId).utf8_string();
+    target.node = unplugged ? std::string() : platform::EventNodeOf(thread, deviceId);
+    target.name = details.name;
+    target.vendor = static_cast<std::uint16_t>(details.vidPid & 0xFFFFu);
+    target.product = static_cast<std::uint16_t>((details.vidPid >> 16) & 0xFFFFu);
+    return target;
+}
+
+wxString ShapedSetControls::CurveName(const response_curve::Curve& curve) {
+    wxString name = response_curve::NameOf(curve.preset);
+    if (curve.invert)
+        name << ", inverted";
+    return name;
+}
+
 // In the pages' order, throttle first.
 void ShapedSetControls::ShowCurves() {
     wxString words;
+    std::optional<pedal_shaping::Settings> shown;
     if (m_shaping) {
-        const pedal_shaping::Settings settings = m_source.settings();
+        shown = m_source.settings();
         words = "Games read the shaped set:";
         const char* separator = " ";
         for (const Pedal& pedal : Pedal::All()) {
-            const response_curve::Curve& curve =
-                settings.curves.at(static_cast<std::size_t>(pedal.axis));
-            words << separator << pedal.name << " " << response_curve::NameOf(curve.preset);
-            if (curve.invert)
-                words << " inverted";
-            separator = ", ";
+            words << separator << pedal.name << " "
+                  << CurveName(shown->curves.at(static_cast<std::size_t>(pedal.axis)));
+            separator = "; ";
         }
-        if (settings.combined)
+        if (shown->combined)
             words << "; throttle and brake combined on one more axis";
     }
+    if (m_source.shown)
+        m_source.shown(shown);
     if (m_curves->GetLabel() == words && m_curves->IsShown() == !words.empty())
         return;
     m_curves->SetLabel(words);

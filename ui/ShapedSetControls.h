@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class DIHandlerThread;
 class wxCheckBox;
 class wxStaticText;
 
@@ -25,6 +26,8 @@ public:
         // What the set holds, every axis; nothing while an axis is not read.
         std::function<std::optional<pedal_set::SetCalibration>()> calibration;
         std::function<pedal_shaping::Settings()> settings;
+        // Told what games read: the settings while the shaped set runs, nothing otherwise.
+        std::function<void(const std::optional<pedal_shaping::Settings>&)> shown;
     };
 
     // `setKey` names the set whose choice is remembered (LoadcellMemory::KeyOf).
@@ -48,6 +51,11 @@ public:
     wxStaticText* CurvesText() const { return m_curves; }
     bool IsShaping() const { return m_shaping; }
 
+    // The set of the record `deviceId` as a shaped set stands beside it; no node while it is
+    // `unplugged`.
+    static pedal_shaping::Target TargetOf(DIHandlerThread& thread, int deviceId, bool unplugged);
+    // A curve as the Games tab names it: "Progressive", "S-curve, inverted".
+    static wxString CurveName(const response_curve::Curve& curve);
     // The words for a shaper's refusal: the reason and what to do about it.
     static wxString ProblemWords(const std::string& reason);
 

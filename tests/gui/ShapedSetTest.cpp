@@ -75,6 +75,12 @@ TEST_F(ShapedSetTest, TickedTheSetIsShapedWithWhatItHoldsAndItsCurves) {
     EXPECT_NE(Label(shaped->CurvesText()).find("Throttle Progressive"), std::string::npos)
         << Label(shaped->CurvesText());
     EXPECT_TRUE(Label(shaped->ProblemText()).empty());
+    // The Games tab's row of what games read names the curve.
+    EXPECT_NE(wxWindow::FindWindowByLabel("Games (shaped: Progressive)", &page->Games()), nullptr);
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Games (SDL)", &page->Games()), nullptr);
+    Tick(shaped->ShapedCheck(), false);
+    EXPECT_EQ(wxWindow::FindWindowByLabel("Games (shaped: Progressive)", &page->Games()), nullptr);
+    EXPECT_NE(wxWindow::FindWindowByLabel("Games (SDL)", &page->Games()), nullptr);
 }
 
 // Each change reaches the running shaping as an update: the virtual set stays.
