@@ -51,7 +51,7 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     Bind(wxEVT_TEXT, &PedalSetTemplatePanel::OnTextEdited, this);
     Bind(EVT_CURVE_CHANGED, [this](wxCommandEvent&) {
         if (m_shapedSet != nullptr)
-            m_shapedSet->Update();
+            m_shapedSet->ShapeAgain();
     });
     m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
 
@@ -108,11 +108,12 @@ void PedalSetTemplatePanel::BuildHeader() {
 // The Settings tab is added to the page's notebook with its last pedal tab.
 void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     if (m_settingsPage == nullptr) {
+        // What the set's load-cell type, curves and shaping are remembered by.
+        m_setKey = LoadcellMemory::KeyOf(*m_thread, m_deviceId);
         m_settingsPage = new SettingsTab(m_pages);
         m_settingsPages = m_settingsPage->PedalPages();
     }
-    PedalTab& tab =
-        m_settingsPage->AddPedalTab(pedal, *this, LoadcellMemory::KeyOf(*m_thread, m_deviceId));
+    PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this, m_setKey);
     m_tabs.at(pedal.Index()) = &tab;
     PointAtPedalTab(tab);
     if (&pedal == &Pedal::All().back())
@@ -171,8 +172,7 @@ void PedalSetTemplatePanel::BuildShapedSet() {
                                      settings->curves.at(static_cast<std::size_t>(axis)))
                                : wxString());
     };
-    m_shapedSet = new ShapedSetControls(m_gamesTab, LoadcellMemory::KeyOf(*m_thread, m_deviceId),
-                                        std::move(source));
+    m_shapedSet = new ShapedSetControls(m_gamesTab, m_setKey, std::move(source));
     m_gamesTab->GetSizer()->Add(m_shapedSet, 0, wxEXPAND | wxALL, PageBorder());
     m_shapedSet->UseShaper(m_shaper);
 }
@@ -460,7 +460,7 @@ void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& ax
 void PedalSetTemplatePanel::KeptChanged() {
     m_gamesTab->HeldChanged();
     if (m_shapedSet != nullptr)
-        m_shapedSet->Update();
+        m_shapedSet->ShapeAgain();
 }
 
 // Every page of a set beside this one, this one's included: a frame's pages are siblings.
@@ -498,7 +498,7 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
     if (m_built)
         m_gamesTab->FollowSet();
     if (m_built && m_shapedSet != nullptr)
-        m_shapedSet->Update();
+        m_shapedSet->ShapeAgain();
     m_setKeeping.TakeKeptCalibrationHeldBack();
 }
 

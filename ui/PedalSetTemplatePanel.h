@@ -13,8 +13,11 @@
 //   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
 //   SettingsTab.h/.cpp         SettingsTab: the Settings tab, a notebook of the pedal tabs
 //   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
+//   CurveControls.h/.cpp       CurveControls: a pedal's response curve under its chart
+//   ShapingMemory.h/.cpp       ShapingMemory: the set's curves and shaping choices, remembered
 //   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
 //   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
+//   ShapedSetControls.h/.cpp   ShapedSetControls: the Games tab's shaped set, through PedalShaper
 //   TraceTab.h/.cpp            TraceTab: the last seconds of the pedals drawn, their noise
 #pragma once
 
@@ -251,6 +254,7 @@ private:
     // Poll events handled so far.
     std::uint64_t m_pollsHandled = 0;
     wxString m_deviceName;
+    wxString m_setKey; // LoadcellMemory::KeyOf the set, from the first pedal tab on
 
     DIHandlerThread* m_thread;     // not owned: the frame's device thread outlives its pages
     int m_deviceId;                // the device record this page shows

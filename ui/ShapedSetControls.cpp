@@ -55,7 +55,7 @@ void ShapedSetControls::UseShaper(PedalShaper* shaper) {
             : "This build makes no shaped pedal sets.");
     m_wanted = shaper != nullptr && m_memory.RecallShaped();
     m_check->SetValue(m_wanted);
-    Update();
+    ShapeAgain();
 }
 
 wxString ShapedSetControls::ProblemWords(const std::string& reason) {
@@ -71,14 +71,14 @@ wxString ShapedSetControls::ProblemWords(const std::string& reason) {
 void ShapedSetControls::OnTicked(bool ticked) {
     m_wanted = ticked;
     if (ticked)
-        Update();
+        ShapeAgain();
     else
         Stop();
     m_memory.RememberShaped(m_wanted);
 }
 
 // A set whose calibration is not read yet is shaped once it is: the box stays ticked meanwhile.
-void ShapedSetControls::Update() {
+void ShapedSetControls::ShapeAgain() {
     if (!m_wanted || m_shaper == nullptr)
         return;
     if (const auto unavailable = m_shaper->Unavailable()) {

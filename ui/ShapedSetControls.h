@@ -42,7 +42,7 @@ public:
     void UseShaper(PedalShaper* shaper);
     // The set took a write, a curve changed or the set was replugged: with the box ticked, the
     // set is shaped, or its shaping brought up to date.
-    void Update();
+    void ShapeAgain();
 
     wxCheckBox* ShapedCheck() const { return m_check; }
     // Why the shaped set is not there and how to put it right; empty while nothing is wrong.
