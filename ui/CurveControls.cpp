@@ -4,6 +4,7 @@
 #include "ui/PageStyle.h"
 #include "ui/Pedal.h"
 #include "ui/PedalResponse.h"
+#include "ui/ResponseChart.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -84,6 +85,8 @@ CurveControls::CurveControls(wxWindow* parent, wxSizer* group, const Pedal& peda
     m_invert->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnInvert(event.IsChecked()); });
     ShowControls();
     m_response.ShowCurve(m_curve);
+    m_response.Chart()->OnPointDragged(
+        [this](std::size_t index, const Point& point) { OnDragged(index, point); });
 }
 
 // "Point", its "in %" and "out %", "Add point", "Remove point"; the reason under them.
@@ -182,6 +185,25 @@ void CurveControls::OnTyped() {
         return;
     }
     m_points[m_chosenPoint] = {*in, *out};
+    ApplyTyped();
+}
+
+// The first point and the last stay at the ends of travel; the point dragged is the one shown.
+void CurveControls::OnDragged(std::size_t index, const Point& point) {
+    if (m_curve.preset != Preset::Custom || index >= m_points.size())
+        return;
+    Point moved = point;
+    if (index == 0)
+        moved.in = 0.0;
+    else if (index + 1 == m_points.size())
+        moved.in = 1.0;
+    // To a tenth of a percent, as the fields show it.
+    moved.in = std::round(moved.in * 1000.0) / 1000.0;
+    moved.out = std::round(moved.out * 1000.0) / 1000.0;
+    m_points[index] = moved;
+    m_chosenPoint = index;
+    m_point->SetSelection(static_cast<int>(index));
+    ShowPointFields();
     ApplyTyped();
 }
 

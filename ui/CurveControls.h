@@ -1,9 +1,9 @@
 // A pedal's response curve on its tab, under the Axis group's chart: the "Response curve"
 // choice of the presets and Custom, "Invert", and for Custom the points typed as "in %" and
-// "out %" one at a time, with points added and removed (2 to 9). Typed points that cannot be a
-// curve are refused with the reason, and the curve stays as it was. The curve chosen is shown on
-// the chart, kept for the set (ShapingMemory) and announced with EVT_CURVE_CHANGED, which goes
-// up the windows to the page.
+// "out %" one at a time or dragged on the chart, with points added and removed (2 to 9). Typed
+// points that cannot be a curve are refused with the reason, and the curve stays as it was. The
+// curve chosen is shown on the chart, kept for the set (ShapingMemory) and announced with
+// EVT_CURVE_CHANGED, which goes up the windows to the page.
 #pragma once
 
 #include "device/ResponseCurve.h"
@@ -58,6 +58,7 @@ private:
     void OnInvert(bool invert);
     void OnPointChosen();
     void OnTyped();
+    void OnDragged(std::size_t index, const response_curve::Point& point);
     void AddPoint();
     void RemovePoint();
     bool CanRemove() const;

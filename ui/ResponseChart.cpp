@@ -43,6 +43,8 @@ ResponseChart::ResponseChart(wxWindow* parent, const wxString& pedalName)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     platform::SetAccessibleName(this, pedalName + " response");
     Bind(wxEVT_PAINT, &ResponseChart::OnPaint, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
+        Bind(type, &ResponseChart::OnMouse, this);
 }
 
 wxSize ResponseChart::DoGetBestClientSize() const {
@@ -138,6 +140,56 @@ wxPoint2DDouble ResponseChart::PointOf(double raw, double output, const wxSize& 
     return PlotArea(size).At(raw / kFullScale, output / 100.0);
 }
 
+double ResponseChart::RawOf(double share) const {
+    const pedal_set::AxisCalibration& c = *m_calibration;
+    return share <= 0.5 ? c.min + (c.center - c.min) * (share / 0.5)
+                        : c.center + (c.max - c.center) * ((share - 0.5) / 0.5);
+}
+
+std::optional<wxPoint2DDouble> ResponseChart::HandleAt(std::size_t index,
+                                                       const wxSize& size) const {
+    if (!m_calibration || m_curve.preset != response_curve::Preset::Custom ||
+        index >= m_curve.points.size())
+        return std::nullopt;
+    const response_curve::Point& point = m_curve.points[index];
+    return PointOf(RawOf(point.in), 100.0 * (m_curve.invert ? 1.0 - point.out : point.out), size);
+}
+
+// A press near a handle takes its point; moving with the button held then carries it (within the
+// chart: the mouse is not captured, a point is let go where it leaves), the travel across as the
+// calibration cooks the count under the mouse, the output up (turned over when inverted).
+void ResponseChart::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    const wxSize size = GetClientSize();
+    const wxPoint2DDouble at(event.GetPosition());
+    if (event.LeftDown()) {
+        const double reach = FromDIP(8);
+        for (std::size_t i = 0; i < m_curve.points.size(); ++i) {
+            const auto handle = HandleAt(i, size);
+            if (handle && handle->GetDistance(at) <= reach) {
+                m_dragged = i;
+                return;
+            }
+        }
+        return;
+    }
+    if (!m_dragged)
+        return;
+    if (event.LeftUp()) {
+        m_dragged.reset();
+        return;
+    }
+    if (!event.Dragging() || !m_calibration || !m_pointMoved)
+        return;
+    const chart_axes::Plot plot = PlotArea(size);
+    const double raw = std::clamp((at.m_x - plot.left) / plot.width, 0.0, 1.0) * kFullScale;
+    const double up = std::clamp(1.0 - (at.m_y - plot.top) / plot.height, 0.0, 1.0);
+    const double in =
+        response::DirectInputOutput(static_cast<std::int64_t>(std::lround(raw)), *m_calibration) /
+        100.0;
+    m_pointMoved(*m_dragged, {in, m_curve.invert ? 1.0 - up : up});
+}
+
 wxRect ResponseChart::DotRect(const wxSize& size) const {
     const auto output = Output();
     if (!output)
@@ -208,6 +260,14 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     if (!IsPlain(m_curve))
         stroke(response::DirectInputLine(*m_calibration), wxPen(grid, FromDIP(1)));
     stroke(Line(), wxPen(line, FromDIP(2)));
+
+    // A custom curve's points, as handles to drag.
+    context.SetPen(wxPen(line, FromDIP(1)));
+    context.SetBrush(wxBrush(background));
+    const double half = FromDIP(3);
+    for (std::size_t i = 0; i < m_curve.points.size(); ++i)
+        if (const auto handle = HandleAt(i, size))
+            context.DrawRectangle(handle->m_x - half, handle->m_y - half, 2 * half, 2 * half);
 
     // The live position: a dot in the text's colour ringed by the line's.
     const wxPoint2DDouble dot = PointOf(m_position, *Output(), size);

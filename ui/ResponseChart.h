@@ -15,10 +15,13 @@
 #include <wx/geometry.h>
 #include <wx/window.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
 class wxGraphicsContext;
+class wxMouseEvent;
 class wxPaintEvent;
 
 class ResponseChart : public wxWindow {
@@ -38,6 +41,13 @@ public:
     // The pedal's response curve: the calibration's output shaped by it.
     void SetCurve(const response_curve::Curve& curve);
     const response_curve::Curve& Curve() const { return m_curve; }
+    // A custom curve's points are drawn as handles that the mouse drags; `moved` is told of the
+    // point's new place (which it may refuse) as it is dragged.
+    using PointMoved = std::function<void(std::size_t index, const response_curve::Point& point)>;
+    void OnPointDragged(PointMoved moved) { m_pointMoved = std::move(moved); }
+    // Where the custom curve's point `index` is drawn in a chart `size` large; nothing for a
+    // preset, or without a calibration.
+    std::optional<wxPoint2DDouble> HandleAt(std::size_t index, const wxSize& size) const;
     // The line drawn: the calibration's, shaped by the curve; empty without a calibration.
     std::vector<response::LinePoint> Line() const;
 
@@ -67,10 +77,15 @@ private:
     chart_axes::Plot PlotArea(const wxSize& size) const;
     wxRect DotRect(const wxSize& size) const;
     void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    // The count whose cooked output is `share` of travel under the calibration.
+    double RawOf(double share) const;
 
     std::optional<pedal_set::AxisCalibration> m_calibration;
     int m_position = 0;
     std::optional<int> m_forceLimit;
     bool m_showKernelLine = false;
     response_curve::Curve m_curve = response_curve::Of(response_curve::Preset::Linear);
+    PointMoved m_pointMoved;
+    std::optional<std::size_t> m_dragged; // the point the mouse holds
 };

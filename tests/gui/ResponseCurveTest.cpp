@@ -158,6 +158,67 @@ TEST_F(ResponseCurveTest, TypedCustomPointsBecomeTheCurve) {
     EXPECT_FALSE(curve.RemoveButton()->IsEnabled());
 }
 
+// What the mouse does over the chart, at `at`.
+void Mouse(ResponseChart* chart, wxEventType type, const wxPoint2DDouble& at, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetEventObject(chart);
+    event.SetPosition(
+        wxPoint(static_cast<int>(std::lround(at.m_x)), static_cast<int>(std::lround(at.m_y))));
+    event.SetLeftDown(leftDown);
+    chart->ProcessWindowEvent(event);
+}
+
+TEST_F(ResponseCurveTest, CustomPointsAreDraggedOnTheChart) {
+    AddPedalSet(L"PX7");
+    Page* page = OpenSelectedPage();
+    PedalTab& tab = page->Tab(Throttle());
+    CurveControls& curve = tab.Curves();
+    ResponseChart* chart = tab.Response().Chart();
+    // Room enough for the chart to show its whole shape.
+    frame->SetClientSize(frame->FromDIP(wxSize(1000, 1000)));
+    frame->Layout();
+    PumpFor(200); // GTK sizes the notebooks' pages as it lays them out
+    // A preset has no handles.
+    EXPECT_FALSE(chart->HandleAt(0, chart->GetClientSize()).has_value());
+    TypeCustom(curve, {{0, 0}, {50, 50}, {100, 100}});
+    // Measured with Custom's row shown under the chart.
+    const wxSize size = chart->GetClientSize();
+    ASSERT_GE(size.y, chart->GetBestSize().y);
+    const auto handle = chart->HandleAt(1, size);
+    ASSERT_TRUE(handle.has_value());
+    // Half travel stands at Center.
+    EXPECT_NEAR(handle->m_x, chart->PointOf(kThrottleCenter, 0, size).m_x, 1.0);
+
+    // Held and moved straight up to 80 %: the point follows, the fields show it.
+    Mouse(chart, wxEVT_LEFT_DOWN, *handle, true);
+    const wxPoint2DDouble up(handle->m_x, chart->PointOf(0, 80, size).m_y);
+    Mouse(chart, wxEVT_MOTION, up, true);
+    ASSERT_EQ(curve.Curve().points.size(), 3u);
+    EXPECT_NEAR(curve.Curve().points[1].in, 0.5, 0.01);
+    EXPECT_NEAR(curve.Curve().points[1].out, 0.8, 0.01);
+    EXPECT_EQ(curve.PointChoice()->GetSelection(), 1);
+    EXPECT_NEAR(std::stod(curve.OutField()->GetValue().utf8_string()), 80.0, 1.0);
+    EXPECT_EQ(chart->Curve().points, curve.Curve().points);
+    // Let go, the mouse moves nothing.
+    Mouse(chart, wxEVT_LEFT_UP, up, false);
+    const std::vector<Point> dropped = curve.Curve().points;
+    Mouse(chart, wxEVT_MOTION, chart->PointOf(kThrottleCenter, 20, size), true);
+    EXPECT_EQ(curve.Curve().points, dropped);
+
+    // The first point stays at the start of travel, only its output moves; dragged past its
+    // neighbour, a point is refused with the reason.
+    Mouse(chart, wxEVT_LEFT_DOWN, *chart->HandleAt(0, size), true);
+    Mouse(chart, wxEVT_MOTION, chart->PointOf(kThrottleCenter, 30, size), true);
+    Mouse(chart, wxEVT_LEFT_UP, chart->PointOf(kThrottleCenter, 30, size), false);
+    EXPECT_EQ(curve.Curve().points[0].in, 0.0);
+    EXPECT_NEAR(curve.Curve().points[0].out, 0.3, 0.01);
+    Mouse(chart, wxEVT_LEFT_DOWN, *chart->HandleAt(1, size), true);
+    Mouse(chart, wxEVT_MOTION, chart->PointOf(kThrottleMax, 90, size), true);
+    Mouse(chart, wxEVT_LEFT_UP, chart->PointOf(kThrottleMax, 90, size), false);
+    EXPECT_NEAR(curve.Curve().points[1].in, 0.5, 0.01);
+    EXPECT_FALSE(curve.ReasonText()->GetLabel().empty());
+}
+
 TEST_F(ResponseCurveTest, TypedPointsThatAreNoCurveAreRefusedWithTheReason) {
     struct Case {
         std::size_t point; // of the points 0 %/0 %, 50 %/50 %, 100 %/100 %
