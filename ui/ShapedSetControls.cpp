@@ -101,7 +101,8 @@ void ShapedSetControls::ShapeAgain() {
     ShowCurves();
 }
 
-// Unticked, with the reason; the choice is kept, so that the next start tries again.
+// Unticked, with the reason. A tick refused now is remembered as off; a choice remembered from
+// before stays, so that the next start tries again (the user may have been given access since).
 void ShapedSetControls::Refused(const std::string& reason) {
     Stop();
     m_wanted = false;
