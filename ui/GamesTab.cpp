@@ -292,6 +292,7 @@ GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const 
     Row row;
     auto* caption = new wxStaticText(parent, wxID_ANY, label);
     grid->Add(caption, 0, wxALIGN_CENTER_VERTICAL);
+    row.caption = caption;
     row.bar = new LevelBar(parent);
     grid->Add(row.bar, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     // As wide as the widest number, so that the bars do not move as the numbers change.
@@ -306,6 +307,13 @@ GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const 
     accessibility::SetName(row.number, accessibleName);
     accessibility::SetName(row.percent, accessibleName + " in percent of travel");
     return row;
+}
+
+void GamesTab::ShowShapedCurve(int axis, const wxString& curve) {
+    if (!m_sdlRow || axis < 0 || axis >= pedal_set::kAxisCount)
+        return;
+    SetText(m_rows[static_cast<std::size_t>(axis)].games.caption,
+            curve.empty() ? wxString("Games (SDL)") : "Games (shaped: " + curve + ")");
 }
 
 bool GamesTab::IsWatching() const {

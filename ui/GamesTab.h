@@ -87,6 +87,10 @@ public:
     // limits.
     void CalibrationWritten();
 
+    // The shaped set's curve of the axis beside "Games (SDL)" while games read the shaped set;
+    // empty: they read the set itself.
+    void ShowShapedCurve(int axis, const wxString& curve);
+
     bool HasSdlRow() const { return m_sdlRow; }
     const std::vector<games::Check>& Checks() const { return m_checks; }
 
@@ -102,6 +106,7 @@ public:
 
 private:
     struct Row {
+        wxStaticText* caption = nullptr;
         LevelBar* bar = nullptr;
         wxStaticText* number = nullptr;
         wxStaticText* percent = nullptr;

@@ -36,7 +36,8 @@ HWND nativeHandle(wxWindow* window) {
 // without one. `setAttached` tells the "None" page whether a set it could point to is attached;
 // `historyChanged` runs whenever what a pedal set page's Undo and Redo can do may have changed.
 wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeeper* keeper,
-                        PageBuilder& builder, const DIHandlerThread::device& record,
+                        PedalShaper* shaper, PageBuilder& builder,
+                        const DIHandlerThread::device& record,
                         const std::function<bool()>& setAttached,
                         const std::function<void()>& historyChanged) {
     if (record.kind == DEVICE_KIND_NONE)
@@ -46,6 +47,7 @@ wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeep
     auto* page = new PedalSetTemplatePanel(book, thread, record.id,
                                            PedalSetTemplatePanel::Building::InParts);
     page->UseKeeper(keeper);
+    page->UseShaper(shaper);
     page->OnHistoryChanged(historyChanged);
     page->SetUnplugged(!record.attached);
     builder.Add(page);
@@ -56,7 +58,7 @@ wxWindow* newDevicePage(wxWindow* book, DIHandlerThread* thread, CalibrationKeep
 MainFrame::MainFrame(MainFrameDependencies dependencies)
     : wxFrame(nullptr, wxID_ANY, brenvik::kWindowTitle, wxDefaultPosition, wxSize(700, 500), kStyle,
               "frame"),
-      m_keeper(std::move(dependencies.keeper)),
+      m_keeper(std::move(dependencies.keeper)), m_shaper(std::move(dependencies.shaper)),
       m_pageBuilder([this] { return ShownPedalPage(); },
                     [this](PedalSetTemplatePanel& page) { OnPageBuilt(page); }) {
     SetIcons(AppIcons());
@@ -165,7 +167,7 @@ void MainFrame::RebuildPages() {
     m_devicePages.clear();
     for (const DIHandlerThread::device& record : m_thread->GetDevices())
         if (wxWindow* page = newDevicePage(
-                m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+                m_book, m_thread.get(), m_keeper.get(), m_shaper.get(), m_pageBuilder, record,
                 [this] { return AnySetAttached(); }, [this] { UpdateEditItems(); }))
             m_devicePages.emplace_back(record.id, page);
     for (const auto& entry : m_devicePages)
@@ -327,7 +329,7 @@ void MainFrame::OnDeviceAdded(wxThreadEvent& event) {
             return; // the pages were built after it came
     const bool noneForWantOfSets = ShownPedalPage() == nullptr && !AnySetAttached();
     wxWindow* page = newDevicePage(
-        m_book, m_thread.get(), m_keeper.get(), m_pageBuilder, record,
+        m_book, m_thread.get(), m_keeper.get(), m_shaper.get(), m_pageBuilder, record,
         [this] { return AnySetAttached(); }, [this] { UpdateEditItems(); });
     if (page == nullptr)
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/DeviceSeams.h"
+#include "device/PedalShaper.h"
 #include "ui/BackgroundRunning.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainMenuBar.h"
@@ -29,6 +30,8 @@ struct MainFrameDependencies {
     DeviceThreadFactory makeDeviceThread;
     // Keeps calibrations on this computer; null where the system keeps them itself (Windows).
     std::unique_ptr<CalibrationKeeper> keeper;
+    // Makes the shaped pedal sets games read; null: none (the Games tab's box is disabled).
+    std::unique_ptr<PedalShaper> shaper;
     // Help > Support's browser.
     BrowserLauncher openBrowser;
     // Running on while the window is closed; null where the program cannot (Windows).
@@ -131,6 +134,7 @@ private:
     std::vector<std::pair<int, wxWindow*>> m_devicePages; // pages are owned by the book
     std::unique_ptr<DIHandlerThread> m_thread;
     std::unique_ptr<CalibrationKeeper> m_keeper; // null where the system keeps calibrations
+    std::unique_ptr<PedalShaper> m_shaper;       // null: no shaped sets
     MainMenuBar* m_menuBar = nullptr;            // owned by the frame once installed
     int m_chosenId = wxID_NONE;                  // the Devices item checked last
     wxScrolledWindow* m_scroller = nullptr;      // holds the book

@@ -10,8 +10,8 @@
 
 PedalResponse::PedalResponse(wxWindow* parent, const Pedal& pedal, int loadcellType)
     : m_pedal(pedal), m_chart(new ResponseChart(parent, pedal.name)) {
-    m_chart->SetToolTip("How the calibration maps the pedal's travel to what games read, and "
-                        "where the pedal is now.");
+    m_chart->SetToolTip("How the calibration and the response curve map the pedal's travel to "
+                        "what games read, and where the pedal is now.");
     m_chart->ShowKernelLine(GamesReadKernelLimits());
     if (pedal.loadcell)
         ShowLoadcell(loadcellType);
@@ -32,6 +32,11 @@ void PedalResponse::ShowRaw(std::int64_t raw) {
 void PedalResponse::ShowLoadcell(int loadcellType) {
     if (m_pedal.loadcell && loadcellType >= 0 && loadcellType < calibration::kLoadcellTypes)
         m_chart->SetForceLimit(calibration::kForceLimits[loadcellType]);
+}
+
+void PedalResponse::ShowCurve(const response_curve::Curve& curve) {
+    m_chart->SetCurve(curve);
+    Describe();
 }
 
 void PedalResponse::Describe() {

@@ -1,10 +1,11 @@
 // A pedal tab's response chart kept up with the set: the calibration the set holds after every
-// load and every write it took, the live raw count at every poll, the brake's kilograms under the
-// chosen load cell, and the line games read where they read the kernel's limits. Its accessible
-// description says the live position in words, set only when those words change: the
-// accessibility layer tells its listeners of every change.
+// load and every write it took, the pedal's response curve, the live raw count at every poll, the
+// brake's kilograms under the chosen load cell, and the line games read where they read the
+// kernel's limits. Its accessible description says the live position in words, set only when those
+// words change: the accessibility layer tells its listeners of every change.
 #pragma once
 
+#include "device/ResponseCurve.h"
 #include "device/dinput/PedalSet.h"
 
 #include <wx/string.h>
@@ -30,6 +31,8 @@ public:
     void ShowRaw(std::int64_t raw);
     // The brake's load cell was chosen: its kilograms under the counts.
     void ShowLoadcell(int loadcellType);
+    // The pedal's response curve, over its live travel between the dead zones.
+    void ShowCurve(const response_curve::Curve& curve);
 
 private:
     void Describe();

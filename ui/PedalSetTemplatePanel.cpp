@@ -6,6 +6,7 @@
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/ResponseMath.h"
+#include "ui/ShapedSetControls.h"
 #include "ui/TraceTab.h"
 #include "ui/platform/EventNodes.h"
 
@@ -48,6 +49,10 @@ PedalSetTemplatePanel::PedalSetTemplatePanel(wxWindow* parent, DIHandlerThread* 
     Bind(EVT_DI_DEVICE_POLLED, &PedalSetTemplatePanel::OnDevicePolled, this);
     // The pedal tabs' fields' edits come up to the page.
     Bind(wxEVT_TEXT, &PedalSetTemplatePanel::OnTextEdited, this);
+    Bind(EVT_CURVE_CHANGED, [this](wxCommandEvent&) {
+        if (m_shapedSet != nullptr)
+            m_shapedSet->ShapeAgain();
+    });
     m_deviceName = wxString(m_thread->GetDeviceName(m_deviceId).c_str(), *wxConvCurrent);
 
     if (building == Building::Whole)
@@ -103,11 +108,12 @@ void PedalSetTemplatePanel::BuildHeader() {
 // The Settings tab is added to the page's notebook with its last pedal tab.
 void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     if (m_settingsPage == nullptr) {
+        // What the set's load-cell type, curves and shaping are remembered by.
+        m_setKey = LoadcellMemory::KeyOf(*m_thread, m_deviceId);
         m_settingsPage = new SettingsTab(m_pages);
         m_settingsPages = m_settingsPage->PedalPages();
     }
-    PedalTab& tab = m_settingsPage->AddPedalTab(
-        pedal, *this, pedal.loadcell ? LoadcellMemory::KeyOf(*m_thread, m_deviceId) : wxString());
+    PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this, m_setKey);
     m_tabs.at(pedal.Index()) = &tab;
     PointAtPedalTab(tab);
     if (&pedal == &Pedal::All().back())
@@ -125,6 +131,8 @@ void PedalSetTemplatePanel::BuildGamesTab() {
     const std::string node = GatherPedalSetDetails(*m_thread, m_deviceId).node;
     std::unique_ptr<GamesSystem> system = node.empty() ? nullptr : CreateGamesSystem();
     m_gamesTab = new GamesTab(m_pages, std::move(system), *this);
+    if (!node.empty())
+        BuildShapedSet();
     m_pages->AddPage(m_gamesTab, "Games", false);
     // The tab reads the system only while it shows.
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
@@ -132,6 +140,47 @@ void PedalSetTemplatePanel::BuildGamesTab() {
         if (event.GetEventObject() == m_pages)
             m_gamesTab->UpdateShowing();
     });
+}
+
+// Under the Games tab's pedals: what a shaped set is made of, asked for each time it is shaped.
+void PedalSetTemplatePanel::BuildShapedSet() {
+    ShapedSetControls::Source source;
+    source.target = [this] {
+        return ShapedSetControls::TargetOf(*m_thread, m_deviceId, m_unplugged);
+    };
+    source.calibration = [this]() -> std::optional<pedal_set::SetCalibration> {
+        pedal_set::SetCalibration held{};
+        for (std::size_t axis = 0; axis < held.size(); ++axis) {
+            const auto written = Held(static_cast<int>(axis));
+            if (!written)
+                return std::nullopt;
+            held[axis] = *written;
+        }
+        return held;
+    };
+    source.settings = [this] {
+        pedal_shaping::Settings settings;
+        for (const Pedal& pedal : Pedal::All())
+            settings.curves.at(static_cast<std::size_t>(pedal.axis)) = Tab(pedal).Curves().Curve();
+        settings.combined = m_settingsPage->CombinedCheck()->GetValue();
+        return settings;
+    };
+    source.shown = [this](const std::optional<pedal_shaping::Settings>& settings) {
+        for (int axis = 0; axis < pedal_set::kAxisCount; ++axis)
+            m_gamesTab->ShowShapedCurve(
+                axis, settings ? ShapedSetControls::CurveName(
+                                     settings->curves.at(static_cast<std::size_t>(axis)))
+                               : wxString());
+    };
+    m_shapedSet = new ShapedSetControls(m_gamesTab, m_setKey, std::move(source));
+    m_gamesTab->GetSizer()->Add(m_shapedSet, 0, wxEXPAND | wxALL, PageBorder());
+    m_shapedSet->UseShaper(m_shaper);
+}
+
+void PedalSetTemplatePanel::UseShaper(PedalShaper* shaper) {
+    m_shaper = shaper;
+    if (m_shapedSet != nullptr)
+        m_shapedSet->UseShaper(shaper);
 }
 
 void PedalSetTemplatePanel::BuildTraceTab() {
@@ -410,6 +459,8 @@ void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& ax
 
 void PedalSetTemplatePanel::KeptChanged() {
     m_gamesTab->HeldChanged();
+    if (m_shapedSet != nullptr)
+        m_shapedSet->ShapeAgain();
 }
 
 // Every page of a set beside this one, this one's included: a frame's pages are siblings.
@@ -446,6 +497,8 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
         m_headerPanel->ShowUnplugged(unplugged);
     if (m_built)
         m_gamesTab->FollowSet();
+    if (m_built && m_shapedSet != nullptr)
+        m_shapedSet->ShapeAgain();
     m_setKeeping.TakeKeptCalibrationHeldBack();
 }
 

@@ -13,8 +13,11 @@
 //   Pedal.h/.cpp               Pedal: the three pedals as data, the table every part walks
 //   SettingsTab.h/.cpp         SettingsTab: the Settings tab, a notebook of the pedal tabs
 //   PedalTab.h/.cpp            PedalTab: one pedal's tab of the Settings notebook, built 3 times
+//   CurveControls.h/.cpp       CurveControls: a pedal's response curve under its chart
+//   ShapingMemory.h/.cpp       ShapingMemory: the set's curves and shaping choices, remembered
 //   CalibrationWizard.h/.cpp   CalibrationWizard: the Calibration tab, its steps and captures
 //   GamesTab.h/.cpp            GamesTab: each pedal as games read it, fed through its Source
+//   ShapedSetControls.h/.cpp   ShapedSetControls: the Games tab's shaped set, through PedalShaper
 //   TraceTab.h/.cpp            TraceTab: the last seconds of the pedals drawn, their noise
 #pragma once
 
@@ -42,6 +45,8 @@
 class DIHandlerThread;
 class DevicePolledEvent;
 class PageHeader;
+class PedalShaper;
+class ShapedSetControls;
 class TraceTab;
 class wxBitmapButton;
 class wxBoxSizer;
@@ -103,6 +108,8 @@ public:
     // Keeping the calibration on this computer (SetKeeping). The keeper outlives the page; null,
     // or a set without an event node (simulated), leaves the page without it.
     void UseKeeper(CalibrationKeeper* keeper) { m_setKeeping.UseKeeper(keeper); }
+    // The shaper of the Games tab's shaped set, which outlives the page; null: none.
+    void UseShaper(PedalShaper* shaper);
     // Whether this page's set can have its calibration kept here.
     bool CanKeepCalibration() const { return m_setKeeping.CanKeepCalibration(); }
     // Whether what the set holds, as last loaded or written, is what is kept.
@@ -161,6 +168,8 @@ public:
     PedalTab& Tab(const Pedal& pedal) const;
     CalibrationWizard& Wizard() const;
     GamesTab& Games() const;
+    // The Games tab's shaped set; null for a set without an event node.
+    ShapedSetControls* ShapedSet() const { return m_shapedSet; }
     TraceTab& Trace() const;
     // File > Export trace: the last minute of polls the page saw, as CSV to `path`; false with
     // the system's reason in `error`.
@@ -180,6 +189,7 @@ private:
     void BuildPedalTab(const Pedal& pedal);
     void BuildCalibrationTab();
     void BuildGamesTab();
+    void BuildShapedSet();
     void BuildTraceTab();
     void FinishBuilding();
     void OnDevicePolled(DevicePolledEvent& event);
@@ -235,6 +245,8 @@ private:
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
     CalibrationWizard* m_wizard = nullptr;
     GamesTab* m_gamesTab = nullptr;
+    ShapedSetControls* m_shapedSet = nullptr;
+    PedalShaper* m_shaper = nullptr; // not owned
     TraceTab* m_traceTab = nullptr;
     std::size_t m_partsBuilt = 0;
     bool m_built = false;
@@ -245,6 +257,7 @@ private:
     // Poll events handled so far.
     std::uint64_t m_pollsHandled = 0;
     wxString m_deviceName;
+    wxString m_setKey; // LoadcellMemory::KeyOf the set, from the first pedal tab on
 
     DIHandlerThread* m_thread;     // not owned: the frame's device thread outlives its pages
     int m_deviceId;                // the device record this page shows

@@ -177,6 +177,7 @@ PedalTab::PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner, const wxS
     // The chart takes the group's room left over: each poll redraws only its dot.
     m_response.emplace(this, m_pedal, m_loadcellType);
     axis->Add(m_response->Chart(), 1, wxEXPAND | wxALL, border);
+    m_curves.emplace(this, axis, m_pedal, *m_response, setKey);
     auto* actions = new wxBoxSizer(wxHORIZONTAL);
     axis->Add(actions, 0, wxEXPAND | wxALL, border);
     m_rawCheck = new wxCheckBox(this, wxID_ANY, "R&aw", wxDefaultPosition, wxDefaultSize, 0);

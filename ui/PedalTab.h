@@ -1,11 +1,13 @@
 // One pedal's tab on the Settings notebook: its dead zones (the brake's load-cell type and
 // braking force in place of the top one), its raw calibration with "-" and "+", the live axis
-// with its response chart, the "Raw" box and the reset. Built three times from the pedal table. The
-// fields are the page's only copy of the pedal's settings; the tab remembers what they held when
-// last loaded from or written to the set, and asks its owner to write or to change the axis's mode.
+// with its response chart and curve, the "Raw" box and the reset. Built three times from the pedal
+// table. The fields are the page's only copy of the pedal's settings; the tab remembers what they
+// held when last loaded from or written to the set, and asks its owner to write or to change the
+// axis's mode.
 #pragma once
 
 #include "device/dinput/PedalSet.h"
+#include "ui/CurveControls.h"
 #include "ui/LiveText.h"
 #include "ui/LoadcellMemory.h"
 #include "ui/Pedal.h"
@@ -51,8 +53,8 @@ public:
         ~Owner() = default;
     };
 
-    // `setKey` names the pedal set whose load-cell type is remembered (LoadcellMemory::KeyOf);
-    // empty: none is.
+    // `setKey` names the pedal set whose load-cell type and curves are remembered
+    // (LoadcellMemory::KeyOf); empty: none are.
     PedalTab(wxWindow* parent, const Pedal& pedal, Owner& owner, const wxString& setKey = {});
 
     // A value row: label, "-", field, "+", and for a point or force field its share ("= 2.7 %").
@@ -78,6 +80,9 @@ public:
     // The response chart under them, fed the live raw count by the page.
     PedalResponse& Response() { return *m_response; }
     const PedalResponse& Response() const { return *m_response; }
+    // The response curve under the chart.
+    CurveControls& Curves() { return *m_curves; }
+    const CurveControls& Curves() const { return *m_curves; }
     wxCheckBox* RawCheck() const { return m_rawCheck; }
     wxButton* ResetButton() const { return m_resetButton; }
     // The load-cell items; null on a tab without them.
@@ -157,6 +162,7 @@ private:
     wxSlider* m_axisSlider = nullptr;
     LiveText* m_positionText = nullptr;
     std::optional<PedalResponse> m_response;
+    std::optional<CurveControls> m_curves;
     wxCheckBox* m_rawCheck = nullptr;
     wxButton* m_resetButton = nullptr;
     wxStaticLine* m_separator = nullptr;

@@ -16,6 +16,25 @@
 namespace {
 
 constexpr double kFullScale = axis_range::kMax;
+// Pieces of each stretch of the calibration's line that the curve bends.
+constexpr int kCurvePieces = 32;
+
+// Whether `curve` leaves the output as the calibration gives it.
+bool IsPlain(const response_curve::Curve& curve) {
+    return !curve.invert &&
+           (curve.preset == response_curve::Preset::Linear ||
+            curve.points == response_curve::PresetPoints(response_curve::Preset::Linear));
+}
+
+// An output in percent through `curve`; points that are no curve pass it as it is.
+double Shaped(double output, const response_curve::Curve& curve) {
+    if (IsPlain(curve))
+        return output;
+    double share = std::clamp(output / 100.0, 0.0, 1.0);
+    if (!response_curve::Invalid(curve.points))
+        share = response_curve::Evaluate(curve.points, share);
+    return 100.0 * (curve.invert ? 1.0 - share : share);
+}
 
 } // namespace
 
@@ -24,6 +43,8 @@ ResponseChart::ResponseChart(wxWindow* parent, const wxString& pedalName)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     platform::SetAccessibleName(this, pedalName + " response");
     Bind(wxEVT_PAINT, &ResponseChart::OnPaint, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_MOTION})
+        Bind(type, &ResponseChart::OnMouse, this);
 }
 
 wxSize ResponseChart::DoGetBestClientSize() const {
@@ -66,10 +87,41 @@ void ResponseChart::ShowKernelLine(bool show) {
     Refresh();
 }
 
+void ResponseChart::SetCurve(const response_curve::Curve& curve) {
+    if (curve.preset == m_curve.preset && curve.points == m_curve.points &&
+        curve.invert == m_curve.invert)
+        return;
+    m_curve = curve;
+    Refresh();
+}
+
 std::optional<double> ResponseChart::Output() const {
     if (!m_calibration)
         return std::nullopt;
-    return response::DirectInputOutput(m_position, *m_calibration);
+    return Shaped(response::DirectInputOutput(m_position, *m_calibration), m_curve);
+}
+
+// The calibration's corners, each stretch between them bent by the curve: the dead zones stay
+// flat, and the curve fills the live travel between them.
+std::vector<response::LinePoint> ResponseChart::Line() const {
+    std::vector<response::LinePoint> line;
+    if (!m_calibration)
+        return line;
+    const std::vector<response::LinePoint> corners = response::DirectInputLine(*m_calibration);
+    const bool plain = IsPlain(m_curve);
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (i > 0 && !plain && corners[i].output != corners[i - 1].output) {
+            const response::LinePoint& a = corners[i - 1];
+            const response::LinePoint& b = corners[i];
+            for (int piece = 1; piece < kCurvePieces; ++piece) {
+                const double t = static_cast<double>(piece) / kCurvePieces;
+                line.push_back({a.raw + t * (b.raw - a.raw),
+                                Shaped(a.output + t * (b.output - a.output), m_curve)});
+            }
+        }
+        line.push_back({corners[i].raw, Shaped(corners[i].output, m_curve)});
+    }
+    return line;
 }
 
 wxString ResponseChart::Description() const {
@@ -79,21 +131,63 @@ wxString ResponseChart::Description() const {
     return wxString::Format("raw %d, output %.1f %%", m_position, *output);
 }
 
-ResponseChart::Plot ResponseChart::PlotArea(const wxSize& size) const {
-    const wxSize label = GetTextExtent("100 %");
-    const double left = label.x + FromDIP(8);
-    const double top = label.y / 2.0 + FromDIP(4);
-    const double rows = m_forceLimit ? 2.0 : 1.0;
-    const double bottom = label.y * rows + FromDIP(8);
-    const double right = GetTextExtent("65535").x / 2.0 + FromDIP(4);
-    return {left, top, std::max(1.0, size.x - left - right), std::max(1.0, size.y - top - bottom)};
+// Under the plot the counts, and the brake's kilograms under them.
+chart_axes::Plot ResponseChart::PlotArea(const wxSize& size) const {
+    return chart_axes::PlotArea(*this, size, 0, m_forceLimit ? 2.0 : 1.0, "65535");
 }
 
 wxPoint2DDouble ResponseChart::PointOf(double raw, double output, const wxSize& size) const {
-    const Plot plot = PlotArea(size);
-    const double x = std::clamp(raw, 0.0, kFullScale) / kFullScale;
-    const double y = std::clamp(output, 0.0, 100.0) / 100.0;
-    return {plot.left + x * plot.width, plot.top + (1.0 - y) * plot.height};
+    return PlotArea(size).At(raw / kFullScale, output / 100.0);
+}
+
+double ResponseChart::RawOf(double share) const {
+    const pedal_set::AxisCalibration& c = *m_calibration;
+    return share <= 0.5 ? c.min + (c.center - c.min) * (share / 0.5)
+                        : c.center + (c.max - c.center) * ((share - 0.5) / 0.5);
+}
+
+std::optional<wxPoint2DDouble> ResponseChart::HandleAt(std::size_t index,
+                                                       const wxSize& size) const {
+    if (!m_calibration || m_curve.preset != response_curve::Preset::Custom ||
+        index >= m_curve.points.size())
+        return std::nullopt;
+    const response_curve::Point& point = m_curve.points[index];
+    return PointOf(RawOf(point.in), 100.0 * (m_curve.invert ? 1.0 - point.out : point.out), size);
+}
+
+// A press near a handle takes its point; moving with the button held then carries it (within the
+// chart: the mouse is not captured, a point is let go where it leaves), the travel across as the
+// calibration cooks the count under the mouse, the output up (turned over when inverted).
+void ResponseChart::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    const wxSize size = GetClientSize();
+    const wxPoint2DDouble at(event.GetPosition());
+    if (event.LeftDown()) {
+        const double reach = FromDIP(8);
+        for (std::size_t i = 0; i < m_curve.points.size(); ++i) {
+            const auto handle = HandleAt(i, size);
+            if (handle && handle->GetDistance(at) <= reach) {
+                m_dragged = i;
+                return;
+            }
+        }
+        return;
+    }
+    if (!m_dragged)
+        return;
+    if (event.LeftUp()) {
+        m_dragged.reset();
+        return;
+    }
+    if (!event.Dragging() || !m_calibration || !m_pointMoved)
+        return;
+    const chart_axes::Plot plot = PlotArea(size);
+    const double raw = std::clamp((at.m_x - plot.left) / plot.width, 0.0, 1.0) * kFullScale;
+    const double up = std::clamp(1.0 - (at.m_y - plot.top) / plot.height, 0.0, 1.0);
+    const double in =
+        response::DirectInputOutput(static_cast<std::int64_t>(std::lround(raw)), *m_calibration) /
+        100.0;
+    m_pointMoved(*m_dragged, {in, m_curve.invert ? 1.0 - up : up});
 }
 
 wxRect ResponseChart::DotRect(const wxSize& size) const {
@@ -127,7 +221,7 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     context.SetPen(*wxTRANSPARENT_PEN);
     context.DrawRectangle(0, 0, size.x, size.y);
 
-    const Plot plot = PlotArea(size);
+    const chart_axes::Plot plot = PlotArea(size);
     // The dead zones: the counts below Min and above Max that read as the ends.
     if (m_calibration) {
         const double low = std::min(m_calibration->min, m_calibration->max);
@@ -141,52 +235,39 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
     }
 
     // The grid and the labels: 0, 50 and 100 % up; 0, the middle and the full count across.
-    context.SetFont(GetFont(), text);
-    context.SetPen(wxPen(grid, FromDIP(1)));
-    for (const double output : {0.0, 50.0, 100.0}) {
-        const wxPoint2DDouble at = PointOf(0, output, size);
-        context.StrokeLine(plot.left, at.m_y, plot.left + plot.width, at.m_y);
-        const wxString label = wxString::Format("%g %%", output);
-        double width = 0;
-        double height = 0;
-        context.GetTextExtent(label, &width, &height);
-        context.DrawText(label, plot.left - width - FromDIP(4), at.m_y - height / 2);
-    }
-    const double textHeight = GetTextExtent("0").y;
+    chart_axes::DrawPercentScale(context, *this, plot, theme);
     for (const int raw : {axis_range::kMin, axis_range::kCenter, axis_range::kMax}) {
-        const wxPoint2DDouble at = PointOf(raw, 0, size);
-        context.StrokeLine(at.m_x, plot.top, at.m_x, plot.top + plot.height);
-        wxString label = wxString::Format("%d", raw);
-        double width = 0;
-        context.GetTextExtent(label, &width, nullptr);
-        context.DrawText(label, at.m_x - width / 2, plot.top + plot.height + FromDIP(4));
-        if (m_forceLimit) {
-            label = wxString::Format("%.0f kg", *m_forceLimit * raw / kFullScale);
-            context.GetTextExtent(label, &width, nullptr);
-            context.DrawText(label, at.m_x - width / 2,
-                             plot.top + plot.height + FromDIP(4) + textHeight);
-        }
+        std::vector<wxString> labels = {wxString::Format("%d", raw)};
+        if (m_forceLimit)
+            labels.push_back(wxString::Format("%.0f kg", *m_forceLimit * raw / kFullScale));
+        chart_axes::DrawColumn(context, *this, plot, raw / kFullScale, labels, theme);
     }
     if (!m_calibration)
         return;
 
     const auto stroke = [&](const std::vector<response::LinePoint>& points, const wxPen& pen) {
-        wxGraphicsPath path = context.CreatePath();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const wxPoint2DDouble at = PointOf(points[i].raw, points[i].output, size);
-            if (i == 0)
-                path.MoveToPoint(at);
-            else
-                path.AddLineToPoint(at);
-        }
-        context.SetPen(pen);
-        context.StrokePath(path);
+        std::vector<wxPoint2DDouble> at;
+        at.reserve(points.size());
+        for (const response::LinePoint& point : points)
+            at.push_back(plot.At(point.raw / kFullScale, point.output / 100.0));
+        chart_axes::StrokeThrough(context, at, pen);
     };
     if (m_showKernelLine && response::LinesDiffer(*m_calibration)) {
         wxPen dashed(kernel, FromDIP(2), wxPENSTYLE_SHORT_DASH);
         stroke(response::KernelLine(*m_calibration), dashed);
     }
-    stroke(response::DirectInputLine(*m_calibration), wxPen(line, FromDIP(2)));
+    // Bent by a curve, the calibration's own line stays under it, faint.
+    if (!IsPlain(m_curve))
+        stroke(response::DirectInputLine(*m_calibration), wxPen(grid, FromDIP(1)));
+    stroke(Line(), wxPen(line, FromDIP(2)));
+
+    // A custom curve's points, as handles to drag.
+    context.SetPen(wxPen(line, FromDIP(1)));
+    context.SetBrush(wxBrush(background));
+    const double half = FromDIP(3);
+    for (std::size_t i = 0; i < m_curve.points.size(); ++i)
+        if (const auto handle = HandleAt(i, size))
+            context.DrawRectangle(handle->m_x - half, handle->m_y - half, 2 * half, 2 * half);
 
     // The live position: a dot in the text's colour ringed by the line's.
     const wxPoint2DDouble dot = PointOf(m_position, *Output(), size);

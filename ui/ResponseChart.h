@@ -2,17 +2,26 @@
 // the chosen load cell), the output up (0 to 100 %), the line the set's calibration gives with
 // its dead zones shaded, and the pedal's live position as a dot on it. Where games read the
 // kernel's limits and ignore the centre (Linux), the line they read is drawn too when it differs.
+// A response curve other than a plain linear one bends the line over the live travel, between
+// the dead zones, and the dot rides on the bent line; the calibration's own line stays, faint.
 // Drawn with the toolkit's graphics context in the theme's own colours.
 #pragma once
 
+#include "device/ResponseCurve.h"
 #include "device/dinput/PedalSet.h"
+#include "ui/ChartAxes.h"
+#include "ui/ResponseMath.h"
 
 #include <wx/geometry.h>
 #include <wx/window.h>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class wxGraphicsContext;
+class wxMouseEvent;
 class wxPaintEvent;
 
 class ResponseChart : public wxWindow {
@@ -29,6 +38,18 @@ public:
     void SetForceLimit(std::optional<int> kilograms);
     // Whether the line games read from the kernel's limits is drawn where it differs.
     void ShowKernelLine(bool show);
+    // The pedal's response curve: the calibration's output shaped by it.
+    void SetCurve(const response_curve::Curve& curve);
+    const response_curve::Curve& Curve() const { return m_curve; }
+    // A custom curve's points are drawn as handles that the mouse drags; `moved` is told of the
+    // point's new place (which it may refuse) as it is dragged.
+    using PointMoved = std::function<void(std::size_t index, const response_curve::Point& point)>;
+    void OnPointDragged(PointMoved moved) { m_pointMoved = std::move(moved); }
+    // Where the custom curve's point `index` is drawn in a chart `size` large; nothing for a
+    // preset, or without a calibration.
+    std::optional<wxPoint2DDouble> HandleAt(std::size_t index, const wxSize& size) const;
+    // The line drawn: the calibration's, shaped by the curve; empty without a calibration.
+    std::vector<response::LinePoint> Line() const;
 
     // What the chart was last given.
     const std::optional<pedal_set::AxisCalibration>& Calibration() const { return m_calibration; }
@@ -37,7 +58,7 @@ public:
 
     // What the chart shows now in words: "raw <count>, output <percent> %".
     wxString Description() const;
-    // The output at the live position, in percent; nothing without a calibration.
+    // The output at the live position, in percent, shaped; nothing without a calibration.
     std::optional<double> Output() const;
 
     // Draws the whole chart into `context`, `size` large: the paint handler's drawing, for a
@@ -53,15 +74,18 @@ protected:
     wxSize DoGetBestClientSize() const override;
 
 private:
-    struct Plot {
-        double left, top, width, height;
-    };
-    Plot PlotArea(const wxSize& size) const;
+    chart_axes::Plot PlotArea(const wxSize& size) const;
     wxRect DotRect(const wxSize& size) const;
     void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    // The count whose cooked output is `share` of travel under the calibration.
+    double RawOf(double share) const;
 
     std::optional<pedal_set::AxisCalibration> m_calibration;
     int m_position = 0;
     std::optional<int> m_forceLimit;
     bool m_showKernelLine = false;
+    response_curve::Curve m_curve = response_curve::Of(response_curve::Preset::Linear);
+    PointMoved m_pointMoved;
+    std::optional<std::size_t> m_dragged; // the point the mouse holds
 };

@@ -1,7 +1,11 @@
 #include "ui/SettingsTab.h"
 
+#include "ui/Accessibility.h"
+#include "ui/CurveControls.h"
 #include "ui/PageStyle.h"
+#include "ui/ShapingMemory.h"
 
+#include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
@@ -14,6 +18,17 @@ SettingsTab::SettingsTab(wxWindow* pages)
     m_pedalPages = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_pedalPages->SetName("settings_pages");
     sizer->Add(m_pedalPages, 1, wxEXPAND | wxALL, PageBorder());
+    m_combined = new wxCheckBox(this, wxID_ANY, "Com&bined throttle and brake on one axis");
+    m_combined->SetToolTip("Give games one more axis, centred at rest, that the throttle moves up "
+                           "and the brake down, for games that want both pedals on one axis.");
+    accessibility::SetName(m_combined, m_combined->GetLabelText());
+    sizer->Add(m_combined, 0, wxLEFT | wxRIGHT | wxBOTTOM, PageBorder());
+    m_combined->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        ShapingMemory(m_setKey).RememberCombined(event.IsChecked());
+        wxCommandEvent changed(EVT_CURVE_CHANGED, m_combined->GetId());
+        changed.SetEventObject(m_combined);
+        m_combined->ProcessWindowEvent(changed);
+    });
 }
 
 PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
@@ -23,6 +38,8 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
     m_pedalPages->AddPage(tab, pedal.name, false);
     if (&pedal != &Pedal::All().back())
         return *tab;
+    m_setKey = setKey;
+    m_combined->SetValue(ShapingMemory(setKey).RecallCombined());
 
     // The left columns are as wide as the widest of them (the brake's longer labels), so that
     // the Axis group stands in the same place on every tab. (With shares of the width instead,

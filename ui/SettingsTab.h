@@ -1,5 +1,6 @@
 // The Settings tab of a pedal set's page: a notebook of the pedals' tabs, built one pedal at a
-// time, in the pedals' order.
+// time, in the pedals' order, and under it the set's "Combined throttle and brake on one axis",
+// remembered for the set and announced with EVT_CURVE_CHANGED.
 #pragma once
 
 #include "ui/PedalTab.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <vector>
 
+class wxCheckBox;
 class wxNotebook;
 
 class SettingsTab : public wxPanel {
@@ -21,6 +23,7 @@ public:
     PedalTab& AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner, const wxString& setKey);
 
     wxNotebook* PedalPages() const { return m_pedalPages; }
+    wxCheckBox* CombinedCheck() const { return m_combined; }
     // The controls of every pedal tab that write to the set or change its modes.
     std::vector<wxWindow*> Writers() const;
     // What an unplugged set leaves without use on every pedal tab.
@@ -28,5 +31,7 @@ public:
 
 private:
     wxNotebook* m_pedalPages = nullptr;
+    wxCheckBox* m_combined = nullptr;
+    wxString m_setKey;                 // whose combined axis is remembered
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
 };

@@ -81,21 +81,14 @@ std::int64_t TracePlot::ShownEnd() const {
     return m_trace.Rows().empty() ? 0 : m_trace.Rows().back().timeMs;
 }
 
-TracePlot::Plot TracePlot::PlotArea(const wxSize& size) const {
-    const wxSize label = GetTextExtent("100 %");
-    const double left = label.x + FromDIP(8);
-    const double top = label.y * 1.5 + FromDIP(4); // the legend above
-    const double bottom = label.y + FromDIP(8);
-    const double right = GetTextExtent("0 s").x / 2.0 + FromDIP(4);
-    return {left, top, std::max(1.0, size.x - left - right), std::max(1.0, size.y - top - bottom)};
+// The legend above the plot, the seconds under it.
+chart_axes::Plot TracePlot::PlotArea(const wxSize& size) const {
+    return chart_axes::PlotArea(*this, size, 1, 1, "0 s");
 }
 
 wxPoint2DDouble TracePlot::PointOf(std::int64_t msBeforeEnd, double percent,
                                    const wxSize& size) const {
-    const Plot plot = PlotArea(size);
-    const double x = 1.0 - std::clamp(static_cast<double>(msBeforeEnd) / kShownMs, 0.0, 1.0);
-    const double y = std::clamp(percent, 0.0, 100.0) / 100.0;
-    return {plot.left + x * plot.width, plot.top + (1.0 - y) * plot.height};
+    return PlotArea(size).At(1.0 - static_cast<double>(msBeforeEnd) / kShownMs, percent / 100.0);
 }
 
 void TracePlot::OnPaint(wxPaintEvent&) {
@@ -111,28 +104,15 @@ void TracePlot::Draw(wxGraphicsContext& context, const wxSize& size) const {
     context.SetPen(*wxTRANSPARENT_PEN);
     context.DrawRectangle(0, 0, size.x, size.y);
 
-    const Plot plot = PlotArea(size);
-    context.SetFont(GetFont(), theme.text);
-    context.SetPen(wxPen(theme.grid, FromDIP(1)));
-    for (const double percent : {0.0, 50.0, 100.0}) {
-        const wxPoint2DDouble at = PointOf(0, percent, size);
-        context.StrokeLine(plot.left, at.m_y, plot.left + plot.width, at.m_y);
-        const wxString label = wxString::Format("%g %%", percent);
-        double width = 0;
-        double height = 0;
-        context.GetTextExtent(label, &width, &height);
-        context.DrawText(label, plot.left - width - FromDIP(4), at.m_y - height / 2);
-    }
+    const chart_axes::Plot plot = PlotArea(size);
+    chart_axes::DrawPercentScale(context, *this, plot, theme);
     for (int second = 0; second <= kShownMs / 1000; second += kSecondsPerGridLine) {
-        const wxPoint2DDouble at = PointOf(std::int64_t{second} * 1000, 0, size);
-        context.StrokeLine(at.m_x, plot.top, at.m_x, plot.top + plot.height);
         // A minus sign, not a hyphen, before the seconds back.
         const wxString label =
             second == 0 ? wxString("0 s")
                         : wxString::FromUTF8("\u2212") + wxString::Format("%d s", second);
-        double width = 0;
-        context.GetTextExtent(label, &width, nullptr);
-        context.DrawText(label, at.m_x - width / 2, plot.top + plot.height + FromDIP(4));
+        chart_axes::DrawColumn(context, *this, plot,
+                               1.0 - static_cast<double>(second) * 1000 / kShownMs, {label}, theme);
     }
 
     // The legend: each pedal's name in its line's colour.

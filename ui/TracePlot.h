@@ -4,6 +4,7 @@
 // fast the polls come.
 #pragma once
 
+#include "ui/ChartAxes.h"
 #include "ui/PollTrace.h"
 
 #include <wx/geometry.h>
@@ -50,10 +51,7 @@ protected:
     wxSize DoGetBestClientSize() const override;
 
 private:
-    struct Plot {
-        double left, top, width, height;
-    };
-    Plot PlotArea(const wxSize& size) const;
+    chart_axes::Plot PlotArea(const wxSize& size) const;
     void OnPaint(wxPaintEvent& event);
 
     const PollTrace& m_trace;

@@ -182,14 +182,20 @@ TEST_F(PedalPageTest, PedalTabsShareOneFrameAndTheBrakeHasItsLoadcell) {
         EXPECT_EQ(rows[0], tab.deadzones);
         EXPECT_EQ(rows[1], tab.raw);
         // The slider, its position in words, the response chart taking the room left, the
-        // actions.
-        ASSERT_EQ(rows[2].size(), 4u);
+        // response curve under it (its choice and box, Invert and the curve's choice, then Custom's
+        // points), the actions.
+        ASSERT_EQ(rows[2].size(), 6u);
         auto* pedalTab = dynamic_cast<PedalTab*>(tab.panel);
         EXPECT_EQ(rows[2][0], tab.slider);
         EXPECT_EQ(rows[2][1], pedalTab->PositionText());
         EXPECT_EQ(rows[2][2], pedalTab->Response().Chart());
         EXPECT_EQ(SizerAt(columns, 1)->GetItem(std::size_t{2})->GetProportion(), 1);
-        wxSizer* actions = SizerAt(SizerAt(columns, 1), 3);
+        wxSizer* curve = SizerAt(SizerAt(columns, 1), 3);
+        EXPECT_EQ(WindowAt(curve, 0), pedalTab->Curves().InvertCheck());
+        EXPECT_EQ(WindowAt(curve, 3), pedalTab->Curves().PresetChoice());
+        wxSizer* points = SizerAt(SizerAt(columns, 1), 4);
+        EXPECT_EQ(WindowAt(SizerAt(points, 0), 1), pedalTab->Curves().PointChoice());
+        wxSizer* actions = SizerAt(SizerAt(columns, 1), 5);
         EXPECT_EQ(WindowAt(actions, 0), tab.rawCheck);
         EXPECT_EQ(WindowAt(actions, 2), tab.reset);
 

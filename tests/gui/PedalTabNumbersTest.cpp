@@ -429,15 +429,21 @@ TEST_F(PedalTabNumbersTest, TabAndMnemonicsReachTheControlsOnGtk) {
         std::vector<Mnemonic> mnemonics;
         for (wxWindow* child : tab.GetChildren())
             if (auto* box = dynamic_cast<wxStaticBox*>(child))
-                mnemonics.push_back(
-                    {gtk_frame_get_label_widget(GTK_FRAME(box->GetHandle())),
-                     box->GetLabel() == "Raw &settings" ? guint{GDK_KEY_s}
-                     : box->GetLabel() == "A&xis"       ? guint{GDK_KEY_x}
-                                                        : guint{GDK_KEY_z},
-                     box->GetLabel() == "Raw &settings" ? static_cast<wxWindow*>(tab.Min().minus)
-                     : box->GetLabel() == "A&xis"       ? static_cast<wxWindow*>(tab.RawCheck())
-                                                  : static_cast<wxWindow*>(tab.Bottom().minus)});
+                mnemonics.push_back({gtk_frame_get_label_widget(GTK_FRAME(box->GetHandle())),
+                                     box->GetLabel() == "Raw &settings" ? guint{GDK_KEY_s}
+                                     : box->GetLabel() == "A&xis"       ? guint{GDK_KEY_x}
+                                                                        : guint{GDK_KEY_z},
+                                     box->GetLabel() == "Raw &settings"
+                                         ? static_cast<wxWindow*>(tab.Min().minus)
+                                     : box->GetLabel() == "A&xis"
+                                         ? static_cast<wxWindow*>(tab.Curves().InvertCheck())
+                                         : static_cast<wxWindow*>(tab.Bottom().minus)});
         ASSERT_EQ(mnemonics.size(), 3u);
+        // The curve's label reaches its choice.
+        for (wxWindow* child : tab.GetChildren())
+            if (child->GetLabel() == "Response &curve")
+                mnemonics.push_back({child->GetHandle(), GDK_KEY_c, tab.Curves().PresetChoice()});
+        ASSERT_EQ(mnemonics.size(), 4u);
         if (tab.LoadcellLabel() != nullptr)
             mnemonics.push_back(
                 {tab.LoadcellLabel()->GetHandle(), GDK_KEY_l, tab.LoadcellChoice()});
