@@ -4,6 +4,7 @@
 #include "app/StartOptions.h"
 #include "device/DIHandlerThread.h"
 #include "device/DeviceSeams.h"
+#include "device/PedalShaper.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainFrame.h"
 
@@ -59,6 +60,7 @@ bool MyApp::OnInit() {
     MainFrameDependencies dependencies;
     dependencies.makeDeviceThread = MakeDeviceThread;
     dependencies.keeper = CreateSystemCalibrationKeeper();
+    dependencies.shaper = platform::MakePedalShaper();
     dependencies.openBrowser = [](const wxString& url) { return wxLaunchDefaultBrowser(url); };
 #ifndef _WIN32
     dependencies.background = std::make_unique<BackgroundRunning>(
