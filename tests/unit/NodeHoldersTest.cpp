@@ -110,10 +110,24 @@ TEST_P(NodeHoldersTest, ReadsAProcessAgainOnlyWhereSomethingChanged) {
     EXPECT_EQ(kernel->DescriptorReadsOf(1200), 8);
 
     // A process that opens other files and never the set: read again only where the kernel
-    // counts descriptors, which is how a descriptor handed over a socket shows.
+    // counts descriptors, which is how a descriptor handed over a socket shows, at its turn.
     kernel->OpenIn(1200, "/tmp/another");
-    Find();
+    for (unsigned look = 0; look < NodeHolders::kLooksPerCheck; ++look)
+        Find();
     EXPECT_EQ(kernel->DescriptorReadsOf(1200), GetParam() ? 8 + 1 + 4 : 8);
+}
+
+TEST(NodeHoldersHandedTest, ADescriptorHandedOverIsFoundWhereTheKernelCountsDescriptors) {
+    const auto kernel = std::make_shared<FakeEvdevSystem>();
+    kernel->Plug({});
+    kernel->AddProcess(1200, "compositor", 900, {"/dev/null"});
+    NodeHolders holders(kernel, kOwnPid);
+    EXPECT_TRUE(holders.Find(kNode).empty());
+    kernel->HandTo(1200, kNode);
+    std::vector<int> found;
+    for (unsigned look = 0; look < NodeHolders::kLooksPerCheck && found.empty(); ++look)
+        found = holders.Find(kNode);
+    EXPECT_EQ(found, std::vector<int>{1200});
 }
 
 TEST_P(NodeHoldersTest, ReadsEveryoneAgainWhenTheNodeIsMadeAnew) {

@@ -38,14 +38,23 @@ std::vector<int> NodeHolders::Find(const std::string& path) {
     const std::optional<unsigned> user = m_system->UserId();
 
     std::map<int, Process> seen;
+    ++m_looks;
     for (const std::string& entry : m_system->ListDirectory("/proc")) {
         const auto pid = ProcessId(entry);
         if (!pid || *pid == m_ownPid)
             continue;
         const std::string folder = "/proc/" + entry + "/fd";
+        const auto known = m_processes.find(*pid);
+        // A process seen before that holds nothing of the file is looked at in turns: it could
+        // only have come by a descriptor without an open (handed over, or its number passed to
+        // a new process), which shows in its /proc/<pid>/fd.
+        if (known != m_processes.end() && !readAll && known->second.holding.empty() &&
+            (static_cast<unsigned>(*pid) + m_looks) % kLooksPerCheck != 0) {
+            seen.insert(*known);
+            continue;
+        }
         Process now;
         now.descriptors = m_system->Status(folder);
-        const auto known = m_processes.find(*pid);
         const bool unchanged = known != m_processes.end() &&
                                SameDescriptors(known->second.descriptors, now.descriptors);
         // Another user's descriptors are not this user's games, and /proc keeps them from other

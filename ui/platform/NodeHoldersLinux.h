@@ -3,11 +3,13 @@
 // something may have changed.
 //
 // A process gains a descriptor on the file by opening it (the kernel tells of every open through
-// a watch on the file), by being new (a child inherits its parent's descriptors) or by being
-// handed one over a socket; the last shows only where the kernel counts a process's descriptors
-// (Linux 6.2 on, the size of /proc/<pid>/fd). A process that holds the file is checked at every
-// look through the descriptors it held it by. The file made anew (a set plugged in again) is
-// watched afresh and every process read again; so is everything when the watch cannot be kept.
+// a watch on the file, and every process is read again), by being new (a child inherits its
+// parent's descriptors; a new process is read at once) or by being handed one over a socket; the
+// last shows only where the kernel counts a process's descriptors (Linux 6.2 on, the size of
+// /proc/<pid>/fd), which is looked at for each process in turns. A process that holds the file is
+// checked at every look through the descriptors it held it by. The file made anew (a set plugged in
+// again) is watched afresh and every process read again; so is everything when the watch cannot be
+// kept.
 //
 // Called from one thread at a time.
 #pragma once
@@ -28,6 +30,9 @@ public:
     // The processes of this user that hold `path` open now, by process id, lowest first.
     std::vector<int> Find(const std::string& path);
 
+    // A process that neither is new nor holds the file is looked at once in this many looks.
+    static constexpr unsigned kLooksPerCheck = 4;
+
 private:
     struct Process {
         std::optional<FileStatus> descriptors; // of its /proc/<pid>/fd, as last read
@@ -46,4 +51,5 @@ private:
     std::optional<FileStatus> m_file;   // which file it was
     EvdevFile m_watch;                  // notes its opens
     std::map<int, Process> m_processes; // by process id, as last seen
+    unsigned m_looks = 0;
 };
