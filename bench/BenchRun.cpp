@@ -5,8 +5,10 @@
 // CPU: utime + stime of the process (every thread) over a window that starts two seconds after
 // its first paint. Resident memory: VmRSS a few seconds after the process started. Start-up:
 // from just before the process is started to its first paint, as the process reports it. Every
-// process runs with GDK_GL=disable (see main).
+// process runs with GDK_GL=disable (see main). The Games tab is measured on a quiet /proc and on
+// a crowded one, whose processes the run makes itself (ProcessCrowd) and ends with itself.
 #include "bench/BenchProgram.h"
+#include "bench/ProcessCrowd.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -37,6 +39,42 @@ struct Settings {
     int latencyChanges = 300;
     int startups = 3;  // runs of the bare frame, whose only figure is its start-up
     int manySets = 70; // pedal sets at a start with many
+    // A crowded desktop: this many processes of the user, each holding this many descriptors.
+    int crowdProcesses = 500;
+    int crowdDescriptors = 40;
+};
+
+// A private folder with the files the Games tab's runs read: the set's event node, which one
+// process (the game) holds open, and the ordinary file the crowd holds. Removed when it goes.
+class GamesFiles {
+public:
+    GamesFiles() {
+        for (const std::string* file : {&node, &crowdFile})
+            std::ofstream(*file).put('\n');
+    }
+    ~GamesFiles() {
+        std::remove(node.c_str());
+        std::remove(crowdFile.c_str());
+        rmdir(folder.c_str());
+    }
+    GamesFiles(const GamesFiles&) = delete;
+    GamesFiles& operator=(const GamesFiles&) = delete;
+
+    const std::string folder = MakeFolder();
+    const std::string node = folder + "/event90";
+    const std::string crowdFile = folder + "/open-file";
+
+private:
+    static std::string MakeFolder() {
+        const char* const temporary = std::getenv("TMPDIR");
+        std::string folder =
+            std::string(temporary != nullptr ? temporary : "/tmp") + "/brenvik-bench-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::perror("bench_run: mkdtemp");
+            std::exit(1);
+        }
+        return folder;
+    }
 };
 
 struct Measured {
@@ -258,7 +296,18 @@ int main(int argc, char** argv) {
     const Measured treeRest = RunSteady({floor, "tree", "--rest"}, settings, true);
     const Measured moving = RunSteady({panel, "moving"}, settings, true);
     const Measured rest = RunSteady({panel, "rest"}, settings, true);
-    const Measured games = RunSteady({panel, "games"}, settings, true);
+    const GamesFiles gamesFiles;
+    Measured games;
+    Measured gamesCrowded;
+    Measured movingCrowded;
+    {
+        const bench::ProcessCrowd game(1, 1, gamesFiles.node);
+        games = RunSteady({panel, "games", gamesFiles.node}, settings, true);
+        const bench::ProcessCrowd crowd(settings.crowdProcesses, settings.crowdDescriptors,
+                                        gamesFiles.crowdFile);
+        gamesCrowded = RunSteady({panel, "games", gamesFiles.node}, settings, true);
+        movingCrowded = RunSteady({panel, "moving"}, settings, true);
+    }
     const Measured trace = RunSteady({panel, "trace"}, settings, true);
     const Measured latency = RunToEnd({panel, "latency", std::to_string(settings.latencyChanges)});
     const Measured oneSet = RunToEnd({panel, "sets", "1"});
@@ -282,6 +331,13 @@ int main(int argc, char** argv) {
         slidersMoving.cpuPercent);
     Row("CPU %, Games tab showing, pedals moving", games.cpuPercent, "widget tree, moving",
         treeMoving.cpuPercent);
+    Row("CPU %, Games tab showing, pedals moving", games.cpuPercent, "chart showing",
+        moving.cpuPercent);
+    // The crowd: many processes holding many descriptors, none of them the set's.
+    Row("CPU %, Games tab showing, crowded /proc", gamesCrowded.cpuPercent, "widget tree, moving",
+        treeMoving.cpuPercent);
+    Row("CPU %, Games tab showing, crowded /proc", gamesCrowded.cpuPercent,
+        "chart showing, crowded", movingCrowded.cpuPercent);
     Row("CPU %, Trace tab showing, pedals moving", trace.cpuPercent, "widget tree, moving",
         treeMoving.cpuPercent);
     Row("CPU %, pedals at rest", rest.cpuPercent, "widget tree, unchanged", treeRest.cpuPercent);
@@ -325,6 +381,11 @@ int main(int argc, char** argv) {
                 "%.0f.\n",
                 figure("changes"), figure("changes_held"), figure("changes_painted"),
                 figure("changes_chart_painted"));
+    std::printf(
+        "Games tab over the page with its chart showing: %+.2f points of one core on a quiet "
+        "/proc, %+.2f with %d more processes holding %d descriptors.\n",
+        games.cpuPercent - moving.cpuPercent, gamesCrowded.cpuPercent - movingCrowded.cpuPercent,
+        settings.crowdProcesses, settings.crowdProcesses * settings.crowdDescriptors);
     std::printf("%d sets at start: %.0f pages built in %.0f ms; handlers over 100 ms: %.0f (one "
                 "set: %.0f).\n",
                 settings.manySets, figureOf(manySets, "pages"), figureOf(manySets, "built_ms"),

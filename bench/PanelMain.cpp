@@ -3,8 +3,10 @@
 //   bench_panel moving             pedals that never stop, the throttle's tab showing with its
 //                                  response chart; runs until ended
 //   bench_panel rest               pedals left alone; runs until ended
-//   bench_panel games              pedals that never stop, with the page's Games tab showing;
-//                                  runs until ended
+//   bench_panel games <node>       pedals that never stop, with the page's Games tab showing
+//                                  and reading the set at <node>, a file named event<N> that
+//                                  the Games tab reads as the set's event node; runs until
+//                                  ended
 //   bench_panel trace              pedals that never stop, with the page's Trace tab showing;
 //                                  runs until ended
 //   bench_panel latency <changes>  every pedal moves at known instants, one change every 70 to
@@ -18,6 +20,7 @@
 // Prints "first-paint <ns>" when the pedal set page first shows.
 #include "app/MyApp.h"
 #include "bench/BenchProgram.h"
+#include "bench/BenchSetNode.h"
 #include "device/DeviceSeams.h"
 #include "device/dinput/PedalAxes.h"
 #include "device/dinput/testing/ScriptedDirectInput.h"
@@ -25,6 +28,7 @@
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/ResponseChart.h"
 #include "ui/ResponseMath.h"
+#include "ui/platform/GamesSystemLinux.h"
 
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -32,6 +36,7 @@
 #include <wx/timer.h>
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -110,15 +115,17 @@ double Percentile(std::vector<double> values, double fraction) {
 
 class BenchApp : public MyApp {
 public:
-    BenchApp(std::string mode, std::size_t count)
-        : m_mode(std::move(mode)), m_schedule(m_mode == "latency" ? count : 0), m_held(count),
-          m_painted(count), m_chartPainted(count), m_sets(m_mode == "sets" ? count : 1) {}
+    BenchApp(std::string mode, std::size_t count, std::string node)
+        : m_mode(std::move(mode)), m_node(std::move(node)),
+          m_schedule(m_mode == "latency" ? count : 0), m_held(count), m_painted(count),
+          m_chartPainted(count), m_sets(m_mode == "sets" ? count : 1) {}
 
     bool OnInit() override {
-        if (m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "trace" &&
-            m_mode != "latency" && m_mode != "sets") {
-            std::fprintf(stderr, "bench_panel: moving, rest, games, trace, latency <changes> or "
-                                 "sets <count>\n");
+        if ((m_mode != "moving" && m_mode != "rest" && m_mode != "games" && m_mode != "trace" &&
+             m_mode != "latency" && m_mode != "sets") ||
+            (m_mode == "games" && m_node.empty())) {
+            std::fprintf(stderr, "bench_panel: moving, rest, games <node>, trace, latency "
+                                 "<changes> or sets <count>\n");
             return false;
         }
         // No error boxes: a bench must not stop on a modal dialog.
@@ -135,11 +142,17 @@ public:
                                          kBenchCalibration.center, kBenchCalibration.max);
             m_script->SetAxesFunction(controller, AxesFunction());
         }
-        // The Games tab reads the system about the set's node while it shows. /dev/null has no
-        // axes, but every process has it open: the scan of the programs that have the node open
-        // is as long as it can be.
-        if (m_mode == "games")
-            m_script->SetPath(controller, L"/dev/null");
+        // The Games tab reads the system about the set's node while it shows: the node is the
+        // bench's file, everything else (the programs that hold it open in /proc first of all)
+        // is the real system.
+        if (m_mode == "games") {
+            m_script->SetPath(controller, std::wstring(m_node.begin(), m_node.end()));
+            m_script->SetSysPath(controller, bench::kSetSysPath);
+            SetGamesSystemFactory([node = m_node] {
+                return CreateEvdevGamesSystem(bench::SetNodeSystem(node),
+                                              static_cast<int>(::getpid()), ::sysconf(_SC_CLK_TCK));
+            });
+        }
         SetDirectInputCreateFunction(
             [script = m_script](HINSTANCE i, DWORD v, REFIID r, LPVOID* o, LPUNKNOWN u) {
                 return script->Create(i, v, r, o, u);
@@ -321,6 +334,7 @@ private:
     }
 
     const std::string m_mode;
+    const std::string m_node; // the set's event node, for the Games tab
     const ChangeSchedule m_schedule;
     std::shared_ptr<DirectInputScript> m_script = std::make_shared<DirectInputScript>();
     wxTimer m_timer;
@@ -346,8 +360,10 @@ private:
 int main(int argc, char** argv) {
     wxSetAssertHandler(nullptr);
     const std::string mode = argc > 1 ? argv[1] : "";
-    const std::size_t number = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;
-    wxApp::SetInstance(new BenchApp(mode, std::max<std::size_t>(number, 1)));
+    const std::string argument = argc > 2 ? argv[2] : "";
+    const std::size_t number = mode == "games" ? 1 : std::strtoul(argument.c_str(), nullptr, 10);
+    wxApp::SetInstance(new BenchApp(mode, std::max<std::size_t>(argc > 2 ? number : 300, 1),
+                                    mode == "games" ? argument : std::string()));
     int count = 1;
     char* arguments[] = {argv[0], nullptr};
     return wxEntry(count, arguments);

@@ -5,6 +5,7 @@
 #include "device/dinput/PedalSet.h"
 #include "device/dinput/SimulatedPedalSet.h"
 #include "ui/Accessibility.h"
+#include "ui/LiveNumber.h"
 #include "ui/PageStyle.h"
 
 #include <wx/dcbuffer.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -162,16 +164,33 @@ public:
     // `fraction` and the dead zones in 0..1 of the bar's length.
     void Show(double fraction, double bottomDeadZone = 0, double topDeadZone = 0) {
         fraction = std::clamp(fraction, 0.0, 1.0);
+        bottomDeadZone = std::clamp(bottomDeadZone, 0.0, 1.0);
+        topDeadZone = std::clamp(topDeadZone, 0.0, 1.0);
         if (fraction == m_fraction && bottomDeadZone == m_bottom && topDeadZone == m_top)
             return;
+        const bool zonesMoved = bottomDeadZone != m_bottom || topDeadZone != m_top;
+        const int before = filledWidth();
         m_fraction = fraction;
-        m_bottom = std::clamp(bottomDeadZone, 0.0, 1.0);
-        m_top = std::clamp(topDeadZone, 0.0, 1.0);
-        Refresh(false);
+        m_bottom = bottomDeadZone;
+        m_top = topDeadZone;
+        const int after = filledWidth();
+        // A new value redraws the pixels between the old and the new end of the fill only.
+        if (zonesMoved || before < 0)
+            Refresh(false);
+        else if (before != after)
+            RefreshRect(
+                wxRect(1 + std::min(before, after), 0, std::abs(after - before), GetClientSize().y),
+                false);
     }
     bool AcceptsFocus() const override { return false; }
 
 private:
+    int filledWidth() const {
+        if (m_fraction < 0)
+            return -1;
+        return static_cast<int>(std::max(0, GetClientSize().x - 2) * m_fraction);
+    }
+
     void OnPaint(wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
         const wxSize size = GetClientSize();
@@ -181,7 +200,7 @@ private:
         dc.SetPen(*wxTRANSPARENT_PEN);
         const int inner = std::max(0, size.x - 2);
         dc.SetBrush(wxBrush(wxColour(0, 120, 215)));
-        dc.DrawRectangle(1, 1, static_cast<int>(inner * m_fraction), size.y - 2);
+        dc.DrawRectangle(1, 1, filledWidth(), size.y - 2);
         // The dead zones: counts the set reports as an end of travel.
         dc.SetBrush(wxBrush(wxColour(90, 90, 90), wxBRUSHSTYLE_BDIAGONAL_HATCH));
         const int bottom = static_cast<int>(inner * m_bottom);
@@ -197,9 +216,9 @@ private:
 
 namespace {
 
-void SetText(wxStaticText* text, const wxString& value) {
-    if (text != nullptr && text->GetLabel() != value)
-        text->SetLabel(value);
+void SetText(LiveNumber* text, const wxString& value) {
+    if (text != nullptr)
+        text->SetText(value);
 }
 
 wxString PercentText(int percent) {
@@ -296,13 +315,9 @@ GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const 
     row.bar = new LevelBar(parent);
     grid->Add(row.bar, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     // As wide as the widest number, so that the bars do not move as the numbers change.
-    row.number = new wxStaticText(parent, wxID_ANY, "-", wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-    row.number->SetMinSize(row.number->GetTextExtent("-32768 ") + wxSize(2, 0));
+    row.number = new LiveNumber(parent, "-32768 ", "-");
     grid->Add(row.number, 0, wxALIGN_CENTER_VERTICAL);
-    row.percent = new wxStaticText(parent, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                   wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
-    row.percent->SetMinSize(row.percent->GetTextExtent("100 % ") + wxSize(2, 0));
+    row.percent = new LiveNumber(parent, "100 % ", "");
     grid->Add(row.percent, 0, wxALIGN_CENTER_VERTICAL);
     accessibility::SetName(row.number, accessibleName);
     accessibility::SetName(row.percent, accessibleName + " in percent of travel");

@@ -24,6 +24,7 @@
 
 class GamesWatch;
 class LevelBar;
+class LiveNumber;
 class wxFlexGridSizer;
 class wxStaticText;
 class wxThreadEvent;
@@ -94,11 +95,12 @@ public:
     bool HasSdlRow() const { return m_sdlRow; }
     const std::vector<games::Check>& Checks() const { return m_checks; }
 
-    // The numbers shown, by device axis; they belong to the window hierarchy.
+    // The numbers shown, by device axis; they belong to the window hierarchy. They change with
+    // every poll, so they are drawn by themselves (their label is the number).
     struct PedalTexts {
-        wxStaticText* raw = nullptr;
-        wxStaticText* program = nullptr;
-        wxStaticText* games = nullptr; // null without the SDL row
+        LiveNumber* raw = nullptr;
+        LiveNumber* program = nullptr;
+        LiveNumber* games = nullptr; // null without the SDL row
     };
     std::array<PedalTexts, 3> m_texts{};
     // One text per check, in the order of Checks().
@@ -108,8 +110,8 @@ private:
     struct Row {
         wxStaticText* caption = nullptr;
         LevelBar* bar = nullptr;
-        wxStaticText* number = nullptr;
-        wxStaticText* percent = nullptr;
+        LiveNumber* number = nullptr;
+        LiveNumber* percent = nullptr;
     };
     struct PedalRows {
         Row raw;

@@ -13,6 +13,7 @@
 #include "support/SteppedThread.h"
 #include "ui/GamesMath.h"
 #include "ui/GamesTab.h"
+#include "ui/LiveNumber.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/platform/GamesSystemLinux.h"
 
@@ -34,7 +35,7 @@ using Page = PedalSetTemplatePanel;
 constexpr std::size_t kThrottle = 2;
 constexpr int kOwnPid = 777;
 
-std::string Label(const wxStaticText* text) {
+std::string Label(const wxWindow* text) {
     return text == nullptr ? std::string("(none)") : text->GetLabel().utf8_string();
 }
 

@@ -4,6 +4,7 @@
 #include "support/KernelSetPageFixture.h"
 #include "support/ScreenPixels.h"
 #include "ui/GamesTab.h"
+#include "ui/LiveNumber.h"
 
 #include <gmock/gmock.h>
 
@@ -19,12 +20,14 @@ namespace {
 
 using GamesTabLookTest = KernelSetPageTest;
 
-// The texts under `window` that show something.
-void CollectTexts(wxWindow* window, std::vector<wxStaticText*>& texts) {
+// The texts under `window` that show something: static texts, and the live numbers drawn by
+// themselves.
+void CollectTexts(wxWindow* window, std::vector<wxWindow*>& texts) {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* text = dynamic_cast<wxStaticText*>(child);
-            text != nullptr && text->IsShownOnScreen() && !text->GetLabel().empty())
-            texts.push_back(text);
+        const bool text = dynamic_cast<wxStaticText*>(child) != nullptr ||
+                          dynamic_cast<LiveNumber*>(child) != nullptr;
+        if (text && child->IsShownOnScreen() && !child->GetLabel().empty())
+            texts.push_back(child);
         CollectTexts(child, texts);
     }
 }
@@ -42,12 +45,14 @@ TEST_F(GamesTabLookTest, EveryTextOnTheTabIsReadable) {
     }));
     PumpFor(150);
 
-    std::vector<wxStaticText*> texts;
+    std::vector<wxWindow*> texts;
     CollectTexts(tab, texts);
     for (wxStaticText* check : tab->m_checkTexts)
-        EXPECT_THAT(texts, ::testing::Contains(check));
+        EXPECT_THAT(texts, ::testing::Contains(static_cast<wxWindow*>(check)));
+    for (const GamesTab::PedalTexts& numbers : tab->m_texts)
+        EXPECT_THAT(texts, ::testing::Contains(static_cast<wxWindow*>(numbers.raw)));
     const wxRect screen = wxDisplay(0U).GetGeometry();
-    for (wxStaticText* text : texts) {
+    for (wxWindow* text : texts) {
         SCOPED_TRACE(text->GetLabel().utf8_string());
         ASSERT_TRUE(screen.Contains(text->GetScreenRect()));
         EXPECT_GE(ContrastOnScreen(text), 4.5);

@@ -4,6 +4,7 @@
 #include "ui/GamesTab.h"
 #include "support/AccessibleName.h"
 #include "support/PedalPageFixture.h"
+#include "ui/LiveNumber.h"
 
 #ifndef _WIN32
 #include "support/KernelSetPageFixture.h"
@@ -23,7 +24,7 @@ using Page = PedalSetTemplatePanel;
 
 constexpr std::size_t kClutch = 0, kBrake = 1, kThrottle = 2;
 
-std::string Label(const wxStaticText* text) {
+std::string Label(const wxWindow* text) {
     return text == nullptr ? std::string("(none)") : text->GetLabel().utf8_string();
 }
 

@@ -57,6 +57,21 @@ public:
     std::chrono::steady_clock::time_point Now() override {
         return locked([&] { return m_fake.Now(); });
     }
+    std::optional<FileStatus> Status(const std::string& path) override {
+        return locked([&] { return m_fake.Status(path); });
+    }
+    std::optional<unsigned> UserId() override {
+        return locked([&] { return m_fake.UserId(); });
+    }
+    std::optional<std::string> ReadLink(const std::string& path) override {
+        return locked([&] { return m_fake.ReadLink(path); });
+    }
+    int WatchOpens(const std::string& path) override {
+        return locked([&] { return m_fake.WatchOpens(path); });
+    }
+    int TakeOpens(int watch) override {
+        return locked([&] { return m_fake.TakeOpens(watch); });
+    }
 
 private:
     std::mutex m_lock;

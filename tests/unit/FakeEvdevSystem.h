@@ -23,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FakeController {
@@ -59,7 +60,8 @@ public:
         bool readable = true;
         bool writable = true;
         bool gone = false;
-        int setAbsError = 0; // -errno that EVIOCSABS answers, 0 to succeed
+        int setAbsError = 0;    // -errno that EVIOCSABS answers, 0 to succeed
+        std::uint64_t file = 0; // its inode: another for a node made anew
     };
 
     struct OpenRecord {
@@ -84,10 +86,24 @@ public:
 
     // A process of this user, as /proc shows it: its name, its start in clock ticks after boot
     // (field 22 of its stat), and a descriptor leading to each path of `open` (event nodes or
-    // any other file). A process of another user is left out: its descriptors cannot be listed.
+    // any other file), each opened as the process started. `owner` another user: the process's
+    // descriptors cannot be listed, as on a real system for a user who is not root.
     void AddProcess(int pid, const std::string& name, unsigned long long startTicks,
-                    const std::vector<std::string>& open);
-    void EndProcess(int pid) { removeUnder("/proc/" + std::to_string(pid)); }
+                    const std::vector<std::string>& open, unsigned owner = kUser);
+    void EndProcess(int pid);
+    // The running process opens `path` (a watch on it notes the open), or closes its
+    // descriptors on it; a descriptor handed over a socket comes without an open.
+    void OpenIn(int pid, const std::string& path);
+    void CloseIn(int pid, const std::string& path);
+    void HandTo(int pid, const std::string& path) { addDescriptor(pid, path); }
+    // Whether /proc/<pid>/fd's size counts the process's descriptors (Linux 6.2 on).
+    void SetDescriptorsCounted(bool counted) { m_descriptorsCounted = counted; }
+    // Listings of /proc/<pid>/fd and reads of its links since the start.
+    int DescriptorReadsOf(int pid) const;
+    // The node made anew under its name, as udev does when it handles the device again: the
+    // same device, another file.
+    void MakeNodeAgain(const std::string& event) { NodeOf(event).file = ++m_nextFile; }
+    static constexpr unsigned kUser = 1000;
     // /proc/uptime's first field.
     void SetUptime(double seconds);
 
@@ -114,6 +130,11 @@ public:
     std::optional<std::string> ResolvePath(const std::string& path) override;
     bool Exists(const std::string& path) override;
     std::chrono::steady_clock::time_point Now() override { return m_now; }
+    std::optional<FileStatus> Status(const std::string& path) override;
+    std::optional<unsigned> UserId() override { return kUser; }
+    std::optional<std::string> ReadLink(const std::string& path) override;
+    int WatchOpens(const std::string& path) override;
+    int TakeOpens(int watch) override;
 
 private:
     struct Descriptor {
@@ -121,6 +142,21 @@ private:
         bool readWrite = false;
     };
 
+    struct ProcessEntry {
+        unsigned owner = kUser;
+        std::uint64_t serial = 0; // its /proc/<pid>/fd, made anew for every process
+        int nextFd = 1;
+    };
+    struct Watch {
+        std::string path;
+        std::weak_ptr<Node> node; // the node watched, when it is one
+        std::uint64_t file = 0;   // and which file it was
+        int opens = 0;
+    };
+
+    void addDescriptor(int pid, const std::string& path);
+    void noteOpen(const std::string& path);
+    std::vector<std::string> names(const std::string& path) const;
     std::string resolve(const std::string& path) const;
     bool isDirectory(const std::string& path) const;
     void removeUnder(const std::string& prefix);
@@ -131,6 +167,11 @@ private:
     std::map<std::string, std::string> m_plugged; // event -> its sysfs device directory
     std::map<std::string, std::string> m_inputs;  // event -> its input device's name
     std::map<int, Descriptor> m_descriptors;
+    std::map<int, ProcessEntry> m_processes;
+    std::map<int, Watch> m_watches;
+    std::map<std::string, int> m_descriptorReads; // by /proc/<pid>
+    bool m_descriptorsCounted = true;
+    std::uint64_t m_nextFile = 0;
     std::vector<OpenRecord> m_opens;
     std::function<void()> m_afterOpen;
     int m_nextFd = 3;
@@ -231,6 +272,7 @@ inline std::string FakeEvdevSystem::Plug(const FakeController& controller) {
 
     auto node = std::make_shared<Node>();
     node->device = {kInputMajor, minor};
+    node->file = ++m_nextFile;
     for (const unsigned axis : controller.abs)
         node->axes[axis] = AbsInfo{0, 0, 65535, 255, 4095, 0};
     m_nodes["/dev/input/" + event] = node;
@@ -285,7 +327,7 @@ inline void FakeEvdevSystem::SetUdevRecord(const std::string& event, const std::
 
 inline void FakeEvdevSystem::AddProcess(int pid, const std::string& name,
                                         unsigned long long startTicks,
-                                        const std::vector<std::string>& open) {
+                                        const std::vector<std::string>& open, unsigned owner) {
     const std::string process = "/proc/" + std::to_string(pid);
     m_files[process + "/comm"] = name;
     // pid (comm) state, then fields 4 to 21, then starttime.
@@ -293,10 +335,109 @@ inline void FakeEvdevSystem::AddProcess(int pid, const std::string& name,
     for (int field = 4; field <= 21; ++field)
         stat += " 0";
     m_files[process + "/stat"] = stat + " " + std::to_string(startTicks) + " 0 0";
-    int fd = 0;
-    m_files[process + "/fd/" + std::to_string(fd++)] = ""; // standard input, a terminal
+    m_processes[pid] = ProcessEntry{owner, ++m_nextFile, 1};
+    m_files[process + "/fd/0"] = ""; // standard input, a terminal
     for (const std::string& path : open)
-        m_links[process + "/fd/" + std::to_string(fd++)] = path;
+        OpenIn(pid, path);
+}
+
+inline void FakeEvdevSystem::EndProcess(int pid) {
+    removeUnder("/proc/" + std::to_string(pid));
+    m_processes.erase(pid);
+}
+
+inline void FakeEvdevSystem::OpenIn(int pid, const std::string& path) {
+    addDescriptor(pid, path);
+    noteOpen(path);
+}
+
+inline void FakeEvdevSystem::CloseIn(int pid, const std::string& path) {
+    const std::string prefix = "/proc/" + std::to_string(pid) + "/fd/";
+    for (auto link = m_links.begin(); link != m_links.end();)
+        link = fake_evdev::StartsWith(link->first, prefix) && link->second == path
+                   ? m_links.erase(link)
+                   : std::next(link);
+}
+
+inline void FakeEvdevSystem::addDescriptor(int pid, const std::string& path) {
+    ProcessEntry& process = m_processes.at(pid);
+    m_links["/proc/" + std::to_string(pid) + "/fd/" + std::to_string(process.nextFd++)] = path;
+}
+
+inline void FakeEvdevSystem::noteOpen(const std::string& path) {
+    const std::string file = resolve(path);
+    for (auto& [fd, watch] : m_watches)
+        if (watch.path == file)
+            ++watch.opens;
+}
+
+inline int FakeEvdevSystem::DescriptorReadsOf(int pid) const {
+    const auto found = m_descriptorReads.find("/proc/" + std::to_string(pid));
+    return found != m_descriptorReads.end() ? found->second : 0;
+}
+
+inline std::optional<FileStatus> FakeEvdevSystem::Status(const std::string& path) {
+    const std::string digits = path.size() > 9 ? path.substr(6, path.size() - 9) : "";
+    if (fake_evdev::StartsWith(path, "/proc/") && path.compare(path.size() - 3, 3, "/fd") == 0 &&
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+        const auto process = m_processes.find(std::stoi(digits));
+        if (process == m_processes.end())
+            return std::nullopt;
+        FileStatus status;
+        status.owner = process->second.owner;
+        status.inode = process->second.serial;
+        status.changedNs = static_cast<std::int64_t>(process->second.serial);
+        status.size = m_descriptorsCounted ? static_cast<std::int64_t>(names(path).size()) : 0;
+        return status;
+    }
+    const std::string resolved = resolve(path);
+    const auto node = m_nodes.find(resolved);
+    if (node != m_nodes.end())
+        return FileStatus{0, node->second->file, 0, 0};
+    if (!ResolvePath(path))
+        return std::nullopt;
+    return FileStatus{};
+}
+
+inline std::optional<std::string> FakeEvdevSystem::ReadLink(const std::string& path) {
+    const std::size_t fd = path.find("/fd/");
+    if (fake_evdev::StartsWith(path, "/proc/") && fd != std::string::npos)
+        ++m_descriptorReads[path.substr(0, fd)];
+    const auto link = m_links.find(path);
+    if (link == m_links.end())
+        return std::nullopt;
+    return link->second;
+}
+
+inline int FakeEvdevSystem::WatchOpens(const std::string& path) {
+    const auto resolved = ResolvePath(path);
+    if (!resolved)
+        return -ENOENT;
+    const auto node = m_nodes.find(*resolved);
+    if (node != m_nodes.end() && !node->second->readable)
+        return -EACCES;
+    const int fd = m_nextFd++;
+    Watch watched;
+    watched.path = *resolved;
+    if (node != m_nodes.end()) {
+        watched.node = node->second;
+        watched.file = node->second->file;
+    }
+    m_watches[fd] = watched;
+    return fd;
+}
+
+inline int FakeEvdevSystem::TakeOpens(int watch) {
+    const auto found = m_watches.find(watch);
+    if (found == m_watches.end())
+        return -EBADF;
+    const auto node = found->second.node.lock();
+    const auto now = m_nodes.find(found->second.path);
+    // The node went, or another file stands under its name: the watch was on the old one.
+    if ((node && (node->gone || now == m_nodes.end() || now->second != node)) ||
+        (node && node->file != found->second.file))
+        return -ENODEV;
+    return std::exchange(found->second.opens, 0);
 }
 
 inline void FakeEvdevSystem::SetUptime(double seconds) {
@@ -321,6 +462,7 @@ inline int FakeEvdevSystem::Open(const std::string& path, bool readWrite) {
         return -EACCES;
     const int fd = m_nextFd++;
     m_descriptors[fd] = {found->second, readWrite};
+    noteOpen(path);
     if (m_afterOpen) {
         auto action = std::move(m_afterOpen);
         m_afterOpen = nullptr;
@@ -330,7 +472,7 @@ inline int FakeEvdevSystem::Open(const std::string& path, bool readWrite) {
 }
 
 inline void FakeEvdevSystem::Close(int fd) {
-    if (m_descriptors.erase(fd) == 0)
+    if (m_descriptors.erase(fd) == 0 && m_watches.erase(fd) == 0)
         ++m_badCloses;
 }
 
@@ -377,9 +519,16 @@ inline bool FakeEvdevSystem::MayAccess(const std::string& path, bool write) {
 }
 
 inline std::vector<std::string> FakeEvdevSystem::ListDirectory(const std::string& path) {
-    const std::string directory = resolve(path);
     if (path == "/sys/class/input")
         ++m_scans;
+    if (fake_evdev::StartsWith(path, "/proc/") && path.size() > 3 &&
+        path.compare(path.size() - 3, 3, "/fd") == 0)
+        ++m_descriptorReads[path.substr(0, path.size() - 3)];
+    return names(path);
+}
+
+inline std::vector<std::string> FakeEvdevSystem::names(const std::string& path) const {
+    const std::string directory = resolve(path);
     std::set<std::string> names;
     const std::string prefix = directory + "/";
     const auto collect = [&](const std::string& entry) {

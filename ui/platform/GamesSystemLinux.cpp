@@ -5,6 +5,7 @@
 
 #include "device/dinput/linux/EvdevControllers.h"
 #include "device/dinput/linux/EvdevSystem.h"
+#include "ui/platform/NodeHoldersLinux.h"
 
 #include <unistd.h>
 
@@ -33,8 +34,8 @@ std::string BaseName(const std::string& path) {
 class EvdevGamesSystem : public GamesSystem {
 public:
     EvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid, long ticksPerSecond)
-        : m_system(std::move(system)), m_ownPid(ownPid),
-          m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100) {}
+        : m_system(std::move(system)), m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100),
+          m_holders(m_system, ownPid) {}
 
     std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) override {
         std::array<std::optional<games::KernelAxis>, 3> axes;
@@ -106,33 +107,14 @@ private:
                m_system->ResolvePath("/sys/class/input/" + BaseName(set.node)) == set.sysPath;
     }
 
-    // Processes whose descriptors lead to the node. /proc lets a user list the descriptors of
-    // their own processes only, so others' are left out by the kernel itself.
+    // Processes whose descriptors lead to the node, this program left out.
     std::vector<games::OpenProgram> programsWithOpen(const std::string& node) {
         std::vector<games::OpenProgram> programs;
-        const auto target = m_system->ResolvePath(node);
-        if (!target)
-            return programs;
-        for (const std::string& entry : m_system->ListDirectory("/proc")) {
-            if (!AllDigits(entry) || entry == std::to_string(m_ownPid))
-                continue;
-            const std::string process = "/proc/" + entry;
-            const std::string descriptors = process + "/fd";
-            bool holds = false;
-            for (const std::string& fd : m_system->ListDirectory(descriptors)) {
-                std::string descriptor = descriptors;
-                descriptor += '/';
-                descriptor += fd;
-                if (m_system->ResolvePath(descriptor) == target) {
-                    holds = true;
-                    break;
-                }
-            }
-            if (!holds)
-                continue;
+        for (const int pid : m_holders.Find(node)) {
+            const std::string process = "/proc/" + std::to_string(pid);
             games::OpenProgram program;
-            program.pid = std::stoi(entry);
-            program.name = m_system->ReadTextFile(process + "/comm").value_or(entry);
+            program.pid = pid;
+            program.name = m_system->ReadTextFile(process + "/comm").value_or(std::to_string(pid));
             program.startedAfterBoot = startOf(process);
             programs.push_back(std::move(program));
         }
@@ -160,8 +142,8 @@ private:
     }
 
     const std::shared_ptr<EvdevSystem> m_system;
-    const int m_ownPid;
     const long m_ticksPerSecond;
+    NodeHolders m_holders;
     EvdevFile m_file;
     SetNode m_open; // what m_file was opened for
 };

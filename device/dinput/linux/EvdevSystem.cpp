@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/input.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -116,6 +117,60 @@ public:
 
     std::chrono::steady_clock::time_point Now() override {
         return std::chrono::steady_clock::now();
+    }
+
+    std::optional<FileStatus> Status(const std::string& path) override {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0)
+            return std::nullopt;
+        FileStatus answer;
+        answer.owner = status.st_uid;
+        answer.inode = status.st_ino;
+        answer.changedNs =
+            static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+        answer.size = status.st_size;
+        return answer;
+    }
+
+    std::optional<unsigned> UserId() override { return ::geteuid(); }
+
+    std::optional<std::string> ReadLink(const std::string& path) override {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), target, sizeof(target));
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof(target))
+            return std::nullopt;
+        return std::string(target, static_cast<std::size_t>(length));
+    }
+
+    int WatchOpens(const std::string& path) override {
+        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd < 0)
+            return -errno;
+        if (::inotify_add_watch(fd, path.c_str(), IN_OPEN) < 0) {
+            const int error = errno;
+            ::close(fd);
+            return -error;
+        }
+        return fd;
+    }
+
+    int TakeOpens(int watch) override {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(watch, buffer, sizeof(buffer));
+            if (got < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK ? opens : -errno;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // The file went (or its watch overflowed): nothing is watched any more.
+                if ((event->mask & (IN_IGNORED | IN_Q_OVERFLOW)) != 0)
+                    return -ENODEV;
+                if ((event->mask & IN_OPEN) != 0)
+                    ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
     }
 };
 

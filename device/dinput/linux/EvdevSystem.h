@@ -3,6 +3,7 @@
 // calls (LinuxEvdevSystem); tests put a model of the kernel behind the same interface.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,21 @@ struct DeviceNumber {
     bool operator!=(const DeviceNumber& other) const { return !(*this == other); }
 };
 
+// What stat() tells of a file: its owner, which file it is (a file made again has another
+// inode or another change time) and its size. A process's /proc/<pid>/fd is made anew for every
+// process, and from Linux 6.2 on its size is the number of descriptors the process holds (0
+// before).
+struct FileStatus {
+    unsigned owner = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedNs = 0;
+    std::int64_t size = 0;
+
+    bool SameFile(const FileStatus& other) const {
+        return inode == other.inode && changedNs == other.changedNs;
+    }
+};
+
 class EvdevSystem {
 public:
     virtual ~EvdevSystem() = default;
@@ -56,6 +72,24 @@ public:
     virtual bool Exists(const std::string& path) = 0;
 
     virtual std::chrono::steady_clock::time_point Now() = 0;
+
+    // What the program's readers of /proc use; a model that does not answer them leaves the
+    // readers to read every process each time, as they did before they could tell what changed.
+    // stat() of the path, following links; nothing when it cannot be read.
+    virtual std::optional<FileStatus> Status(const std::string& /*path*/) { return std::nullopt; }
+    // The user the kernel checks this process's access as (the effective user); nothing when it
+    // is not known.
+    virtual std::optional<unsigned> UserId() { return std::nullopt; }
+    // A link's own target (a descriptor in /proc/<pid>/fd names the file it leads to).
+    virtual std::optional<std::string> ReadLink(const std::string& path) {
+        return ResolvePath(path);
+    }
+    // Starts noting every open of the file, by any process (inotify's IN_OPEN): a descriptor to
+    // close with Close, or -errno.
+    virtual int WatchOpens(const std::string& /*path*/) { return -ENOSYS; }
+    // How many opens the watch noted since it was last asked (0 for none), or -errno once it no
+    // longer watches (the file went).
+    virtual int TakeOpens(int /*watch*/) { return -ENOSYS; }
 };
 
 // The real system calls.
