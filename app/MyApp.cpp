@@ -5,6 +5,7 @@
 #include "device/DeviceSeams.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainFrame.h"
+#include "ui/StartupTimes.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
@@ -15,6 +16,7 @@
 #include <utility>
 
 bool MyApp::OnInit() {
+    startup_times::Reached("toolkit-ready");
     // The base class's OnInit would parse the command line; the program takes no options.
     // No window of the program handles idle or update-UI events, and the toolkit would send
     // both to each of the page's few hundred windows after every poll event: only windows that
@@ -27,14 +29,18 @@ bool MyApp::OnInit() {
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();
+    startup_times::Reached("resources-registered");
     // Before the frame starts the device thread, whose first messages would otherwise be lost.
     InstallProgramLog();
     RouteDeviceLayerLogToErrorLog();
     MainFrameDependencies dependencies;
     dependencies.makeDeviceThread = MakeDeviceThread;
     dependencies.keeper = CreateSystemCalibrationKeeper();
+    startup_times::Reached("keeper-made");
     dependencies.openBrowser = [](const wxString& url) { return wxLaunchDefaultBrowser(url); };
     m_frame = new MainFrame(std::move(dependencies));
+    startup_times::Reached("frame-made");
     m_frame->Show();
+    startup_times::Reached("frame-shown");
     return true;
 }

@@ -1,6 +1,7 @@
 // Process entry. Toolkit assertions stay silent in every build and informational messages are
 // logged; errors reach the user through the toolkit's error log.
 #include "app/MyApp.h"
+#include "ui/StartupTimes.h"
 
 #include <wx/log.h>
 
@@ -15,11 +16,13 @@ void prepareToolkit() {
 
 #ifdef _WIN32
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    startup_times::Reached("entry");
     prepareToolkit();
     return wxEntry(instance, previous, nullptr, show);
 }
 #else
 int main(int, char** argv) {
+    startup_times::Reached("entry");
     prepareToolkit();
     // No command line: the toolkit sees the program name alone.
     int count = 1;

@@ -25,6 +25,7 @@
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/ResponseChart.h"
 #include "ui/ResponseMath.h"
+#include "ui/StartupTimes.h"
 
 #include <wx/log.h>
 #include <wx/notebook.h>
@@ -344,6 +345,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    startup_times::Reached("entry");
     wxSetAssertHandler(nullptr);
     const std::string mode = argc > 1 ? argv[1] : "";
     const std::size_t number = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 300;

@@ -8,6 +8,7 @@
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/OneQuestion.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/StartupTimes.h"
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
 
@@ -61,6 +62,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
                     [this](PedalSetTemplatePanel& page) { OnPageBuilt(page); }) {
     SetIcons(AppIcons());
     StartDIHandlerThread(dependencies.makeDeviceThread);
+    startup_times::Reached("device-thread-started");
 
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
@@ -71,6 +73,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     choices.device = [this](int id) { OnDeviceChosen(id); };
     m_menuBar = new MainMenuBar(std::move(choices), std::move(dependencies.openBrowser));
     SetMenuBar(m_menuBar);
+    startup_times::Reached("menu-bar-made");
     // Redo has a second key, as many programs give it: Ctrl+Y.
     const int redoId = m_menuBar->GetRedoItem()->GetId();
     wxAcceleratorEntry redoKey(wxACCEL_CTRL, 'Y', redoId);
@@ -112,7 +115,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
             CallAfter([this] { FitClientToLayout(); });
     });
 
-    Bind(EVT_DI_INITIALIZED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_INITIALIZED, [](wxThreadEvent&) { startup_times::Reached("directinput-ready"); });
     Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
     Bind(EVT_DI_DEVICE_SELECTED, &MainFrame::OnDeviceSelected, this);
     Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
@@ -249,8 +252,10 @@ void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
 void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
     if (IsBeingDeleted() || !m_thread)
         return;
+    startup_times::Reached("devices-listed");
     RebuildPages();
     RefreshDevicesMenu();
+    startup_times::Reached("pages-made");
 }
 
 // The Devices menu from the thread's device list, with the first pedal set selected.

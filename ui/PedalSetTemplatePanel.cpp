@@ -6,6 +6,7 @@
 #include "ui/PageStyle.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/ResponseMath.h"
+#include "ui/StartupTimes.h"
 #include "ui/TraceTab.h"
 #include "ui/platform/EventNodes.h"
 
@@ -77,6 +78,10 @@ bool PedalSetTemplatePanel::BuildNextPart() {
         BuildTraceTab();
     else
         FinishBuilding();
+    static const char* const kStages[] = {
+        "header-built", "throttle-tab-built", "brake-tab-built", "clutch-tab-built",
+        "wizard-built", "games-tab-built",    "trace-tab-built", "page-loaded"};
+    startup_times::Reached(kStages[part]);
     return !m_built;
 }
 
