@@ -237,7 +237,8 @@ bool MainFrame::OnItsDisplay() const {
 }
 
 // Pages of one kind are alike: the window grows only for one that needs more than it has (a longer
-// set name), measured alone rather than the whole book again.
+// set name), measured alone rather than the whole book again. A page is measured once it shows
+// its set and again once its last tab is built.
 void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
     const wxSize needed = page.GetBestSize();
     const wxSize has = m_scroller->GetVirtualSize();
