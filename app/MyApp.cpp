@@ -7,6 +7,7 @@
 #include "device/PedalShaper.h"
 #include "ui/CalibrationKeeper.h"
 #include "ui/MainFrame.h"
+#include "ui/StartupTimes.h"
 
 #include <wx/event.h>
 #include <wx/image.h>
@@ -27,6 +28,7 @@ MyApp::MyApp() = default;
 MyApp::~MyApp() = default;
 
 bool MyApp::OnInit() {
+    startup_times::Reached("toolkit-ready");
     // The base class's OnInit would parse the command line; the process entry has read the
     // program's one option.
     // No window of the program handles idle or update-UI events, and the toolkit would send
@@ -40,6 +42,7 @@ bool MyApp::OnInit() {
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     InitXmlResource();
+    startup_times::Reached("resources-registered");
     // Before the frame starts the device thread, whose first messages would otherwise be lost.
     InstallProgramLog();
     RouteDeviceLayerLogToErrorLog();
@@ -61,12 +64,14 @@ bool MyApp::OnInit() {
     dependencies.makeDeviceThread = MakeDeviceThread;
     dependencies.keeper = CreateSystemCalibrationKeeper();
     dependencies.shaper = platform::MakePedalShaper();
+    startup_times::Reached("keeper-made");
     dependencies.openBrowser = [](const wxString& url) { return wxLaunchDefaultBrowser(url); };
 #ifndef _WIN32
     dependencies.background = std::make_unique<BackgroundRunning>(
         std::make_unique<Autostart>(BRENVIK_INSTALLED_PROGRAM, BRENVIK_APP_ID));
 #endif
     m_frame = new MainFrame(std::move(dependencies));
+    startup_times::Reached("frame-made");
     BackgroundRunning* background = m_frame->GetBackground();
     if (background != nullptr && KeptStartOptions().background)
         background->StartHidden();
@@ -79,6 +84,7 @@ bool MyApp::OnInit() {
                 frame->GetBackground()->ShowWindow();
         });
 #endif
+    startup_times::Reached("frame-shown");
     return true;
 }
 

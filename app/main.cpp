@@ -2,6 +2,7 @@
 // logged; errors reach the user through the toolkit's error log.
 #include "app/MyApp.h"
 #include "app/StartOptions.h"
+#include "ui/StartupTimes.h"
 
 #include <wx/log.h>
 
@@ -16,11 +17,13 @@ void prepareToolkit() {
 
 #ifdef _WIN32
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int show) {
+    startup_times::Reached("entry");
     prepareToolkit();
     return wxEntry(instance, previous, nullptr, show);
 }
 #else
 int main(int argc, char** argv) {
+    startup_times::Reached("entry");
     prepareToolkit();
     KeepStartOptions(StartOptions::FromArguments(argc, argv));
     // The toolkit sees the program name alone: it takes no options of its own.

@@ -2,6 +2,7 @@
 // in DISPLAY, measures them all from outside in the same way, and prints one table:
 // each figure beside its floor from the same run, and their ratio.
 //   bench_run <folder of bench_panel and bench_floor> [--smoke]
+//   bench_run <folder> --startup [runs]   where the start-up's time goes, stage by stage
 // CPU: utime + stime of the process (every thread) over a window that starts two seconds after
 // its first paint. Resident memory: VmRSS a few seconds after the process started. Start-up:
 // from just before the process is started to its first paint, as the process reports it. Every
@@ -112,10 +113,11 @@ double ResidentMiB(pid_t pid) {
     return 0.0;
 }
 
-// One measured process, with its standard output read line by line.
+// One measured process, with its standard output (and, with `errorsToo`, its standard error) read
+// line by line.
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& command) {
+    explicit Child(const std::vector<std::string>& command, bool errorsToo = false) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             std::perror("bench_run: pipe");
@@ -125,6 +127,8 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             dup2(pipeEnds[1], STDOUT_FILENO);
+            if (errorsToo)
+                dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[0]);
             close(pipeEnds[1]);
             std::vector<char*> argv;
@@ -255,6 +259,64 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The stages one start-up passed on its way to its first paint, as the program reports them with
+// BRENVIK_STARTUP_TIMES set: each stage's milliseconds after the process was started, the first
+// paint last.
+std::map<std::string, double> RunStages(const std::vector<std::string>& command) {
+    setenv("BRENVIK_STARTUP_TIMES", "1", 1);
+    Child child(command, true);
+    unsetenv("BRENVIK_STARTUP_TIMES");
+    const auto msAfterStart = [&child](long long ns) {
+        return static_cast<double>(ns - bench::Nanoseconds(child.Started())) / 1e6;
+    };
+    std::map<std::string, double> stages;
+    const Clock::time_point deadline = Clock::now() + 60s;
+    while (const auto line = child.ReadLine(deadline)) {
+        long long ns = 0;
+        char stage[64];
+        if (std::sscanf(line->c_str(), "startup-stage %lld %63s", &ns, stage) == 2) {
+            stages.emplace(stage, msAfterStart(ns));
+        } else if (std::sscanf(line->c_str(), "first-paint %lld", &ns) == 1) {
+            stages.emplace("first-paint", msAfterStart(ns));
+            return stages;
+        }
+    }
+    std::fprintf(stderr, "bench_run: %s never painted\n", command[0].c_str());
+    std::exit(1);
+}
+
+// Where the start-up's time goes: `runs` start-ups of each command, one after the other in turn,
+// and each stage's median time after the start (with the least and the most seen), in the order
+// the stages come.
+void PrintStages(const std::vector<std::vector<std::string>>& commands, int runs) {
+    std::vector<std::map<std::string, std::vector<double>>> seen(commands.size());
+    for (int run = 0; run < runs; ++run)
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            for (const auto& [stage, ms] : RunStages(commands[i]))
+                seen[i][stage].push_back(ms);
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        std::vector<std::pair<double, std::string>> order;
+        for (const auto& [stage, times] : seen[i])
+            order.emplace_back(Median(times), stage);
+        std::sort(order.begin(), order.end());
+        std::printf("\n%s %s, %d start-ups: ms after the start\n\n", commands[i][0].c_str(),
+                    commands[i][1].c_str(), runs);
+        std::printf("| %-24s | %8s | %8s | %8s | %8s |\n", "stage", "median", "step", "least",
+                    "most");
+        std::printf("|%s|%s|%s|%s|%s|\n", std::string(26, '-').c_str(),
+                    std::string(10, '-').c_str(), std::string(10, '-').c_str(),
+                    std::string(10, '-').c_str(), std::string(10, '-').c_str());
+        double before = 0.0;
+        for (const auto& [median, stage] : order) {
+            const std::vector<double>& times = seen[i][stage];
+            std::printf("| %-24s | %8.1f | %8.1f | %8.1f | %8.1f |\n", stage.c_str(), median,
+                        median - before, *std::min_element(times.begin(), times.end()),
+                        *std::max_element(times.begin(), times.end()));
+            before = median;
+        }
+    }
+}
+
 void Row(const char* figure, double value, const char* floorName, double floor) {
     std::printf("| %-40s | %9.2f | %-24s | %9.2f | %6.2f |\n", figure, value, floorName, floor,
                 floor > 0.0 ? value / floor : 0.0);
@@ -264,10 +326,22 @@ void Row(const char* figure, double value, const char* floorName, double floor) 
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "bench_run <folder of the bench programs> [--smoke]\n");
+        std::fprintf(stderr,
+                     "bench_run <folder of the bench programs> [--smoke | --startup [runs]]\n");
         return 2;
     }
     const std::string folder = argv[1];
+    // GDK draws a frame with nothing but an empty panel through OpenGL, which loads Mesa and
+    // doubles the bare frame's memory; the program never does. Every process here draws without
+    // it, so that the floor is the frame and not the GL stack.
+    setenv("GDK_GL", "disable", 1);
+    const std::string panel = folder + "/bench_panel";
+    const std::string floor = folder + "/bench_floor";
+    if (argc > 2 && std::strcmp(argv[2], "--startup") == 0) {
+        const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 11;
+        PrintStages({{panel, "rest"}, {panel, "moving"}, {floor, "frame"}}, runs);
+        return 0;
+    }
     Settings settings;
     const bool smoke = argc > 2 && std::strcmp(argv[2], "--smoke") == 0;
     if (smoke) {
@@ -276,12 +350,6 @@ int main(int argc, char** argv) {
         settings.latencyChanges = 30;
         settings.startups = 1;
     }
-    // GDK draws a frame with nothing but an empty panel through OpenGL, which loads Mesa and
-    // doubles the bare frame's memory; the program never does. Every process here draws without
-    // it, so that the floor is the frame and not the GL stack.
-    setenv("GDK_GL", "disable", 1);
-    const std::string panel = folder + "/bench_panel";
-    const std::string floor = folder + "/bench_floor";
 
     std::vector<double> frameStartups;
     double frameRss = 0.0;

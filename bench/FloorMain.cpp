@@ -9,6 +9,7 @@
 #include "bench/BenchProgram.h"
 #include "ui/CalibrationMath.h"
 #include "ui/PageStyle.h"
+#include "ui/StartupTimes.h"
 #include "ui/platform/WindowPlatform.h"
 
 #include <wx/app.h>
@@ -255,6 +256,7 @@ public:
     FloorApp(std::string shape, bool moving) : m_shape(std::move(shape)), m_moving(moving) {}
 
     bool OnInit() override {
+        startup_times::Reached("toolkit-ready");
         if (m_shape != "frame" && m_shape != "sliders" && m_shape != "tree") {
             std::fprintf(stderr, "bench_floor: frame, sliders or tree [--rest]\n");
             return false;
@@ -274,6 +276,7 @@ public:
         });
         bench::ReportFirstPaint(m_frame, [] { return true; });
         m_frame->Show();
+        startup_times::Reached("frame-shown");
         if (m_shape != "frame")
             m_stream = std::make_unique<PositionStream>(m_frame, m_moving);
         return true;
@@ -302,6 +305,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    startup_times::Reached("entry");
     const std::string shape = argc > 1 ? argv[1] : "";
     const bool moving = !(argc > 2 && std::strcmp(argv[2], "--rest") == 0);
     wxApp::SetInstance(new FloorApp(shape, moving));

@@ -28,10 +28,12 @@
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/ResponseChart.h"
 #include "ui/ResponseMath.h"
+#include "ui/StartupTimes.h"
 #include "ui/platform/GamesSystemLinux.h"
 
 #include <wx/log.h>
 #include <wx/notebook.h>
+#include <wx/simplebook.h>
 #include <wx/slider.h>
 #include <wx/timer.h>
 
@@ -163,12 +165,15 @@ public:
         auto* frame = dynamic_cast<MainFrame*>(GetTopWindow());
         if (frame == nullptr)
             return false;
+        // The page's first paint showing its set: its header and the tab it opens on, with the
+        // set's calibration loaded (the tabs it does not open on may still be on their way).
         bench::ReportFirstPaint(frame, [this, frame] {
-            const PedalSetTemplatePanel* page = frame->GetShownPedalPage();
-            m_pageDrawn = page != nullptr && page->IsShownOnScreen();
+            const auto* page =
+                dynamic_cast<const PedalSetTemplatePanel*>(frame->GetBook()->GetCurrentPage());
+            m_pageDrawn = page != nullptr && page->IsShowingSet() && page->IsShownOnScreen();
             // The figures of pedals moving are those of the page with a chart showing.
             if (m_pageDrawn && m_mode == "moving")
-                return page->IsBuilt() && ThrottleChart(*page).IsShownOnScreen();
+                return ThrottleChart(*page).IsShownOnScreen();
             return m_pageDrawn;
         });
         if (m_mode == "games" || m_mode == "trace") {
@@ -358,6 +363,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    startup_times::Reached("entry");
     wxSetAssertHandler(nullptr);
     const std::string mode = argc > 1 ? argv[1] : "";
     const std::string argument = argc > 2 ? argv[2] : "";

@@ -8,6 +8,7 @@
 #include "ui/NoDeviceTemplatePanel.h"
 #include "ui/OneQuestion.h"
 #include "ui/PedalSetTemplatePanel.h"
+#include "ui/StartupTimes.h"
 #include "ui/Version.h"
 #include "ui/platform/WindowPlatform.h"
 
@@ -70,6 +71,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
         Close(false);
         m_quitting = false;
     };
+    startup_times::Reached("device-thread-started");
 
     MainMenuChoices choices;
     choices.save = [this] { SaveShownPage(); };
@@ -86,6 +88,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
         m_background->Attach(*this, quit);
         m_menuBar->GetKeepShapingItem()->Check(m_background->Chosen());
     }
+    startup_times::Reached("menu-bar-made");
     // Redo has a second key, as many programs give it: Ctrl+Y.
     const int redoId = m_menuBar->GetRedoItem()->GetId();
     wxAcceleratorEntry redoKey(wxACCEL_CTRL, 'Y', redoId);
@@ -127,7 +130,7 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
             CallAfter([this] { FitClientToLayout(); });
     });
 
-    Bind(EVT_DI_INITIALIZED, &MainFrame::OnIgnoredThreadEvent, this);
+    Bind(EVT_DI_INITIALIZED, [](wxThreadEvent&) { startup_times::Reached("directinput-ready"); });
     Bind(EVT_DI_DEVICES_ENUMERATED, &MainFrame::OnDevicesEnumerated, this);
     Bind(EVT_DI_DEVICE_SELECTED, &MainFrame::OnDeviceSelected, this);
     Bind(EVT_DI_DEVICE_SETUP, &MainFrame::OnIgnoredThreadEvent, this);
@@ -249,7 +252,8 @@ bool MainFrame::OnItsDisplay() const {
 }
 
 // Pages of one kind are alike: the window grows only for one that needs more than it has (a longer
-// set name), measured alone rather than the whole book again.
+// set name), measured alone rather than the whole book again. A page is measured once it shows
+// its set and again once its last tab is built.
 void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
     const wxSize needed = page.GetBestSize();
     const wxSize has = m_scroller->GetVirtualSize();
@@ -264,8 +268,10 @@ void MainFrame::OnPageBuilt(PedalSetTemplatePanel& page) {
 void MainFrame::OnDevicesEnumerated(wxThreadEvent&) {
     if (IsBeingDeleted() || !m_thread)
         return;
+    startup_times::Reached("devices-listed");
     RebuildPages();
     RefreshDevicesMenu();
+    startup_times::Reached("pages-made");
 }
 
 // The Devices menu from the thread's device list, with the first pedal set selected.

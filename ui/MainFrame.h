@@ -102,7 +102,8 @@ private:
     bool OnItsDisplay() const;
     // The page on show, built or not.
     PedalSetTemplatePanel* ShownPedalPage() const;
-    // A page has its last part: the window grows for it if need be, and its menu items follow it.
+    // A page shows its set, or has its last part: the window grows for it if need be, and its
+    // menu items follow it.
     void OnPageBuilt(PedalSetTemplatePanel& page);
 
     // The Devices menu: its items, the item shown checked and selected on the thread, and the

@@ -14,7 +14,8 @@ class PedalSetTemplatePanel;
 class PageBuilder : public wxEvtHandler {
 public:
     // `shown` tells which page is on show (null for none): each turn builds a part of it while
-    // it has parts left. `built` is called when a page has its last part.
+    // it has parts left. `built` is called when a page starts to show its set (the tabs it does
+    // not open on still to come) and again when it has its last part.
     using ShownPage = std::function<PedalSetTemplatePanel*()>;
     using PageBuilt = std::function<void(PedalSetTemplatePanel&)>;
     PageBuilder(ShownPage shown, PageBuilt built);

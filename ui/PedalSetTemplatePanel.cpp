@@ -7,6 +7,7 @@
 #include "ui/PedalSetDetails.h"
 #include "ui/ResponseMath.h"
 #include "ui/ShapedSetControls.h"
+#include "ui/StartupTimes.h"
 #include "ui/TraceTab.h"
 #include "ui/platform/EventNodes.h"
 
@@ -22,12 +23,19 @@
 namespace {
 
 // The parts of a page built in parts: the header and the notebook, the three pedal tabs, the
-// Calibration tab, the Games tab, the Trace tab, then loading the set's calibration.
+// Trace tab, the loading of the set's calibration (after which the page shows), then the
+// Calibration tab and the Games tab. What the page opens on is there before it shows; the
+// tabs it does not open on come after its first paint. The Trace tab comes before the loading:
+// from then on it holds every poll the page handles.
 constexpr std::size_t kHeaderPart = 0;
 constexpr std::size_t kPedalTabParts = 3;
-constexpr std::size_t kCalibrationPart = kHeaderPart + 1 + kPedalTabParts;
+constexpr std::size_t kTracePart = kHeaderPart + 1 + kPedalTabParts;
+constexpr std::size_t kLoadPart = kTracePart + 1;
+constexpr std::size_t kCalibrationPart = kLoadPart + 1;
 constexpr std::size_t kGamesPart = kCalibrationPart + 1;
-constexpr std::size_t kTracePart = kGamesPart + 1;
+// The notebook's tabs, in their order.
+constexpr std::size_t kCalibrationTab = 1;
+constexpr std::size_t kGamesTab = 2;
 
 // Where an axis stands with no calibration read: its whole range.
 constexpr pedal_set::AxisCalibration kWholeRange{axis_range::kMin, axis_range::kCenter,
@@ -72,16 +80,21 @@ bool PedalSetTemplatePanel::BuildNextPart() {
     const std::size_t part = m_partsBuilt++;
     if (part == kHeaderPart)
         BuildHeader();
-    else if (part < kCalibrationPart)
+    else if (part < kTracePart)
         BuildPedalTab(Pedal::All().at(part - kHeaderPart - 1));
-    else if (part == kCalibrationPart)
+    else if (part == kTracePart)
+        BuildTraceTab();
+    else if (part == kLoadPart)
+        LoadAndShow();
+    else if (part == kCalibrationPart && m_wizard == nullptr)
         BuildCalibrationTab();
     else if (part == kGamesPart)
         BuildGamesTab();
-    else if (part == kTracePart)
-        BuildTraceTab();
-    else
-        FinishBuilding();
+    m_built = part == kGamesPart;
+    static const char* const kStages[] = {
+        "header-built",    "throttle-tab-built", "brake-tab-built", "clutch-tab-built",
+        "trace-tab-built", "page-loaded",        "wizard-built",    "games-tab-built"};
+    startup_times::Reached(kStages[part]);
     return !m_built;
 }
 
@@ -120,10 +133,17 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
         m_pages->AddPage(m_settingsPage, "Settings", false);
 }
 
+// The wizard may come after the page shows: a set out by then leaves its buttons disabled too.
 void PedalSetTemplatePanel::BuildCalibrationTab() {
     m_wizard = new CalibrationWizard(m_pages, *this);
     PointAtWizard(*m_wizard);
-    m_pages->AddPage(m_wizard, "Calibration", false);
+    m_pages->InsertPage(kCalibrationTab, m_wizard, "Calibration", false);
+    // The page may need more room now: measured again, with everything around it.
+    m_pages->InvalidateBestSize();
+    if (m_loaded && m_unplugged) {
+        m_locks.Unlock(ControlLocks::Reason::Unplugged);
+        m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+    }
 }
 
 void PedalSetTemplatePanel::BuildGamesTab() {
@@ -133,7 +153,12 @@ void PedalSetTemplatePanel::BuildGamesTab() {
     m_gamesTab = new GamesTab(m_pages, std::move(system), *this);
     if (!node.empty())
         BuildShapedSet();
-    m_pages->AddPage(m_gamesTab, "Games", false);
+    m_pages->InsertPage(kGamesTab, m_gamesTab, "Games", false);
+    m_pages->InvalidateBestSize();
+    // Built after the loading: what the set holds now is what the tab compares later writes
+    // with, as it would have been told at the loading.
+    if (m_loaded)
+        m_gamesTab->HeldChanged();
     // The tab reads the system only while it shows.
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();
@@ -189,8 +214,9 @@ void PedalSetTemplatePanel::BuildTraceTab() {
 }
 
 // The set's calibration is read, and what the page was told while it was being built applies.
-void PedalSetTemplatePanel::FinishBuilding() {
-    m_built = true;
+// From here on the page shows its set and acts on it.
+void PedalSetTemplatePanel::LoadAndShow() {
+    m_loaded = true;
     m_writes.Load();
     ChooseInitialTab();
     if (m_unplugged)
@@ -236,7 +262,7 @@ bool PedalSetTemplatePanel::ExportTrace(const wxString& path, wxString& error) c
 void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     // Others further along may want the positions as well.
     event.Skip();
-    if (!m_built)
+    if (!m_loaded)
         return;
     const PolledPositions& payload = event.Positions();
     ++m_pollsHandled;
@@ -250,8 +276,10 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     }
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
-    m_wizard->ShowPositions(positions, payload.timeMs);
-    m_gamesTab->ShowPositions(positions);
+    if (m_wizard != nullptr)
+        m_wizard->ShowPositions(positions, payload.timeMs);
+    if (m_gamesTab != nullptr)
+        m_gamesTab->ShowPositions(positions);
     TraceReadings(payload.timeMs, readings);
 }
 
@@ -279,12 +307,15 @@ void PedalSetTemplatePanel::TraceReadings(std::int64_t timeMs,
     m_traceTab->AddPoll(timeMs, raw, output);
 }
 
-// A pedal whose calibration looks unset opens the page on the guided calibration.
+// A pedal whose calibration looks unset opens the page on the guided calibration, which is then
+// built before the page shows.
 void PedalSetTemplatePanel::ChooseInitialTab() {
     for (const Pedal& pedal : Pedal::All()) {
         if (Tab(pedal).LooksUncalibrated()) {
+            if (m_wizard == nullptr)
+                BuildCalibrationTab();
             // ChangeSelection: opening on a tab is no change the user made, so no event.
-            m_pages->ChangeSelection(1);
+            m_pages->ChangeSelection(kCalibrationTab);
             return;
         }
     }
@@ -299,19 +330,19 @@ bool PedalSetTemplatePanel::HasUnwrittenValues() const {
 
 // Typed values, or values the set refused.
 bool PedalSetTemplatePanel::HasUnwrittenValues(const Pedal& pedal) const {
-    return m_built && Tab(pedal).HasUnwrittenValues();
+    return m_loaded && Tab(pedal).HasUnwrittenValues();
 }
 
 std::optional<pedal_set::AxisCalibration>
 PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
-    if (!m_built)
+    if (!m_loaded)
         return std::nullopt;
     return Tab(pedal).WrittenCalibration();
 }
 
 // A page not built yet holds nothing to write.
 PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
-    if (!m_built)
+    if (!m_loaded)
         return WriteOutcome::Taken;
     const WriteOutcome outcome = m_writes.Write("Save", false);
     HistoryChanged();
@@ -319,7 +350,7 @@ PedalSetTemplatePanel::WriteOutcome PedalSetTemplatePanel::WriteCalibration() {
 }
 
 void PedalSetTemplatePanel::WriteAllAxes(const wxString& change, Write write) {
-    if (!m_built)
+    if (!m_loaded)
         return;
     m_writes.Write(change, write == Write::Continues);
     HistoryChanged();
@@ -328,7 +359,7 @@ void PedalSetTemplatePanel::WriteAllAxes(const wxString& change, Write write) {
 // Only a raw field's edit can make what the page would write differ from what the set holds.
 void PedalSetTemplatePanel::OnTextEdited(wxCommandEvent& event) {
     event.Skip();
-    if (!m_built)
+    if (!m_loaded)
         return;
     for (const Pedal& pedal : Pedal::All()) {
         const PedalTab& tab = Tab(pedal);
@@ -343,11 +374,11 @@ void PedalSetTemplatePanel::OnTextEdited(wxCommandEvent& event) {
 // History.
 
 bool PedalSetTemplatePanel::CanUndo() const {
-    return m_built && !m_unplugged && !IsCalibrating() && m_writes.History().NextUndo() != nullptr;
+    return m_loaded && !m_unplugged && !IsCalibrating() && m_writes.History().NextUndo() != nullptr;
 }
 
 bool PedalSetTemplatePanel::CanRedo() const {
-    return m_built && !m_unplugged && !IsCalibrating() && m_writes.History().NextRedo() != nullptr;
+    return m_loaded && !m_unplugged && !IsCalibrating() && m_writes.History().NextRedo() != nullptr;
 }
 
 wxString PedalSetTemplatePanel::UndoChange() const {
@@ -378,7 +409,7 @@ void PedalSetTemplatePanel::HistoryChanged() const {
 }
 
 void PedalSetTemplatePanel::ShowSetValues() {
-    if (m_built && !m_unplugged)
+    if (m_loaded && !m_unplugged)
         m_writes.Load();
 }
 
@@ -388,6 +419,8 @@ wxStaticText* PedalSetTemplatePanel::WriteStatusText() const {
 
 std::vector<wxWindow*> PedalSetTemplatePanel::UnpluggedControls() const {
     std::vector<wxWindow*> controls = m_settingsPage->SetControls();
+    if (m_wizard == nullptr)
+        return controls;
     const std::vector<wxWindow*> ofWizard = m_wizard->SetControls();
     controls.insert(controls.end(), ofWizard.begin(), ofWizard.end());
     return controls;
@@ -443,7 +476,7 @@ std::optional<pedal_set::AxisCalibration> PedalSetTemplatePanel::Held(int axis) 
 
 bool PedalSetTemplatePanel::IsRaw(int axis) const {
     const Pedal* pedal = Pedal::OfAxis(axis);
-    return m_built && pedal != nullptr && Tab(*pedal).RawCheck()->GetValue();
+    return m_loaded && pedal != nullptr && Tab(*pedal).RawCheck()->GetValue();
 }
 
 // Nothing while the set is out.
@@ -454,11 +487,12 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
 // The keeping's side of the page.
 
 void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {
-    static_cast<void>(m_writes.WriteKept(axes, m_built));
+    static_cast<void>(m_writes.WriteKept(axes, m_loaded));
 }
 
 void PedalSetTemplatePanel::KeptChanged() {
-    m_gamesTab->HeldChanged();
+    if (m_gamesTab != nullptr)
+        m_gamesTab->HeldChanged();
     if (m_shapedSet != nullptr)
         m_shapedSet->ShapeAgain();
 }
@@ -487,7 +521,7 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
     if (unplugged == m_unplugged)
         return;
     m_unplugged = unplugged;
-    if (m_built) {
+    if (m_loaded) {
         if (unplugged)
             m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
         else
@@ -495,7 +529,7 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
     }
     if (m_headerPanel != nullptr)
         m_headerPanel->ShowUnplugged(unplugged);
-    if (m_built)
+    if (m_gamesTab != nullptr)
         m_gamesTab->FollowSet();
     if (m_built && m_shapedSet != nullptr)
         m_shapedSet->ShapeAgain();
@@ -507,7 +541,7 @@ void PedalSetTemplatePanel::SetUnplugged(bool unplugged) {
 // given it those values back, so reading it shows them again. A page not built yet reads its set
 // once it is.
 void PedalSetTemplatePanel::ReadSetAgain() {
-    if (!m_built || m_unplugged || IsCalibrating())
+    if (!m_loaded || m_unplugged || IsCalibrating())
         return;
     m_writes.LoadKeepingTyped();
 }

@@ -81,12 +81,17 @@ public:
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
 
-    // Builds the next part: each pedal tab, the Calibration tab, the Games tab, the Trace tab,
-    // then the loading of the set's calibration. Returns whether parts remain. Until the page is
-    // built, the set is not read into it and polls are ignored; what it is told about the set
-    // (unplugged, keeper, kept calibration) takes effect once it is.
+    // Builds the next part: each pedal tab, the Trace tab, the loading of the set's calibration,
+    // the Calibration tab, the Games tab. Returns whether parts remain. Until the set's
+    // calibration is loaded, the set is not read into the page and polls are ignored; what the
+    // page is told about the set (unplugged, keeper, kept calibration) takes effect once it is.
+    // From the loading on, the page shows its set (its header and the tab it opens on, the
+    // Calibration tab built first where it opens on that) and acts on it; the other tabs follow.
     bool BuildNextPart();
+    // Whether every part is built.
     bool IsBuilt() const { return m_built; }
+    // Whether the page shows its set: the set's calibration is loaded into the tab it opens on.
+    bool IsShowingSet() const { return m_loaded; }
 
     int GetDeviceId() const { return m_deviceId; }
     const wxString& GetDeviceName() const { return m_deviceName; }
@@ -191,7 +196,7 @@ private:
     void BuildGamesTab();
     void BuildShapedSet();
     void BuildTraceTab();
-    void FinishBuilding();
+    void LoadAndShow();
     void OnDevicePolled(DevicePolledEvent& event);
     // Each pedal's raw count and output (in the pedals' order), as the charts and the trace
     // show them.
@@ -235,7 +240,7 @@ private:
     std::optional<pedal_set::AxisCalibration> WrittenCalibration(const Pedal& pedal) const override;
     void WriteAxesAndLoad(const pedal_set::SetCalibration& axes) override;
     bool IsSetOut() const override { return m_unplugged; }
-    bool IsPageBuilt() const override { return m_built; }
+    bool IsPageBuilt() const override { return m_loaded; }
     wxStaticText* KeptStatusLabel() const override { return m_keptStatusText; }
     void KeptChanged() override;
     std::vector<SetKeeping*> KeepingsOfPages() const override;
@@ -249,7 +254,8 @@ private:
     PedalShaper* m_shaper = nullptr; // not owned
     TraceTab* m_traceTab = nullptr;
     std::size_t m_partsBuilt = 0;
-    bool m_built = false;
+    bool m_loaded = false; // the set's calibration was loaded: the page shows and acts on it
+    bool m_built = false;  // every part is built
 
     // The Settings writers while the wizard runs, UnpluggedControls while the set is out.
     ControlLocks m_locks;

@@ -1,6 +1,6 @@
 // A pedal set page built one part at a time: a shell first, then each part on its own call,
-// ending as the page built whole; what the page is told about its set meanwhile is kept and
-// applied once it is built.
+// ending as the page built whole; it shows its set before the tabs it does not open on are built;
+// what the page is told about its set meanwhile is kept and applied once it has loaded its set.
 #include "support/PageControls.h"
 #include "support/PedalPageFixture.h"
 #include "ui/PageStyle.h"
@@ -98,6 +98,75 @@ TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
         EXPECT_FALSE(inParts->HasUnwrittenValues());
     }
     EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+// The page shows its set, loaded into its Settings tab, before the tabs it does not open on are
+// built; a page that opens on the Calibration tab has it built before it shows. The tabs built
+// later take their places, and the tab on show stays.
+TEST_F(PageBuiltInPartsTest, ShowsItsSetBeforeTheTabsItDoesNotOpenOn) {
+    AddPedalSet(L"PX7 A");
+    AddPedalSet(L"PX7 B", {{kBrakeObject, {0, 32767, 65535}}}, kVidPid22D0);
+    struct Case {
+        std::size_t position;
+        std::vector<std::string> tabsWhenShown;
+        std::size_t opensOn;
+        std::string brakeCenter;
+    };
+    const Case cases[] = {
+        {1, {"Settings", "Trace"}, 0, "24050"},
+        {2, {"Settings", "Calibration", "Trace"}, 1, "32767"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.position);
+        Page* page = OpenPage(test.position, Page::Building::InParts);
+        int parts = 0;
+        while (!page->IsShowingSet()) {
+            ASSERT_TRUE(page->BuildNextPart());
+            ++parts;
+        }
+
+        EXPECT_EQ(parts, 6) << "the header, the pedal tabs, the Trace tab and the loading";
+        EXPECT_FALSE(page->IsBuilt());
+        EXPECT_TRUE(page->Pages()->IsShown());
+        EXPECT_EQ(TabTexts(page->Pages()), test.tabsWhenShown);
+        EXPECT_EQ(page->Pages()->GetSelection(), static_cast<int>(test.opensOn));
+        EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), std::to_string(10 * 257));
+        EXPECT_EQ(Text(page->Tab(Brake()).Center().text), test.brakeCenter);
+        EXPECT_EQ(Text(page->Tab(Clutch()).Max().text), std::to_string(65535 - 3 * 257));
+
+        EXPECT_TRUE(page->BuildNextPart());
+        EXPECT_FALSE(page->BuildNextPart());
+
+        EXPECT_TRUE(page->IsBuilt());
+        EXPECT_EQ(TabTexts(page->Pages()),
+                  (std::vector<std::string>{"Settings", "Calibration", "Games", "Trace"}));
+        EXPECT_EQ(page->Pages()->GetPage(1), &page->Wizard());
+        EXPECT_EQ(page->Pages()->GetPage(2), &page->Games());
+        EXPECT_EQ(page->Pages()->GetSelection(), static_cast<int>(test.opensOn));
+    }
+    EXPECT_TRUE(TestLog().Messages().empty());
+}
+
+// A set that goes after its page showed but before the wizard is built leaves the wizard's
+// controls disabled too, until it is back.
+TEST_F(PageBuiltInPartsTest, SetOutBeforeTheWizardIsBuiltLeavesItsControlsDisabled) {
+    AddPedalSet(L"PX7");
+    Page* page = OpenPage(1, Page::Building::InParts);
+    while (!page->IsShowingSet())
+        ASSERT_TRUE(page->BuildNextPart());
+
+    page->SetUnplugged(true);
+    BuildParts(page);
+
+    ASSERT_TRUE(page->IsBuilt());
+    // Every wizard button and slider among them.
+    for (wxWindow* control : SetControlsOf(page))
+        EXPECT_FALSE(control->IsEnabled()) << control->GetName();
+
+    page->SetUnplugged(false);
+
+    for (wxWindow* control : SetControlsOf(page))
+        EXPECT_TRUE(control->IsEnabled()) << control->GetName();
 }
 
 // Unplugged while only its shell stands, the page says so in its header, its first part, and,
