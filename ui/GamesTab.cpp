@@ -327,8 +327,10 @@ GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const 
 void GamesTab::ShowShapedCurve(int axis, const wxString& curve) {
     if (!m_sdlRow || axis < 0 || axis >= pedal_set::kAxisCount)
         return;
-    SetText(m_rows[static_cast<std::size_t>(axis)].games.caption,
-            curve.empty() ? wxString("Games (SDL)") : "Games (shaped: " + curve + ")");
+    wxStaticText* caption = m_rows[static_cast<std::size_t>(axis)].games.caption;
+    const wxString text = curve.empty() ? wxString("Games (SDL)") : "Games (shaped: " + curve + ")";
+    if (caption->GetLabel() != text)
+        caption->SetLabel(text);
 }
 
 bool GamesTab::IsWatching() const {
