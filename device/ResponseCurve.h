@@ -4,6 +4,7 @@
 // output. The presets are such points; Invert turns the output over. Plain code, no toolkit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 namespace response_curve {
 
 enum class Preset { Linear, Progressive, StrongProgressive, SCurve, Regressive, Custom };
+// Every preset, in the order the page offers them.
+constexpr std::array<Preset, 6> kPresets = {
+    Preset::Linear, Preset::Progressive, Preset::StrongProgressive,
+    Preset::SCurve, Preset::Regressive,  Preset::Custom};
 
 // A point of a curve: travel in and output out, each 0 to 1.
 struct Point {

@@ -23,10 +23,7 @@ namespace {
 using response_curve::Point;
 using response_curve::Preset;
 
-// In the choice's order.
-constexpr std::array<Preset, 6> kPresets = {
-    Preset::Linear, Preset::Progressive, Preset::StrongProgressive,
-    Preset::SCurve, Preset::Regressive,  Preset::Custom};
+using response_curve::kPresets;
 
 int PositionOf(Preset preset) {
     for (std::size_t i = 0; i < kPresets.size(); ++i)

@@ -11,9 +11,7 @@ namespace {
 using response_curve::Curve;
 using response_curve::Preset;
 
-constexpr std::array<Preset, 6> kPresets = {
-    Preset::Linear, Preset::Progressive, Preset::StrongProgressive,
-    Preset::SCurve, Preset::Regressive,  Preset::Custom};
+using response_curve::kPresets;
 
 // A preset's name without spaces: a word of the kept text.
 std::string WordOf(Preset preset) {
