@@ -8,6 +8,7 @@
 #include "GamesNodeAfterSwap.h"
 #include "ShapedSetCheck.h"
 #include "SilentUdevCheck.h"
+#include "UdevSettle.h"
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
 #include "device/dinput/ComObject.h"
@@ -788,18 +789,6 @@ SdlView sdlView() {
     return view;
 }
 
-// Waits until udev has handled every event queued so far (at most 10 s).
-bool settleUdev() {
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/usr/bin/udevadm", "udevadm", "settle", "--timeout=10", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 // A program that has the node open until it is told to go: a child of this one, so it shows
 // in /proc under this program's name.
 class NodeHolder {
@@ -862,7 +851,7 @@ void runWhatGamesSee(bool udev) {
     // The record may exist before udev has finished with the node (or still be the record of the
     // set that had the node before): the checks read it once udev's queue is empty.
     if (udev)
-        check(settleUdev(), tag + "udevadm settle");
+        check(SettleUdev(), tag + "udevadm settle");
     const std::string node = set->node;
     const auto games =
         CreateEvdevGamesSystem(real, static_cast<int>(getpid()), sysconf(_SC_CLK_TCK));

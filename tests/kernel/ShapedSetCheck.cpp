@@ -1,5 +1,6 @@
 #include "ShapedSetCheck.h"
 
+#include "UdevSettle.h"
 #include "UhidDevice.h"
 #include "device/PedalShaping.h"
 #include "device/dinput/ComObject.h"
@@ -221,17 +222,6 @@ std::optional<std::string> pedalNode(EvdevSystem& system, const std::string& phy
     return std::nullopt;
 }
 
-bool settle() {
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/usr/bin/udevadm", "udevadm", "settle", "--timeout=10", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 // What SDL should hold for the shaped set's values.
 std::vector<int> sdlValues(const pedal_shaping::Values& values) {
     std::vector<int> expected;
@@ -345,7 +335,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
                tag + "a pedal set plugged in"))
         return;
     if (udev)
-        settle();
+        SettleUdev();
 
     UinputPedalShaper shaper;
     const auto unavailable = shaper.Unavailable();
@@ -384,7 +374,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
         5s);
     check(numbered, tag + "the shaped set has an event node (" + shapedNode + ")");
     if (udev) {
-        settle();
+        SettleUdev();
         struct stat status {};
         const bool stated = ::stat(shapedNode.c_str(), &status) == 0;
         const std::string path = "/run/udev/data/c" + std::to_string(major(status.st_rdev)) + ":" +
@@ -539,7 +529,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
         },
         5s);
     if (udev)
-        settle();
+        SettleUdev();
     HeldProbe withCombined(kVendor, ShapedSet::kShapedProduct);
     check(renumbered && withCombined.found && withCombined.axes == 4 && withCombined.buttons == 2,
           tag + "SDL lists the shaped set with the combined axis: 4 axes, 2 buttons (" +
