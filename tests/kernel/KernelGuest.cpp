@@ -1076,10 +1076,10 @@ void runComingAndGoing(bool withUdev) {
         if (plug && listed) {
             if (!firstInstance) {
                 firstInstance = listed;
-                IDirectInputDevice8W* created = nullptr;
-                check(SUCCEEDED(input->CreateDevice(*listed, &created, nullptr)),
+                IDirectInputDevice8W* made = nullptr;
+                check(SUCCEEDED(input->CreateDevice(*listed, &made, nullptr)),
                       part + what + ": the set's device object");
-                page = ComPtr<IDirectInputDevice8W>(created);
+                page = ComPtr<IDirectInputDevice8W>(made);
             } else
                 check(*listed == *firstInstance,
                       part + what + ": the same set, under the instance it had");
