@@ -26,16 +26,6 @@ bool IsPlain(const response_curve::Curve& curve) {
             curve.points == response_curve::PresetPoints(response_curve::Preset::Linear));
 }
 
-// An output in percent through `curve`; points that are no curve pass it as it is.
-double Shaped(double output, const response_curve::Curve& curve) {
-    if (IsPlain(curve))
-        return output;
-    double share = std::clamp(output / 100.0, 0.0, 1.0);
-    if (!response_curve::Invalid(curve.points))
-        share = response_curve::Evaluate(curve.points, share);
-    return 100.0 * (curve.invert ? 1.0 - share : share);
-}
-
 } // namespace
 
 ResponseChart::ResponseChart(wxWindow* parent, const wxString& pedalName)
@@ -92,13 +82,24 @@ void ResponseChart::SetCurve(const response_curve::Curve& curve) {
         curve.invert == m_curve.invert)
         return;
     m_curve = curve;
+    m_plain = IsPlain(curve);
+    m_bends = !m_plain && !response_curve::Invalid(curve.points);
     Refresh();
+}
+
+double ResponseChart::Shaped(double output) const {
+    if (m_plain)
+        return output;
+    double share = std::clamp(output / 100.0, 0.0, 1.0);
+    if (m_bends)
+        share = response_curve::Evaluate(m_curve.points, share);
+    return 100.0 * (m_curve.invert ? 1.0 - share : share);
 }
 
 std::optional<double> ResponseChart::Output() const {
     if (!m_calibration)
         return std::nullopt;
-    return Shaped(response::DirectInputOutput(m_position, *m_calibration), m_curve);
+    return Shaped(response::DirectInputOutput(m_position, *m_calibration));
 }
 
 // The calibration's corners, each stretch between them bent by the curve: the dead zones stay
@@ -108,18 +109,17 @@ std::vector<response::LinePoint> ResponseChart::Line() const {
     if (!m_calibration)
         return line;
     const std::vector<response::LinePoint> corners = response::DirectInputLine(*m_calibration);
-    const bool plain = IsPlain(m_curve);
     for (std::size_t i = 0; i < corners.size(); ++i) {
-        if (i > 0 && !plain && corners[i].output != corners[i - 1].output) {
+        if (i > 0 && !m_plain && corners[i].output != corners[i - 1].output) {
             const response::LinePoint& a = corners[i - 1];
             const response::LinePoint& b = corners[i];
             for (int piece = 1; piece < kCurvePieces; ++piece) {
                 const double t = static_cast<double>(piece) / kCurvePieces;
-                line.push_back({a.raw + t * (b.raw - a.raw),
-                                Shaped(a.output + t * (b.output - a.output), m_curve)});
+                line.push_back(
+                    {a.raw + t * (b.raw - a.raw), Shaped(a.output + t * (b.output - a.output))});
             }
         }
-        line.push_back({corners[i].raw, Shaped(corners[i].output, m_curve)});
+        line.push_back({corners[i].raw, Shaped(corners[i].output)});
     }
     return line;
 }
@@ -257,7 +257,7 @@ void ResponseChart::Draw(wxGraphicsContext& context, const wxSize& size) const {
         stroke(response::KernelLine(*m_calibration), dashed);
     }
     // Bent by a curve, the calibration's own line stays under it, faint.
-    if (!IsPlain(m_curve))
+    if (!m_plain)
         stroke(response::DirectInputLine(*m_calibration), wxPen(grid, FromDIP(1)));
     stroke(Line(), wxPen(line, FromDIP(2)));
 

@@ -80,12 +80,17 @@ private:
     void OnMouse(wxMouseEvent& event);
     // The count whose cooked output is `share` of travel under the calibration.
     double RawOf(double share) const;
+    // An output in percent through the curve; points that are no curve pass it as it is.
+    double Shaped(double output) const;
 
     std::optional<pedal_set::AxisCalibration> m_calibration;
     int m_position = 0;
     std::optional<int> m_forceLimit;
     bool m_showKernelLine = false;
     response_curve::Curve m_curve = response_curve::Of(response_curve::Preset::Linear);
+    // What the curve is, worked out once when it is set, not at every point drawn.
+    bool m_plain = true;  // it leaves the output as the calibration gives it
+    bool m_bends = false; // its points make a curve that bends the output
     PointMoved m_pointMoved;
     std::optional<std::size_t> m_dragged; // the point the mouse holds
 };
