@@ -365,12 +365,7 @@ TEST_F(BackgroundTest, CloseWhileTickedHidesTheWindowAndPollingGoesOn) {
     frame->GetBackground()->HideInsteadOfClosing();
 
     // Quit from the hidden window (the status icon's menu does the same).
-    MenuBar()->GetMenu(0)->SendEvent(wxID_EXIT);
-    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000));
-    frame = nullptr;
-    const int reads = script->Count(DiCall::GetDeviceState);
-    PumpFor(100);
-    EXPECT_EQ(script->Count(DiCall::GetDeviceState), reads) << "the thread has stopped polling";
+    QuitAndCheckPollingStops(frame, *script);
 }
 
 TEST_F(BackgroundTest, CloseWhileUntickedQuits) {

@@ -257,13 +257,7 @@ TEST_F(FrameTest, QuitClosesPromptlyWhilePolling) {
     OpenFrame();
     ASSERT_TRUE(PumpUntil([&] { return script->Count(DiCall::GetDeviceState) >= 3; }));
 
-    MenuBar()->GetMenu(0)->SendEvent(wxID_EXIT);
-
-    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000));
-    frame = nullptr;
-    const int reads = script->Count(DiCall::GetDeviceState);
-    PumpFor(100);
-    EXPECT_EQ(script->Count(DiCall::GetDeviceState), reads) << "the thread has stopped polling";
+    QuitAndCheckPollingStops(frame, *script);
     EXPECT_EQ(script->LiveDevices(), 0) << "the device objects were released";
 }
 

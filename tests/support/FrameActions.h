@@ -17,6 +17,17 @@ inline void ChooseDeviceItem(MainFrame& frame, int id) {
     bar->GetDevicesMenu()->SendEvent(id, 1);
 }
 
+// File > Quit as a user chooses it: every window goes within 2 s, the frame is forgotten, and the
+// device thread reads the set no more.
+inline void QuitAndCheckPollingStops(MainFrame*& frame, const DirectInputScript& script) {
+    static_cast<MainMenuBar*>(frame->GetMenuBar())->GetMenu(0)->SendEvent(wxID_EXIT);
+    EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000));
+    frame = nullptr;
+    const int reads = script.Count(DiCall::GetDeviceState);
+    PumpFor(100);
+    EXPECT_EQ(script.Count(DiCall::GetDeviceState), reads) << "the thread has stopped polling";
+}
+
 // Destroys the frame, if there is one, waits until the toolkit has let go of every top-level
 // window, and forgets it.
 template <class Frame> void DestroyFrame(Frame*& frame) {
