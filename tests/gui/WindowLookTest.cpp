@@ -47,7 +47,9 @@ protected:
         ClearToolkitMessages();
         frame = new MainFrame(TestFrameDependencies());
         frame->Show();
-        ASSERT_TRUE(PumpUntil([this] { return Shown() != nullptr; }));
+        // The page shows its set before its later tabs are built, and the window is fitted
+        // again once they are: the layout is whole once every part is.
+        ASSERT_TRUE(PumpUntil([this] { return Shown() != nullptr && frame->AllPagesBuilt(); }));
         Settle();
     }
 
