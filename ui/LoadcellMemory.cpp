@@ -1,6 +1,7 @@
 #include "ui/LoadcellMemory.h"
 
 #include "ui/CalibrationMath.h"
+#include "ui/ConfigEntryName.h"
 #include "ui/PedalSetDetails.h"
 #include "ui/platform/EventNodes.h"
 
@@ -10,13 +11,6 @@ namespace {
 
 const char* const kTypeNames[calibration::kLoadcellTypes] = {"100kg", "150kg", "200kg"};
 const char* const kGroup = "/LoadcellType/";
-
-// A configuration entry's name holds no path separator; the registry's none of its own either.
-wxString EntryName(wxString key) {
-    key.Replace("/", "_");
-    key.Replace("\\", "_");
-    return key;
-}
 
 } // namespace
 
@@ -32,7 +26,7 @@ wxString LoadcellMemory::KeyOf(DIHandlerThread& thread, int deviceId) {
 }
 
 LoadcellMemory::LoadcellMemory(const wxString& key)
-    : m_entry(key.empty() ? wxString() : kGroup + EntryName(key)) {}
+    : m_entry(key.empty() ? wxString() : kGroup + ConfigEntryName(key)) {}
 
 const char* LoadcellMemory::TypeName(int type) {
     return type >= 0 && type < calibration::kLoadcellTypes ? kTypeNames[type] : "";

@@ -1,5 +1,7 @@
 #include "ui/ShapingMemory.h"
 
+#include "ui/ConfigEntryName.h"
+
 #include <wx/config.h>
 
 #include <array>
@@ -22,17 +24,10 @@ std::string WordOf(Preset preset) {
     return word;
 }
 
-// A configuration entry's name holds no path separator; the registry's none of its own either.
-wxString EntryName(wxString key) {
-    key.Replace("/", "_");
-    key.Replace("\\", "_");
-    return key;
-}
-
 } // namespace
 
 ShapingMemory::ShapingMemory(const wxString& key)
-    : m_group(key.empty() ? wxString() : "/Shaping/" + EntryName(key) + "/") {}
+    : m_group(key.empty() ? wxString() : "/Shaping/" + ConfigEntryName(key) + "/") {}
 
 std::string ShapingMemory::Written(const Curve& curve) {
     std::ostringstream text;
