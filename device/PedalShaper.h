@@ -61,4 +61,7 @@ public:
 namespace platform {
 // The platform's shaper: uinput on Linux; on Windows one that is always unavailable.
 std::unique_ptr<PedalShaper> MakePedalShaper();
+// Whether the platform makes shaped sets at all. Where it does not (Windows), response curves,
+// Invert and the combined axis shape nothing: games read the set through DirectInput.
+bool MakesShapedSets();
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "ui/CurveControls.h"
 
+#include "device/PedalShaper.h"
 #include "ui/Accessibility.h"
 #include "ui/PageStyle.h"
 #include "ui/Pedal.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 wxDEFINE_EVENT(EVT_CURVE_CHANGED, wxCommandEvent);
 
@@ -80,6 +82,11 @@ CurveControls::CurveControls(wxWindow* parent, wxSizer* group, const Pedal& peda
 
     m_preset->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnPreset(event.GetInt()); });
     m_invert->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) { OnInvert(event.IsChecked()); });
+    // Where no shaped set is made, a curve would shape nothing: the chart stays the straight
+    // line DirectInput cooks, and the Settings tab says why the controls cannot be changed.
+    if (!platform::MakesShapedSets())
+        for (wxWindow* window : std::initializer_list<wxWindow*>{m_invert, label, m_preset})
+            window->Disable();
     ShowControls();
     m_response.ShowCurve(m_curve);
     m_response.Chart()->OnPointDragged(

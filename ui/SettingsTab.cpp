@@ -1,5 +1,6 @@
 #include "ui/SettingsTab.h"
 
+#include "device/PedalShaper.h"
 #include "ui/Accessibility.h"
 #include "ui/CurveControls.h"
 #include "ui/PageStyle.h"
@@ -8,6 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -29,6 +31,16 @@ SettingsTab::SettingsTab(wxWindow* pages)
         changed.SetEventObject(m_combined);
         m_combined->ProcessWindowEvent(changed);
     });
+    if (!platform::MakesShapedSets()) {
+        m_combined->Disable();
+        m_shapingNote = new wxStaticText(
+            this, wxID_ANY,
+            "Response curves, Invert and the combined axis shape the shaped pedal set for "
+            "games, which is made on Linux only. On Windows games read the calibration "
+            "through DirectInput.");
+        m_shapingNote->Wrap(FromDIP(560));
+        sizer->Add(m_shapingNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, PageBorder());
+    }
 }
 
 PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,

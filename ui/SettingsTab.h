@@ -11,6 +11,7 @@
 #include <vector>
 
 class wxCheckBox;
+class wxStaticText;
 class wxNotebook;
 
 class SettingsTab : public wxPanel {
@@ -24,6 +25,9 @@ public:
 
     wxNotebook* PedalPages() const { return m_pedalPages; }
     wxCheckBox* CombinedCheck() const { return m_combined; }
+    // Why the curves and the combined axis cannot be changed, where no shaped set is made;
+    // null elsewhere.
+    wxStaticText* ShapingNote() const { return m_shapingNote; }
     // The controls of every pedal tab that write to the set or change its modes.
     std::vector<wxWindow*> Writers() const;
     // What an unplugged set leaves without use on every pedal tab.
@@ -32,6 +36,7 @@ public:
 private:
     wxNotebook* m_pedalPages = nullptr;
     wxCheckBox* m_combined = nullptr;
+    wxStaticText* m_shapingNote = nullptr;
     wxString m_setKey;                 // whose combined axis is remembered
     std::array<PedalTab*, 3> m_tabs{}; // in the pedals' order
 };

@@ -44,4 +44,7 @@ namespace platform {
 std::unique_ptr<PedalShaper> MakePedalShaper() {
     return std::make_unique<UinputPedalShaper>();
 }
+bool MakesShapedSets() {
+    return true;
+}
 } // namespace platform

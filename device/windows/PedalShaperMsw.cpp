@@ -23,4 +23,7 @@ namespace platform {
 std::unique_ptr<PedalShaper> MakePedalShaper() {
     return std::make_unique<NoPedalShaper>();
 }
+bool MakesShapedSets() {
+    return false;
+}
 } // namespace platform

@@ -2,6 +2,7 @@
 // live travel and carry the dot; typed points that are no curve are refused with the reason;
 // Invert turns the output over; the curves and the set's combined axis are kept for the set and
 // come back on a page built anew.
+#include "device/PedalShaper.h"
 #include "support/AccessibleName.h"
 #include "support/PedalPageFixture.h"
 #include "ui/CurveControls.h"
@@ -324,6 +325,33 @@ TEST(ShapingMemoryText, CurvesAreKeptAndReadBackAndNothingElseIsRead) {
 }
 
 // Every new control says what it does, and is named for assistive tools after its pedal.
+// Windows makes no shaped set, so a curve there would shape nothing games read: the controls
+// show the straight line and cannot be changed, and the Settings tab says why.
+TEST_F(ResponseCurveTest, CurvesCanBeChangedOnlyWhereShapedSetsAreMade) {
+#ifdef _WIN32
+    const bool made = false;
+#else
+    const bool made = true;
+#endif
+    EXPECT_EQ(platform::MakesShapedSets(), made);
+    AddPedalSet(L"PX7");
+    Page* page = OpenSelectedPage();
+    for (const Pedal& pedal : Pedal::All()) {
+        SCOPED_TRACE(pedal.name);
+        CurveControls& curve = page->Tab(pedal).Curves();
+        EXPECT_EQ(curve.PresetChoice()->IsEnabled(), made);
+        EXPECT_EQ(curve.InvertCheck()->IsEnabled(), made);
+        EXPECT_EQ(curve.Curve().preset, Preset::Linear);
+    }
+    EXPECT_EQ(CombinedOf(page)->IsEnabled(), made);
+    const wxStaticText* note = dynamic_cast<SettingsTab*>(page->SettingsPage())->ShapingNote();
+    ASSERT_EQ(note == nullptr, made);
+    if (note != nullptr) {
+        EXPECT_TRUE(note->IsShown());
+        EXPECT_NE(note->GetLabel().Find("made on Linux only"), wxNOT_FOUND);
+    }
+}
+
 TEST_F(ResponseCurveTest, EveryCurveControlHasATooltipAndAName) {
     AddPedalSet(L"PX7");
     Page* page = OpenSelectedPage();
