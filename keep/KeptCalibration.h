@@ -8,6 +8,7 @@
 #pragma once
 
 #include "device/dinput/PedalSet.h"
+#include "keep/CommandRun.h"
 
 #include <array>
 #include <chrono>
@@ -84,26 +85,6 @@ std::vector<std::string> RemoveLeftovers(const std::string& directory);
 
 // The sysfs entries (under sysClassInput) of the event nodes of every plugged set of the product.
 std::vector<std::string> FindEventNodes(const std::string& sysClassInput, std::uint16_t product);
-
-// How a program the keeping program ran ended.
-struct RunResult {
-    int status = -1;       // its exit status; -1 when it could not run or did not exit
-    bool timedOut = false; // it was ended at its time limit
-    std::chrono::milliseconds limit{0};
-    std::string output; // what it wrote on its standard output and error, within a bound
-    std::string error;  // why it could not run, in the system's words
-};
-// Runs a program with its arguments, without a shell, for at most `limit`: past it, the program
-// and anything it started are ended. Its input is /dev/null, its output is collected, and it
-// runs in a process group of its own, so that the terminal's signals never reach it.
-using CommandRunner =
-    std::function<RunResult(const std::string& program, const std::vector<std::string>& arguments,
-                            std::chrono::milliseconds limit)>;
-RunResult RunCommand(const std::string& program, const std::vector<std::string>& arguments,
-                     std::chrono::milliseconds limit);
-// "<program> <arguments>: <how it ended>", for the messages.
-std::string DescribeRun(const std::string& program, const std::vector<std::string>& arguments,
-                        const RunResult& result);
 
 // The time limits of what the keeping program runs. Compiling the database reads every file in
 // it (seconds on a slow disk); udev answers a ping or a reload at once, and settles the events of
