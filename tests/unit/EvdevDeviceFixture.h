@@ -33,14 +33,14 @@ struct Listed {
 };
 
 // A pedal set on a USB port of its own; its node is numbered by the fake kernel.
-inline FakeController pedalSet(int port, const std::string& serial = "") {
+inline FakeController SetOnPort(int port, const std::string& serial = "") {
     FakeController set;
     set.serial = serial;
     set.phys = "usb-0000:00:14.0-" + std::to_string(port) + "/input0";
     return set;
 }
 
-template <class Property> Property propertyOf(DWORD object, DWORD how) {
+template <class Property> Property PropertyOf(DWORD object, DWORD how) {
     Property property{};
     property.diph = {sizeof(Property), sizeof(DIPROPHEADER), object, how};
     return property;
@@ -79,7 +79,7 @@ protected:
 
     static HRESULT Calibrate(IDirectInputDevice8W& device, DWORD object, LONG low, LONG center,
                              LONG high) {
-        DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+        DIPROPCAL calibration = PropertyOf<DIPROPCAL>(object, DIPH_BYID);
         calibration.lMin = low;
         calibration.lCenter = center;
         calibration.lMax = high;
@@ -87,13 +87,13 @@ protected:
     }
 
     static DIPROPCAL Calibration(IDirectInputDevice8W& device, DWORD object) {
-        DIPROPCAL calibration = propertyOf<DIPROPCAL>(object, DIPH_BYID);
+        DIPROPCAL calibration = PropertyOf<DIPROPCAL>(object, DIPH_BYID);
         EXPECT_EQ(DI_OK, device.GetProperty(DIPROP_CALIBRATION, &calibration.diph));
         return calibration;
     }
 
     static void SetMode(IDirectInputDevice8W& device, DWORD mode) {
-        DIPROPDWORD property = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        DIPROPDWORD property = PropertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
         property.dwData = mode;
         ASSERT_EQ(DI_OK, device.SetProperty(DIPROP_CALIBRATIONMODE, &property.diph));
     }

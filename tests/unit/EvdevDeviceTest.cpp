@@ -14,11 +14,11 @@ using namespace std::chrono_literals;
 // ---- Enumeration ----------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ListsTheControllersWithTheirIdsNamesAndNodes) {
-    FakeController set = pedalSet(1);
+    FakeController set = SetOnPort(1);
     set.name = "Brenvik Brenvik PX7 Pedals";
     set.usbProduct = "PX7 Pedals \xc3\xa9";
     system->Plug(set);
-    FakeController wheel = pedalSet(2);
+    FakeController wheel = SetOnPort(2);
     wheel.vendor = 0x046D;
     wheel.product = 0xC24F;
     wheel.name = "Racing Wheel";
@@ -39,10 +39,10 @@ TEST_F(EvdevDeviceTest, ListsTheControllersWithTheirIdsNamesAndNodes) {
     const wchar_t* nodes[] = {L"/dev/input/event5", L"/dev/input/event6"};
     for (std::size_t i = 0; i < 2; ++i) {
         ComPtr<IDirectInputDevice8W> device = Device(i);
-        DIPROPDWORD vidPid = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        DIPROPDWORD vidPid = PropertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
         ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_VIDPID, &vidPid.diph));
         EXPECT_EQ(vidPid.dwData, expected[i]);
-        DIPROPGUIDANDPATH path = propertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
+        DIPROPGUIDANDPATH path = PropertyOf<DIPROPGUIDANDPATH>(0, DIPH_DEVICE);
         ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_GUIDANDPATH, &path.diph));
         EXPECT_EQ(std::wstring(path.wszPath), nodes[i]);
     }
@@ -76,7 +76,7 @@ TEST(WideFromUtf8, DecodesSysfsTextAndMarksWhatIsNotUtf8) {
 }
 
 TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     std::vector<ComPtr<IDirectInput8W>> parts;
     parts.emplace_back(new EvdevDirectInput(system));
     parts.emplace_back(new SimulatedDirectInput(1));
@@ -91,7 +91,7 @@ TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
         IDirectInputDevice8W* device = nullptr;
         ASSERT_EQ(DI_OK, chained->CreateDevice(instance.guidInstance, &device, nullptr));
         ComPtr<IDirectInputDevice8W> owned(device);
-        DIPROPDWORD vidPid = propertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
+        DIPROPDWORD vidPid = PropertyOf<DIPROPDWORD>(0, DIPH_DEVICE);
         ASSERT_EQ(DI_OK, device->GetProperty(DIPROP_VIDPID, &vidPid.diph));
         EXPECT_EQ(vidPid.dwData, instance.guidProduct.Data1) << "made by the part that listed it";
     }
@@ -110,7 +110,7 @@ TEST_F(EvdevDeviceTest, KernelControllersComeBeforeTheSimulatedSets) {
 // ---- Reading --------------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ReadsCountsRawAndCooksThemThroughTheCalibration) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     FakeEvdevSystem::Node& node = system->NodeOf("event5");
     ASSERT_EQ(DI_OK, Calibrate(*device.Get(), kBrakeObject, 950, 30000, 64400));
@@ -157,7 +157,7 @@ TEST_F(EvdevDeviceTest, ReadsCountsRawAndCooksThemThroughTheCalibration) {
 // ---- Calibration ----------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ACalibrationBecomesTheKernelsLimitsWithoutFuzzOrFlat) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     FakeEvdevSystem::Node& node = system->NodeOf("event5");
     node.axes[kAbsRy].value = 12345;
@@ -210,7 +210,7 @@ TEST_F(EvdevDeviceTest, TheCentreKeptOnThisComputerComesWithTheLimitsUdevSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        system->Plug(pedalSet(1));
+        system->Plug(SetOnPort(1));
         FakeEvdevSystem::Node& node = system->NodeOf("event5");
         node.axes[kAbsRy].minimum = c.kernelMin;
         node.axes[kAbsRy].maximum = c.kernelMax;
@@ -262,7 +262,7 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
     for (const Case& c : cases) {
         logged.clear();
         auto kernel = std::make_shared<FakeEvdevSystem>();
-        kernel->Plug(pedalSet(1));
+        kernel->Plug(SetOnPort(1));
         system = kernel;
         directInput = ComPtr<EvdevDirectInput>(new EvdevDirectInput(kernel));
         ComPtr<IDirectInputDevice8W> device = Device();
@@ -287,7 +287,7 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
 
         // Unplugged and plugged in again: nothing refused is given back.
         kernel->Unplug("event5");
-        kernel->Plug(pedalSet(1));
+        kernel->Plug(SetOnPort(1));
         kernel->Advance(1s);
         EXPECT_TRUE(PollCycle(*device.Get(), state)) << c.what;
         EXPECT_EQ(kernel->NodeOf("event5").axes[kAbsRy].fuzz, 255) << c.what;
@@ -297,7 +297,7 @@ TEST_F(EvdevDeviceTest, AWriteTheNodeOrTheKernelRefusesFailsAndChangesNothing) {
 // ---- Access ---------------------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, ASetTheUserCannotOpenIsReportedOnceAndNeverRead) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     system->NodeOf("event5").readable = false;
 

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 // ---- Unplug and replug ----------------------------------------------------------------------
 
 TEST_F(EvdevDeviceTest, AnUnpluggedSetFailsEveryCycleQuietlyAndLooksForItselfOnceASecond) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state));
@@ -35,8 +35,8 @@ TEST_F(EvdevDeviceTest, AnUnpluggedSetFailsEveryCycleQuietlyAndLooksForItselfOnc
 }
 
 TEST_F(EvdevDeviceTest, ANodeThatVanishesBetweenTwoCallsCountsAsUnplugged) {
-    system->Plug(pedalSet(1, "PX7-A"));
-    system->Plug(pedalSet(2, "PX7-B"));
+    system->Plug(SetOnPort(1, "PX7-A"));
+    system->Plug(SetOnPort(2, "PX7-B"));
     ComPtr<IDirectInputDevice8W> first = Device(0);
     ComPtr<IDirectInputDevice8W> second = Device(1);
 
@@ -46,11 +46,11 @@ TEST_F(EvdevDeviceTest, ANodeThatVanishesBetweenTwoCallsCountsAsUnplugged) {
     // Between enumeration and the first open, the second set is unplugged and another
     // controller takes its node: the same name and the same device number, 13:70.
     system->Unplug("event6");
-    FakeController other = pedalSet(12);
+    FakeController other = SetOnPort(12);
     other.product = 0x1234;
     const std::string taken = system->Plug(other);
     ASSERT_EQ(taken, "event5") << "the lowest free number";
-    FakeController third = pedalSet(13);
+    FakeController third = SetOnPort(13);
     third.product = 0x1234;
     ASSERT_EQ(system->Plug(third), "event6");
     ASSERT_EQ(system->NodeOf("event6").device, (DeviceNumber{13, 70}));
@@ -66,8 +66,8 @@ TEST_F(EvdevDeviceTest, ANodeThatVanishesBetweenTwoCallsCountsAsUnplugged) {
 // Set A unplugged, set B unplugged and plugged in again on A's old node (same name, same device
 // number): no write from A's object and no give-back reaches B.
 TEST_F(EvdevDeviceTest, ANodeNameAndNumberPassedToAnotherSetAreNotTheSet) {
-    system->Plug(pedalSet(1, "PX7-A"));
-    system->Plug(pedalSet(2, "PX7-B"));
+    system->Plug(SetOnPort(1, "PX7-A"));
+    system->Plug(SetOnPort(2, "PX7-B"));
     ComPtr<IDirectInputDevice8W> first = Device(0);
     ComPtr<IDirectInputDevice8W> second = Device(1);
     ASSERT_EQ(DI_OK, Calibrate(*first.Get(), kBrakeObject, 100, 200, 300));
@@ -76,7 +76,7 @@ TEST_F(EvdevDeviceTest, ANodeNameAndNumberPassedToAnotherSetAreNotTheSet) {
 
     system->Unplug("event5");
     system->Unplug("event6");
-    ASSERT_EQ(system->Plug(pedalSet(2, "PX7-B")), "event5");
+    ASSERT_EQ(system->Plug(SetOnPort(2, "PX7-B")), "event5");
     EXPECT_NE(system->InputOf("event5"), inputOfB) << "a new input device at every plug";
 
     EXPECT_EQ(DIERR_UNPLUGGED, Calibrate(*first.Get(), kBrakeObject, 700, 800, 900));
@@ -91,7 +91,7 @@ TEST_F(EvdevDeviceTest, ANodeNameAndNumberPassedToAnotherSetAreNotTheSet) {
 
 TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
     system->SetUdevRunning(true);
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     system->UdevDone("event5");
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
@@ -100,7 +100,7 @@ TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
 
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     system->Advance(1s);
     const int opensBefore = system->OpensOf("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state)) << "udev has not finished with the new node";
@@ -128,14 +128,14 @@ TEST_F(EvdevDeviceTest, AReplugWaitsForUdevThenGetsTheCalibrationBackAndReads) {
 TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
     // udev's socket is there, but it never writes a database entry.
     system->SetUdevRunning(true);
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state)) << "a set plugged in before the program starts";
 
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     system->Advance(1s);
     EXPECT_FALSE(PollCycle(*device.Get(), state)) << "found a second after the plug, udev busy";
     // The patience counts from the plug, not from the look that found the set.
@@ -146,21 +146,21 @@ TEST_F(EvdevDeviceTest, UdevIsWaitedForOnlyAfterAReplugAndOnlyForAWhile) {
 }
 
 TEST_F(EvdevDeviceTest, WithoutUdevAReplugIsOpenedAtOnce) {
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     ComPtr<IDirectInputDevice8W> device = Device();
     DIJOYSTATE state{};
     ASSERT_TRUE(PollCycle(*device.Get(), state));
     system->Unplug("event5");
     EXPECT_FALSE(PollCycle(*device.Get(), state));
 
-    system->Plug(pedalSet(1));
+    system->Plug(SetOnPort(1));
     system->Advance(1s);
     EXPECT_TRUE(PollCycle(*device.Get(), state));
 }
 
 TEST_F(EvdevDeviceTest, TwoSetsWithTheSameIdsEachFindTheirOwnNodeAgain) {
-    system->Plug(pedalSet(1, "PX7-A"));
-    system->Plug(pedalSet(2, "PX7-B"));
+    system->Plug(SetOnPort(1, "PX7-A"));
+    system->Plug(SetOnPort(2, "PX7-B"));
     ComPtr<IDirectInputDevice8W> first = Device(0);
     ComPtr<IDirectInputDevice8W> second = Device(1);
     ASSERT_EQ(DI_OK, Calibrate(*first.Get(), kBrakeObject, 100, 200, 300));
@@ -174,14 +174,14 @@ TEST_F(EvdevDeviceTest, TwoSetsWithTheSameIdsEachFindTheirOwnNodeAgain) {
     EXPECT_FALSE(PollCycle(*first.Get(), state));
     EXPECT_FALSE(PollCycle(*second.Get(), state));
     // The second set comes back first, on the first set's old node name and number.
-    ASSERT_EQ(system->Plug(pedalSet(2, "PX7-B")), "event5");
+    ASSERT_EQ(system->Plug(SetOnPort(2, "PX7-B")), "event5");
     system->Advance(1s);
 
     EXPECT_FALSE(PollCycle(*first.Get(), state)) << "not its serial number";
     EXPECT_TRUE(PollCycle(*second.Get(), state));
     EXPECT_EQ(system->NodeOf("event5").axes[kAbsRy].minimum, 400);
 
-    ASSERT_EQ(system->Plug(pedalSet(1, "PX7-A")), "event6");
+    ASSERT_EQ(system->Plug(SetOnPort(1, "PX7-A")), "event6");
     system->Advance(1s);
     EXPECT_TRUE(PollCycle(*first.Get(), state));
     EXPECT_EQ(system->NodeOf("event6").axes[kAbsRy].minimum, 100);
