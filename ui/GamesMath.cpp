@@ -81,9 +81,7 @@ Check GuessCheck(const SystemFacts& facts, const std::optional<Capabilities>& ca
     if (kinds.joystick)
         return {Mark::Good, kWithoutUdev + std::string("takes ") + the +
                                 " for a game controller and lists it."};
-    const Mark mark = silent              ? Mark::Good
-                      : facts.inContainer ? Mark::Problem
-                                          : Mark::Warning;
+    const Mark mark = silent ? Mark::Good : facts.inContainer ? Mark::Problem : Mark::Warning;
     if (kinds.accelerometer)
         return {mark, kWithoutUdev + std::string("takes ") + the +
                           " for an accelerometer and does not list it."};
@@ -286,8 +284,8 @@ std::vector<Check> EvaluateChecks(const SystemFacts& facts, Kept kept,
                                             "set open."
                                           : "No other program has the pedal set open."});
     for (const auto& [pid, holds] : holders)
-        checks.push_back(ProgramCheck(*holds.program, holds.real, holds.shaped, shapedRuns,
-                                      lastWriteAfterBoot));
+        checks.push_back(
+            ProgramCheck(*holds.program, holds.real, holds.shaped, shapedRuns, lastWriteAfterBoot));
     return checks;
 }
 

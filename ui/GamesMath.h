@@ -65,9 +65,9 @@ constexpr const char* kWineDeviceHost = "winedevice.exe";
 // What the system shows about the shaped set's event node while the shaped set runs.
 struct ShapedFacts {
     std::string node;
-    std::optional<std::string> udevRecord;       // as SystemFacts::udevRecord
-    std::optional<Capabilities> capabilities;    // nothing where they could not be read
-    std::vector<OpenProgram> programs;           // as SystemFacts::programs
+    std::optional<std::string> udevRecord;    // as SystemFacts::udevRecord
+    std::optional<Capabilities> capabilities; // nothing where they could not be read
+    std::vector<OpenProgram> programs;        // as SystemFacts::programs
 
     bool operator==(const ShapedFacts& other) const {
         return node == other.node && udevRecord == other.udevRecord &&

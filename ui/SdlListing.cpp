@@ -80,8 +80,8 @@ GuessedKinds GuessKinds(const Capabilities& c) {
         }
         for (const unsigned button : {kBtnTrigger, kBtnA, kBtn1})
             kinds.joystick = kinds.joystick || key(button);
-        for (const unsigned axis : {kAbsRx, kAbsRy, kAbsRz, kAbsThrottle, kAbsRudder, kAbsWheel,
-                                    kAbsGas, kAbsBrake})
+        for (const unsigned axis :
+             {kAbsRx, kAbsRy, kAbsRz, kAbsThrottle, kAbsRudder, kAbsWheel, kAbsGas, kAbsBrake})
             kinds.joystick = kinds.joystick || abs(axis);
     }
     if (Has(c.types, kEvRel) && Has(c.rel, kRelX) && Has(c.rel, kRelY) && key(kBtnMouse))

@@ -60,8 +60,8 @@ public:
         bool readable = true;
         bool writable = true;
         bool gone = false;
-        int setAbsError = 0;    // -errno that EVIOCSABS answers, 0 to succeed
-        std::uint64_t file = 0; // its inode: another for a node made anew
+        int setAbsError = 0;        // -errno that EVIOCSABS answers, 0 to succeed
+        std::uint64_t file = 0;     // its inode: another for a node made anew
         std::vector<unsigned> keys; // its EV_KEY codes; its EV_ABS codes are its axes'
     };
 
@@ -451,7 +451,7 @@ inline int FakeEvdevSystem::GetBits(int fd, unsigned type, std::vector<std::uint
     if (node.gone)
         return -ENODEV;
     std::vector<unsigned> codes; // EV_REL: none
-    if (type == 0x00) // the types: EV_KEY 1, EV_ABS 3
+    if (type == 0x00)            // the types: EV_KEY 1, EV_ABS 3
         codes = node.keys.empty() ? std::vector<unsigned>{0x03} : std::vector<unsigned>{1, 3};
     else if (type == 0x01)
         codes = node.keys;

@@ -13,7 +13,9 @@
 namespace games {
 // A check as a failing expectation shows it.
 void PrintTo(const Check& check, std::ostream* out) {
-    *out << (check.mark == Mark::Good ? "good" : check.mark == Mark::Warning ? "warning" : "problem")
+    *out << (check.mark == Mark::Good      ? "good"
+             : check.mark == Mark::Warning ? "warning"
+                                           : "problem")
          << ": " << check.text;
 }
 } // namespace games
@@ -316,8 +318,8 @@ constexpr const char* kWithoutUdev =
 games::SystemFacts WithShapedSet() {
     games::SystemFacts facts = AllWell();
     facts.capabilities = PedalSetBits();
-    facts.shaped = games::ShapedFacts{"/dev/input/event6", "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1",
-                                      ShapedSetBits(), {}};
+    facts.shaped = games::ShapedFacts{
+        "/dev/input/event6", "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1", ShapedSetBits(), {}};
     return facts;
 }
 
@@ -354,10 +356,14 @@ TEST(GameChecks, TheShapedSetsOwnFaults) {
         Check check;
     };
     const Case cases[] = {
-        {"no record yet", [](games::ShapedFacts& s) { s.udevRecord.reset(); }, 2,
+        {"no record yet",
+         [](games::ShapedFacts& s) { s.udevRecord.reset(); },
+         2,
          {Mark::Problem, "udev has no record of the shaped set yet, so SDL does not list it: games "
                          "that read it through SDL do not see it."}},
-        {"not marked a joystick", [](games::ShapedFacts& s) { s.udevRecord = "E:ID_INPUT=1"; }, 2,
+        {"not marked a joystick",
+         [](games::ShapedFacts& s) { s.udevRecord = "E:ID_INPUT=1"; },
+         2,
          {Mark::Problem,
           "udev does not mark the shaped set as a game controller, so SDL does not list it."}},
         {"without its buttons",
@@ -367,7 +373,9 @@ TEST(GameChecks, TheShapedSetsOwnFaults) {
          3,
          {Mark::Warning, kWithoutUdev + std::string("takes the shaped set for an accelerometer "
                                                     "and does not list it.")}},
-        {"capabilities unread", [](games::ShapedFacts& s) { s.capabilities.reset(); }, 3,
+        {"capabilities unread",
+         [](games::ShapedFacts& s) { s.capabilities.reset(); },
+         3,
          {Mark::Warning, "What SDL makes of the shaped set without udev could not be read."}},
     };
     for (const Case& test : cases) {
@@ -396,35 +404,67 @@ TEST(GameChecks, WhoHasWhichSetOpen) {
         bool shapedRuns;
         Check check;
     };
-    const games::OpenProgram game{4343, "etr", 100.0};          // started before the write
+    const games::OpenProgram game{4343, "etr", 100.0};            // started before the write
     const games::OpenProgram wine{5151, "winedevice.exe", 100.0}; // so did this Wine session
     const games::OpenProgram newWine{5252, "winedevice.exe", 250.0};
     const Case cases[] = {
-        {"a game with both sets", game, true, true, true,
+        {"a game with both sets",
+         game,
+         true,
+         true,
+         true,
          {Mark::Warning, "etr (process 4343) has both the pedal set and the shaped set open: it "
                          "may read the pedal set, which sends nothing while the shaped set runs."}},
-        {"a game with the shaped set, whose limits never change", game, false, true, true,
+        {"a game with the shaped set, whose limits never change",
+         game,
+         false,
+         true,
+         true,
          {Mark::Good, "etr (process 4343) has the shaped set open."}},
-        {"a game with the silent set only", game, true, false, true,
+        {"a game with the silent set only",
+         game,
+         true,
+         false,
+         true,
          {Mark::Warning, "etr (process 4343) has the pedal set open, not the shaped set: it reads "
                          "nothing while the shaped set runs."}},
-        {"Wine with the set since before the write", wine, true, false, false,
+        {"Wine with the set since before the write",
+         wine,
+         true,
+         false,
+         false,
          {Mark::Warning, "Wine (winedevice.exe, process 5151) read the old limits when it opened "
                          "the pedal set; Wine and Proton games get the new calibration once every "
                          "Wine program has ended (wineserver -k)."}},
-        {"Wine with the set since the write", newWine, true, false, false,
+        {"Wine with the set since the write",
+         newWine,
+         true,
+         false,
+         false,
          {Mark::Good, "Wine (winedevice.exe, process 5252) has the pedal set open for its whole "
                       "session: a new calibration reaches Wine and Proton games only once every "
                       "Wine program has ended (wineserver -k)."}},
-        {"Wine with the shaped set", wine, false, true, true,
+        {"Wine with the shaped set",
+         wine,
+         false,
+         true,
+         true,
          {Mark::Good, "Wine (winedevice.exe, process 5151) has the shaped set open: it reads the "
                       "shaped values live, so nothing needs restarting after a calibration."}},
-        {"Wine with both sets", wine, true, true, true,
+        {"Wine with both sets",
+         wine,
+         true,
+         true,
+         true,
          {Mark::Warning, "Wine (winedevice.exe, process 5151) has both the pedal set and the "
                          "shaped set open: it reads the shaped values live, but a Wine or Proton "
                          "game may read the pedal set, which sends nothing while the shaped set "
                          "runs."}},
-        {"Wine with the silent set only", wine, true, false, true,
+        {"Wine with the silent set only",
+         wine,
+         true,
+         false,
+         true,
          {Mark::Warning, "Wine (winedevice.exe, process 5151) has the pedal set open, not the "
                          "shaped set: Wine and Proton games read nothing while the shaped set "
                          "runs, until every Wine program has ended (wineserver -k) and Wine opens "
@@ -451,8 +491,9 @@ TEST(GameChecks, ProgramsOfBothSetsAreListedOnceEachLowestProcessFirst) {
     const auto checks = games::EvaluateChecks(facts, Kept::Held, std::nullopt);
     ASSERT_EQ(checks.size(), 10u);
     const std::vector<std::string> starts = {"supertuxkart (process 4000) has the shaped set",
-                                             "etr (process 5000) has both", "evtest (process 6000) "
-                                                                            "has the pedal set"};
+                                             "etr (process 5000) has both",
+                                             "evtest (process 6000) "
+                                             "has the pedal set"};
     for (std::size_t line = 0; line < starts.size(); ++line)
         EXPECT_EQ(checks[7 + line].text.rfind(starts[line], 0), 0u) << checks[7 + line].text;
 }

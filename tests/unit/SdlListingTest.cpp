@@ -48,9 +48,9 @@ GuessedKinds Mouse() {
 std::string Describe(const GuessedKinds& kinds) {
     std::string text;
     const std::pair<bool, const char*> names[] = {
-        {kinds.joystick, "joystick"},      {kinds.accelerometer, "accelerometer"},
-        {kinds.mouse, "mouse"},            {kinds.keyboard, "keyboard"},
-        {kinds.touchpad, "touchpad"},      {kinds.touchscreen, "touchscreen"}};
+        {kinds.joystick, "joystick"}, {kinds.accelerometer, "accelerometer"},
+        {kinds.mouse, "mouse"},       {kinds.keyboard, "keyboard"},
+        {kinds.touchpad, "touchpad"}, {kinds.touchscreen, "touchscreen"}};
     for (const auto& [set, name] : names)
         if (set)
             text += std::string(text.empty() ? "" : " ") + name;
@@ -84,8 +84,8 @@ TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
          CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ, kAbsRx}), Accelerometer()},
         {"X and Y with a joystick axis", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsThrottle}),
          Joystick()},
-        {"X and Y with a button of the joystick range",
-         CapabilitiesOf({kBtn1}, {kAbsX, kAbsY}), Joystick()},
+        {"X and Y with a button of the joystick range", CapabilitiesOf({kBtn1}, {kAbsX, kAbsY}),
+         Joystick()},
         {"a joystick axis without X and Y", CapabilitiesOf({kBtnTrigger}, {kAbsZ, kAbsRx}),
          GuessedKinds{}},
         {"X and Y with a button outside the joystick range",
@@ -99,8 +99,7 @@ TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
         {"an accelerometer", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ}), Accelerometer()},
         {"a keyboard", CapabilitiesOf({kKeyEsc, kKeyA, kKeySpace}, {}), Keyboard()},
         {"a remote control's keys only", CapabilitiesOf({kKeyOk}, {}), Keyboard()},
-        {"a mouse", CapabilitiesOf({kBtnLeft, kBtnRight}, {}, {kRelX, kRelY, kRelWheel}),
-         Mouse()},
+        {"a mouse", CapabilitiesOf({kBtnLeft, kBtnRight}, {}, {kRelX, kRelY, kRelWheel}), Mouse()},
         {"a touchpad", CapabilitiesOf({kBtnLeft, kBtnToolFinger, kBtnTouch}, {kAbsX, kAbsY}),
          touchpad},
         {"a touchscreen", CapabilitiesOf({kBtnTouch}, {kAbsX, kAbsY}), touchscreen},

@@ -207,7 +207,7 @@ private:
     NodeHolders m_holders;
     NodeHolders m_shapedHolders;
     EvdevFile m_file;
-    SetNode m_open; // what m_file was opened for
+    SetNode m_open;                                    // what m_file was opened for
     std::optional<games::Capabilities> m_capabilities; // of m_file's device
     // The shaped set's capabilities as last read, and which file they were read from.
     std::string m_shapedNode;

@@ -68,8 +68,8 @@ public:
     int GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) override {
         // Large enough for the longest bitmap, the keys'.
         bits.assign(KEY_MAX / 8 + 1, 0);
-        const int filled = ::ioctl(fd, static_cast<unsigned long>(EVIOCGBIT(type, bits.size())),
-                                   bits.data());
+        const int filled =
+            ::ioctl(fd, static_cast<unsigned long>(EVIOCGBIT(type, bits.size())), bits.data());
         if (filled < 0) {
             bits.clear();
             return -errno;
