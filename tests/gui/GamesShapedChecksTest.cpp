@@ -94,6 +94,8 @@ TEST_F(GamesShapedChecksTest, WhileTheShapedSetRunsTheChecksCoverBothSets) {
     const std::string silent = "udev marks the pedal set as a game controller, so SDL lists it, "
                                "but it sends games nothing while the shaped set runs.";
     ASSERT_EQ(WaitForCheck(tab, silent), games::Mark::Good);
+    const std::string notKept = "The calibration is not kept on this computer; the pedal set "
+                                "loses it when it is plugged in again.";
     const std::vector<std::string> expected = {
         silent,
         accelerometer,
@@ -101,8 +103,7 @@ TEST_F(GamesShapedChecksTest, WhileTheShapedSetRunsTheChecksCoverBothSets) {
         kWithoutUdev + std::string("takes the shaped set for a game controller and lists it."),
         "You can read and calibrate the pedal set.",
         "The kernel does not filter the pedals.",
-        "The calibration is not kept on this computer; the pedal set loses it when it is plugged "
-        "in again.",
+        notKept,
         "No other program has the pedal set or the shaped set open."};
     EXPECT_EQ(CheckTexts(tab), expected);
     // The pedal set's guess matters no more while games read the shaped set.

@@ -350,9 +350,9 @@ TEST(GameChecks, WhileTheShapedSetRunsBothSetsAreChecked) {
 
 TEST(GameChecks, TheShapedSetsOwnFaults) {
     struct Case {
-        const char* what;
-        void (*spoil)(games::ShapedFacts&);
-        std::size_t line;
+        const char* what = nullptr;
+        void (*spoil)(games::ShapedFacts&) = nullptr;
+        std::size_t line = 0;
         Check check;
     };
     const Case cases[] = {
@@ -397,11 +397,11 @@ TEST(GameChecks, TheShapedSetsOwnFaults) {
 // device host keeps the set it opened for its whole session.
 TEST(GameChecks, WhoHasWhichSetOpen) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         games::OpenProgram program;
-        bool real;
-        bool shaped;
-        bool shapedRuns;
+        bool real = false;
+        bool shaped = false;
+        bool shapedRuns = false;
         Check check;
     };
     const games::OpenProgram game{4343, "etr", 100.0};            // started before the write

@@ -59,7 +59,7 @@ std::string Describe(const GuessedKinds& kinds) {
 
 TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         Capabilities capabilities;
         GuessedKinds kinds;
     };
