@@ -1,5 +1,6 @@
 #include "ui/SdlListing.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace games {
@@ -32,7 +33,19 @@ bool AnyIn(const std::vector<std::uint8_t>& bitmap, unsigned first, unsigned pas
     return false;
 }
 
+bool SameBits(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    for (std::size_t byte = 0; byte < std::max(a.size(), b.size()); ++byte)
+        if ((byte < a.size() ? a[byte] : 0) != (byte < b.size() ? b[byte] : 0))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool Capabilities::operator==(const Capabilities& other) const {
+    return SameBits(types, other.types) && SameBits(keys, other.keys) && SameBits(abs, other.abs) &&
+           SameBits(rel, other.rel);
+}
 
 std::vector<std::uint8_t> BitmapOf(const std::vector<unsigned>& codes) {
     std::vector<std::uint8_t> bitmap;

@@ -17,9 +17,8 @@ struct Capabilities {
     std::vector<std::uint8_t> abs;
     std::vector<std::uint8_t> rel;
 
-    bool operator==(const Capabilities& other) const {
-        return types == other.types && keys == other.keys && abs == other.abs && rel == other.rel;
-    }
+    // The same bits set, however long the bitmaps.
+    bool operator==(const Capabilities& other) const;
     bool operator!=(const Capabilities& other) const { return !(*this == other); }
 };
 

@@ -126,6 +126,15 @@ TEST(SdlGuess, GoesByTheReportedTypes) {
     EXPECT_EQ(Describe(games::GuessKinds(noAbs)), "nothing");
 }
 
+TEST(SdlGuess, CapabilitiesCompareByTheirBits) {
+    Capabilities padded = CapabilitiesOf({kBtnTrigger}, {kAbsX, kAbsY});
+    padded.keys.resize(96, 0);
+    padded.rel.resize(2, 0);
+    EXPECT_EQ(padded, CapabilitiesOf({kBtnTrigger}, {kAbsX, kAbsY}));
+    EXPECT_NE(padded, CapabilitiesOf({kBtnThumb}, {kAbsX, kAbsY}));
+    EXPECT_NE(padded, CapabilitiesOf({kBtnTrigger}, {kAbsX, kAbsY}, {kRelX}));
+}
+
 TEST(SdlGuess, BitmapsHoldBitNInByteNOverEight) {
     EXPECT_EQ(games::BitmapOf({}), std::vector<std::uint8_t>{});
     EXPECT_EQ(games::BitmapOf({0, 3, 9}), (std::vector<std::uint8_t>{0x09, 0x02}));
