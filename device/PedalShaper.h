@@ -56,6 +56,9 @@ public:
     virtual void Stop(const std::string& key) = 0;
     // Whether shaped sets can be made here; why not otherwise ("/dev/uinput: Permission denied").
     virtual std::optional<std::string> Unavailable() const = 0;
+    // The event node of the running shaped set of `key` ("/dev/input/event9"), where games read
+    // it; empty while none runs, or where the system does not say.
+    virtual std::string ShapedNode(const std::string& /*key*/) const { return {}; }
 };
 
 namespace platform {

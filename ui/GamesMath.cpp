@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <utility>
 
@@ -35,25 +36,57 @@ std::string JoinNames(const std::vector<std::string>& names) {
     return text;
 }
 
-Check UdevCheck(const SystemFacts& facts) {
+// Where SDL goes by its own guess of a device's kind rather than by udev's record.
+constexpr const char* kWithoutUdev =
+    "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL ";
+
+// `subject`: "pedal set" or "shaped set". `silent`: the pedal set while the shaped set runs,
+// listed by SDL but sending games nothing.
+Check UdevCheck(const SystemFacts& facts, const std::optional<std::string>& record,
+                const std::string& subject, bool silent) {
+    const std::string the = "the " + subject;
     if (facts.inContainer)
-        return {Mark::Warning,
-                "This program runs in a container: games in it that use SDL 2.26 or older guess "
-                "the device kind themselves and do not list the pedal set."};
+        return {Mark::Warning, "This program runs in a container: SDL in it may go by its own "
+                               "guess of what " +
+                                   the + " is rather than by udev."};
     if (!facts.udevRunning)
-        return {Mark::Problem, "udev does not run, so SDL does not list the pedal set: games "
-                               "that read it through SDL do not see it."};
-    if (!facts.udevRecord)
-        return {Mark::Problem, "udev has no record of the pedal set yet, so SDL does not list "
-                               "it: games that read it through SDL do not see it."};
-    if (UdevProperty(*facts.udevRecord, "ID_INPUT_ACCELEROMETER") ==
-        std::optional<std::string>("1"))
-        return {Mark::Problem, "udev marks the pedal set as an accelerometer, so SDL does not "
-                               "list it as a game controller."};
-    if (UdevProperty(*facts.udevRecord, "ID_INPUT_JOYSTICK") != std::optional<std::string>("1"))
-        return {Mark::Problem, "udev does not mark the pedal set as a game controller, so SDL "
-                               "does not list it."};
-    return {Mark::Good, "udev marks the pedal set as a game controller, so SDL lists it."};
+        return {Mark::Problem, "udev does not run, so SDL does not list " + the +
+                                   ": games that read it through SDL do not see it."};
+    if (!record)
+        return {Mark::Problem, "udev has no record of " + the +
+                                   " yet, so SDL does not list it: games that read it through "
+                                   "SDL do not see it."};
+    if (UdevProperty(*record, "ID_INPUT_ACCELEROMETER") == std::optional<std::string>("1"))
+        return {Mark::Problem, "udev marks " + the +
+                                   " as an accelerometer, so SDL does not list it as a game "
+                                   "controller."};
+    if (UdevProperty(*record, "ID_INPUT_JOYSTICK") != std::optional<std::string>("1"))
+        return {Mark::Problem,
+                "udev does not mark " + the + " as a game controller, so SDL does not list it."};
+    if (silent)
+        return {Mark::Good, "udev marks " + the +
+                                " as a game controller, so SDL lists it, but it sends games "
+                                "nothing while the shaped set runs."};
+    return {Mark::Good, "udev marks " + the + " as a game controller, so SDL lists it."};
+}
+
+// SDL's own guess. Not being listed matters little for the pedal set while the shaped set runs,
+// and most inside a container like this program's.
+Check GuessCheck(const SystemFacts& facts, const std::optional<Capabilities>& capabilities,
+                 const std::string& subject, bool silent) {
+    const std::string the = "the " + subject;
+    if (!capabilities)
+        return {Mark::Warning, "What SDL makes of " + the + " without udev could not be read."};
+    const GuessedKinds kinds = GuessKinds(*capabilities);
+    if (kinds.joystick)
+        return {Mark::Good, kWithoutUdev + std::string("takes ") + the +
+                                " for a game controller and lists it."};
+    const Mark mark = silent ? Mark::Good : facts.inContainer ? Mark::Problem : Mark::Warning;
+    if (kinds.accelerometer)
+        return {mark, kWithoutUdev + std::string("takes ") + the +
+                          " for an accelerometer and does not list it."};
+    return {mark, kWithoutUdev + std::string("does not take ") + the +
+                      " for a game controller and does not list it."};
 }
 
 Check AccessCheck(const SystemFacts& facts) {
@@ -145,15 +178,12 @@ bool SystemFacts::operator==(const SystemFacts& other) const {
         return !a || (a->minimum == b->minimum && a->maximum == b->maximum && a->fuzz == b->fuzz &&
                       a->flat == b->flat);
     };
-    const auto sameProgram = [](const OpenProgram& a, const OpenProgram& b) {
-        return a.pid == b.pid && a.name == b.name && a.startedAfterBoot == b.startedAfterBoot;
-    };
     return udevRunning == other.udevRunning && inContainer == other.inContainer &&
            udevRecord == other.udevRecord && mayRead == other.mayRead &&
            mayWrite == other.mayWrite &&
            std::equal(axes.begin(), axes.end(), other.axes.begin(), sameAxis) &&
-           std::equal(programs.begin(), programs.end(), other.programs.begin(),
-                      other.programs.end(), sameProgram);
+           programs == other.programs && capabilities == other.capabilities &&
+           shaped == other.shaped;
 }
 
 std::optional<std::string> UdevProperty(const std::string& record, const std::string& key) {
@@ -165,23 +195,97 @@ std::optional<std::string> UdevProperty(const std::string& record, const std::st
     return std::nullopt;
 }
 
+namespace {
+
+bool IsWine(const OpenProgram& program) {
+    return program.name == kWineDeviceHost;
+}
+
+std::string Who(const OpenProgram& program) {
+    const std::string process = "process " + std::to_string(program.pid);
+    if (IsWine(program))
+        return "Wine (" + program.name + ", " + process + ")";
+    return program.name + " (" + process + ")";
+}
+
+// What one program with the set or the shaped set open reads.
+Check ProgramCheck(const OpenProgram& program, bool real, bool shaped, bool shapedRuns,
+                   std::optional<double> lastWriteAfterBoot) {
+    const std::string who = Who(program);
+    const bool wine = IsWine(program);
+    if (real && shaped)
+        return {Mark::Warning,
+                who + " has both the pedal set and the shaped set open: " +
+                    (wine ? "it reads the shaped values live, but a Wine or Proton game may read "
+                          : "it may read ") +
+                    "the pedal set, which sends nothing while the shaped set runs."};
+    if (shaped)
+        return {Mark::Good, who + " has the shaped set open" +
+                                (wine ? ": it reads the shaped values live, so nothing needs "
+                                        "restarting after a calibration."
+                                      : ".")};
+    if (shapedRuns)
+        return {Mark::Warning,
+                who + " has the pedal set open, not the shaped set: " +
+                    (wine ? "Wine and Proton games read nothing while the shaped set runs, until "
+                            "every Wine program has ended (wineserver -k) and Wine opens the "
+                            "shaped set."
+                          : "it reads nothing while the shaped set runs.")};
+    // Wine keeps the limits it read for its whole session.
+    const std::string again = wine ? "Wine and Proton games get the new calibration once every "
+                                     "Wine program has ended (wineserver -k)."
+                                   : "it uses the new calibration once it opens the set again.";
+    const bool readOldLimits = lastWriteAfterBoot && program.startedAfterBoot &&
+                               *program.startedAfterBoot < *lastWriteAfterBoot;
+    if (readOldLimits)
+        return {Mark::Warning, who + " read the old limits when it opened the pedal set; " + again};
+    if (wine)
+        return {Mark::Good, who + " has the pedal set open for its whole session: a new "
+                                  "calibration reaches Wine and Proton games only once every "
+                                  "Wine program has ended (wineserver -k)."};
+    return {Mark::Good, who + " has the pedal set open."};
+}
+
+} // namespace
+
 std::vector<Check> EvaluateChecks(const SystemFacts& facts, Kept kept,
                                   std::optional<double> lastWriteAfterBoot) {
-    std::vector<Check> checks{UdevCheck(facts), AccessCheck(facts), FilterCheck(facts),
-                              KeptCheck(kept)};
-    if (facts.programs.empty())
-        checks.push_back({Mark::Good, "No other program has the pedal set open."});
-    for (const OpenProgram& program : facts.programs) {
-        const std::string who = program.name + " (process " + std::to_string(program.pid) + ")";
-        const bool readOldLimits = lastWriteAfterBoot && program.startedAfterBoot &&
-                                   *program.startedAfterBoot < *lastWriteAfterBoot;
-        if (readOldLimits)
-            checks.push_back(
-                {Mark::Warning, who + " read the old limits when it opened the pedal set; it uses "
-                                      "the new calibration once it opens the set again."});
-        else
-            checks.push_back({Mark::Good, who + " has the pedal set open."});
+    const bool shapedRuns = facts.shaped.has_value();
+    std::vector<Check> checks{UdevCheck(facts, facts.udevRecord, "pedal set", shapedRuns),
+                              GuessCheck(facts, facts.capabilities, "pedal set", shapedRuns)};
+    if (shapedRuns) {
+        checks.push_back(UdevCheck(facts, facts.shaped->udevRecord, "shaped set", false));
+        checks.push_back(GuessCheck(facts, facts.shaped->capabilities, "shaped set", false));
     }
+    checks.push_back(AccessCheck(facts));
+    checks.push_back(FilterCheck(facts));
+    checks.push_back(KeptCheck(kept));
+
+    // By process, lowest first: what each has open.
+    struct Holds {
+        const OpenProgram* program = nullptr;
+        bool real = false;
+        bool shaped = false;
+    };
+    std::map<int, Holds> holders;
+    for (const OpenProgram& program : facts.programs)
+        holders[program.pid] = {&program, true, false};
+    if (shapedRuns) {
+        for (const OpenProgram& program : facts.shaped->programs) {
+            Holds& holds = holders[program.pid];
+            if (holds.program == nullptr)
+                holds.program = &program;
+            holds.shaped = true;
+        }
+    }
+    if (holders.empty())
+        checks.push_back({Mark::Good, shapedRuns
+                                          ? "No other program has the pedal set or the shaped "
+                                            "set open."
+                                          : "No other program has the pedal set open."});
+    for (const auto& [pid, holds] : holders)
+        checks.push_back(
+            ProgramCheck(*holds.program, holds.real, holds.shaped, shapedRuns, lastWriteAfterBoot));
     return checks;
 }
 

@@ -6,6 +6,8 @@
 // it ignores the centre, fuzz and flat, and adds no dead zone of its own.
 #pragma once
 
+#include "ui/SdlListing.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,27 @@ struct OpenProgram {
     std::string name;
     // When it started, in seconds after boot; nothing when it could not be read.
     std::optional<double> startedAfterBoot;
+
+    bool operator==(const OpenProgram& other) const {
+        return pid == other.pid && name == other.name && startedAfterBoot == other.startedAfterBoot;
+    }
+};
+
+// Wine's device host, which opens every game controller as a Wine session starts and keeps it
+// until the session ends.
+constexpr const char* kWineDeviceHost = "winedevice.exe";
+
+// What the system shows about the shaped set's event node while the shaped set runs.
+struct ShapedFacts {
+    std::string node;
+    std::optional<std::string> udevRecord;    // as SystemFacts::udevRecord
+    std::optional<Capabilities> capabilities; // nothing where they could not be read
+    std::vector<OpenProgram> programs;        // as SystemFacts::programs
+
+    bool operator==(const ShapedFacts& other) const {
+        return node == other.node && udevRecord == other.udevRecord &&
+               capabilities == other.capabilities && programs == other.programs;
+    }
 };
 
 // What the system shows about the set's event node.
@@ -64,6 +87,10 @@ struct SystemFacts {
     bool mayWrite = false;
     std::array<std::optional<KernelAxis>, 3> axes; // Rx, Ry, Rz (clutch, brake, throttle)
     std::vector<OpenProgram> programs;             // the user's own, this one left out
+    // The event types and codes the set reports; nothing where they could not be read.
+    std::optional<Capabilities> capabilities;
+    // The shaped set beside it; nothing while none runs.
+    std::optional<ShapedFacts> shaped;
 
     bool operator==(const SystemFacts& other) const;
     bool operator!=(const SystemFacts& other) const { return !(*this == other); }
@@ -81,9 +108,11 @@ struct Check {
     bool operator==(const Check& other) const { return mark == other.mark && text == other.text; }
 };
 
-// The checks, in order: udev's marking, this user's access, the kernel's filtering, keeping,
-// then one line per program with the set open (or one saying there is none). A program that
-// started before `lastWriteAfterBoot` (seconds after boot) read the old limits.
+// The checks, in order: udev's marking of the set and SDL's guess without udev, the same two
+// for the shaped set while it runs, this user's access, the kernel's filtering, keeping, then
+// one line per program with the set or the shaped set open, lowest process first (or one saying
+// there is none). A program that started before `lastWriteAfterBoot` (seconds after boot) read
+// the old limits of the set; the shaped set's limits never change.
 std::vector<Check> EvaluateChecks(const SystemFacts& facts, Kept kept,
                                   std::optional<double> lastWriteAfterBoot);
 

@@ -1,5 +1,6 @@
 // Where the Games tab reads what the system shows about a pedal set's event node: the kernel's
-// axes, udev's record, this user's access and the programs that have the node open. On Linux
+// axes, its capabilities, udev's record, this user's access and the programs that have the node
+// open; and the same of the shaped set beside it while it runs. On Linux
 // it reads the kernel's and udev's files; tests put a model of the kernel behind it. Windows
 // has none: games there read DirectInput, which the page shows already.
 //
@@ -38,6 +39,9 @@ public:
     // Everything the checks need; nothing while the node is not the set's (it went, or its name
     // passed to another device), or stopped being so while it was read.
     virtual std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) = 0;
+    // What the checks need of the shaped set's event node `node` (PedalShaper::ShapedNode);
+    // nothing when it cannot be read.
+    virtual std::optional<games::ShapedFacts> ReadShapedFacts(const std::string& node) = 0;
     // The same for a node taken as it is.
     std::array<std::optional<games::KernelAxis>, 3> ReadAxes(const std::string& node) {
         return ReadSetAxes(SetNode{node, {}});

@@ -78,6 +78,18 @@ public:
         return m_latest;
     }
 
+    // The shaped set started, stopped or was made again (empty: none runs). True when it
+    // changed.
+    bool FollowShaped(const std::string& node) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (node == m_shapedNode)
+            return false;
+        m_shapedNode = node;
+        m_lastFacts.reset();
+        m_factsSent = false;
+        return true;
+    }
+
     // The set was found elsewhere, or is out (no node): nothing read for where it was is shown
     // from now on. True when it changed.
     bool Follow(const SetNode& set) {
@@ -101,9 +113,11 @@ private:
         auto nextFacts = std::chrono::steady_clock::now();
         for (;;) {
             SetNode set;
+            std::string shapedNode;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 set = m_set;
+                shapedNode = m_shapedNode;
             }
             std::array<std::optional<games::KernelAxis>, 3> axes;
             std::optional<games::SystemFacts> facts;
@@ -119,11 +133,13 @@ private:
                 if (!set.node.empty()) {
                     std::lock_guard<std::mutex> system(m_systemLock);
                     facts = m_system->ReadSetFacts(set);
+                    if (facts && !shapedNode.empty())
+                        facts->shaped = m_system->ReadShapedFacts(shapedNode);
                 }
             }
             std::unique_lock<std::mutex> guard(m_lock);
-            // Read for where the set was: dropped.
-            if (set != m_set)
+            // Read for where the set or the shaped set was: dropped.
+            if (set != m_set || shapedNode != m_shapedNode)
                 continue;
             m_latest = axes;
             if (factsRead && (!m_factsSent || m_lastFacts != facts)) {
@@ -147,6 +163,7 @@ private:
     std::condition_variable m_wake;
     bool m_stop = false;
     SetNode m_set;
+    std::string m_shapedNode; // empty while no shaped set runs
     std::array<std::optional<games::KernelAxis>, 3> m_latest;
     std::optional<games::SystemFacts> m_lastFacts; // nothing: the node was not the set's
     bool m_factsSent = false;
@@ -454,6 +471,14 @@ void GamesTab::Follow(const SetNode& set) {
     }
 }
 
+void GamesTab::FollowShaped(const std::string& node) {
+    if (!m_watch || !m_watch->FollowShaped(node))
+        return;
+    // What was shown told of the shaped set as it was.
+    m_haveFacts = false;
+    ShowChecks();
+}
+
 void GamesTab::ShowPositions(const std::int32_t (&positions)[3]) {
     // Gathering the held calibration reads text fields: only for a tab that shows.
     UpdateShowing();
@@ -472,8 +497,10 @@ void GamesTab::ShowPositions(const std::int32_t (&positions)[3]) {
 }
 
 void GamesTab::FollowSet() {
-    if (m_sdlRow)
-        Follow(m_source.WhereIsSet());
+    if (!m_sdlRow)
+        return;
+    Follow(m_source.WhereIsSet());
+    FollowShaped(m_source.ShapedNode());
 }
 
 void GamesTab::HeldChanged() {

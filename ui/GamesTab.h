@@ -46,6 +46,8 @@ public:
         virtual SetNode WhereIsSet() const = 0;
         // Whether the set's calibration is the one kept on this computer.
         virtual games::Kept Kept() const = 0;
+        // The event node of the shaped set beside the set; empty while none runs.
+        virtual std::string ShapedNode() const = 0;
 
     protected:
         ~Source() = default;
@@ -62,7 +64,8 @@ public:
     // The set reported `positions` (by device axis): shown with what the source holds, while the
     // tab shows.
     void ShowPositions(const std::int32_t (&positions)[3]);
-    // The set may be elsewhere now (it went, came back, was replugged): the tab reads there.
+    // The set may be elsewhere now (it went, came back, was replugged), and a shaped set may have
+    // started or stopped beside it: the tab reads there.
     void FollowSet();
     // The page loaded or wrote a calibration, or what is kept changed.
     void HeldChanged();
@@ -81,6 +84,8 @@ public:
     // Where the set is now (no node while it is out): the tab reads the kernel there, and shows
     // nothing it read where the set was before.
     void Follow(const SetNode& set);
+    // The shaped set beside the set is at `node` now (empty: none runs): the checks cover it.
+    void FollowShaped(const std::string& node);
 
     // Whether the set's calibration is the one kept on this computer.
     void SetKept(games::Kept kept);

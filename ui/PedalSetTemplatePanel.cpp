@@ -484,6 +484,10 @@ SetNode PedalSetTemplatePanel::WhereIsSet() const {
     return m_unplugged ? SetNode{} : platform::WhereIsSet(*m_thread, m_deviceId);
 }
 
+std::string PedalSetTemplatePanel::ShapedNode() const {
+    return m_shapedSet != nullptr ? m_shapedSet->ShapedNode() : std::string();
+}
+
 // The keeping's side of the page.
 
 void PedalSetTemplatePanel::WriteAxesAndLoad(const pedal_set::SetCalibration& axes) {

@@ -233,6 +233,7 @@ private:
     bool IsRaw(int axis) const override;
     SetNode WhereIsSet() const override;
     games::Kept Kept() const override { return m_setKeeping.Kept(); }
+    std::string ShapedNode() const override;
     void EnableControl(wxWindow* control, bool enabled) override {
         m_locks.SetEnabled(control, enabled);
     }

@@ -119,6 +119,10 @@ void ShapedSetControls::Stop() {
     ShowCurves();
 }
 
+std::string ShapedSetControls::ShapedNode() const {
+    return m_shaping && m_shaper != nullptr ? m_shaper->ShapedNode(m_key) : std::string();
+}
+
 void ShapedSetControls::ShowProblem(const wxString& problem) {
     if (m_problem->GetLabel() == problem && m_problem->IsShown() == !problem.empty())
         return;

@@ -50,6 +50,8 @@ public:
     // What games read while the shaped set runs ("Throttle: Progressive, ..."); empty otherwise.
     wxStaticText* CurvesText() const { return m_curves; }
     bool IsShaping() const { return m_shaping; }
+    // The running shaped set's event node, as the shaper gives it; empty while none runs.
+    std::string ShapedNode() const;
 
     // The set of the record `deviceId` as a shaped set stands beside it; no node while it is
     // `unplugged`.

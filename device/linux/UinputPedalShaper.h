@@ -19,8 +19,7 @@ public:
     void Stop(const std::string& key) override;
     std::optional<std::string> Unavailable() const override;
 
-    // The virtual set of `key`'s event node, or empty while it has none.
-    std::string ShapedNode(const std::string& key) const;
+    std::string ShapedNode(const std::string& key) const override;
 
 private:
     std::map<std::string, std::unique_ptr<ShapedSet>> m_sets;

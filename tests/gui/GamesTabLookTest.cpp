@@ -41,7 +41,7 @@ TEST_F(GamesTabLookTest, EveryTextOnTheTabIsReadable) {
     page->Pages()->SetSelection(2);
     ASSERT_TRUE(PumpUntil([&] {
         thread.pollOnce();
-        return tab->m_checkTexts.size() == 5;
+        return tab->m_checkTexts.size() == 6;
     }));
     PumpFor(150);
 

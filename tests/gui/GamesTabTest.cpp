@@ -174,17 +174,21 @@ TEST_F(GamesTabTest, ChecksFollowTheSystem) {
     Page* page = OpenSelectedPage();
     GamesTab* tab = &page->Games();
     ShowGamesTab(page);
-    ASSERT_TRUE(PumpUntil([&] { return tab->m_checkTexts.size() == 5; }));
+    ASSERT_TRUE(PumpUntil([&] { return tab->m_checkTexts.size() == 6; }));
     const std::string filtered = "The kernel filters the throttle (fuzz or flat above 0): it "
                                  "holds back small moves before games see them.";
+    // Rx, Ry and Rz without a button: a sensor to SDL's own guess.
+    const std::string guessed = "Without udev (in Flatpak, and with SDL 2.28 or older in any "
+                                "container), SDL takes the pedal set for an accelerometer and "
+                                "does not list it.";
     const std::string notKept = "The calibration is not kept on this computer; the pedal set "
                                 "loses it when it is plugged in again.";
     EXPECT_EQ(
         CheckTexts(tab),
         (std::vector<std::string>{"udev marks the pedal set as a game controller, so SDL lists it.",
-                                  "You can read and calibrate the pedal set.", filtered, notKept,
-                                  "No other program has the pedal set open."}));
-    EXPECT_EQ(AccessibleNameOf(tab->m_checkTexts[1]), "You can read and calibrate the pedal set.");
+                                  guessed, "You can read and calibrate the pedal set.", filtered,
+                                  notKept, "No other program has the pedal set open."}));
+    EXPECT_EQ(AccessibleNameOf(tab->m_checkTexts[2]), "You can read and calibrate the pedal set.");
 
     SetAxis(0x05, AbsInfo{0, 0, 65535, 0, 0, 0});
     EXPECT_TRUE(ChecksInclude(tab, "The kernel does not filter the pedals."));
@@ -223,7 +227,7 @@ TEST_F(GamesTabTest, ProgramsWithTheSetOpenAndWhetherTheyReadTheOldLimits) {
                                    "set again."));
     EXPECT_TRUE(ChecksInclude(tab, "etr (process 4343) has the pedal set open."));
     const auto texts = CheckTexts(tab);
-    EXPECT_EQ(texts.size(), 6u) << "this program and programs without the node are left out";
+    EXPECT_EQ(texts.size(), 7u) << "this program and programs without the node are left out";
 
     kernel->Change([](FakeEvdevSystem& k) {
         k.EndProcess(4242);

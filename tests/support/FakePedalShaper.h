@@ -34,12 +34,16 @@ public:
         running.erase(key);
     }
     std::optional<std::string> Unavailable() const override { return unavailable; }
+    std::string ShapedNode(const std::string& key) const override {
+        return running.count(key) != 0 ? shapedNode : std::string();
+    }
 
     bool IsShaping(const std::string& key) const { return running.count(key) != 0; }
 
     // What the next calls answer.
     std::optional<std::string> refusal;
     std::optional<std::string> unavailable;
+    std::string shapedNode; // of every running shaped set
     // What was asked.
     std::vector<ShapeCall> shapes;
     std::vector<std::string> stops;

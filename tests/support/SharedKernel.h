@@ -72,6 +72,9 @@ public:
     int TakeOpens(int watch) override {
         return locked([&] { return m_fake.TakeOpens(watch); });
     }
+    int GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) override {
+        return locked([&] { return m_fake.GetBits(fd, type, bits); });
+    }
 
 private:
     std::mutex m_lock;

@@ -60,8 +60,9 @@ public:
         bool readable = true;
         bool writable = true;
         bool gone = false;
-        int setAbsError = 0;    // -errno that EVIOCSABS answers, 0 to succeed
-        std::uint64_t file = 0; // its inode: another for a node made anew
+        int setAbsError = 0;        // -errno that EVIOCSABS answers, 0 to succeed
+        std::uint64_t file = 0;     // its inode: another for a node made anew
+        std::vector<unsigned> keys; // its EV_KEY codes; its EV_ABS codes are its axes'
     };
 
     struct OpenRecord {
@@ -135,6 +136,7 @@ public:
     std::optional<std::string> ReadLink(const std::string& path) override;
     int WatchOpens(const std::string& path) override;
     int TakeOpens(int watch) override;
+    int GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) override;
 
 private:
     struct Descriptor {
@@ -273,6 +275,7 @@ inline std::string FakeEvdevSystem::Plug(const FakeController& controller) {
     auto node = std::make_shared<Node>();
     node->device = {kInputMajor, minor};
     node->file = ++m_nextFile;
+    node->keys = controller.keys;
     for (const unsigned axis : controller.abs)
         node->axes[axis] = AbsInfo{0, 0, 65535, 255, 4095, 0};
     m_nodes["/dev/input/" + event] = node;
@@ -438,6 +441,27 @@ inline int FakeEvdevSystem::TakeOpens(int watch) {
         (node && node->file != found->second.file))
         return -ENODEV;
     return std::exchange(found->second.opens, 0);
+}
+
+inline int FakeEvdevSystem::GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) {
+    const auto found = m_descriptors.find(fd);
+    if (found == m_descriptors.end())
+        return -EBADF;
+    const Node& node = *found->second.node;
+    if (node.gone)
+        return -ENODEV;
+    std::vector<unsigned> codes; // EV_REL: none
+    if (type == 0x00)            // the types: EV_KEY 1, EV_ABS 3
+        codes = node.keys.empty() ? std::vector<unsigned>{0x03} : std::vector<unsigned>{1, 3};
+    else if (type == 0x01)
+        codes = node.keys;
+    else if (type == 0x03)
+        for (const auto& axis : node.axes)
+            codes.push_back(axis.first);
+    bits.assign(0x2ff / 8 + 1, 0); // as long as the kernel's longest, the keys'
+    for (const unsigned code : codes)
+        bits[code / 8] = static_cast<std::uint8_t>(bits[code / 8] | 1u << (code % 8));
+    return static_cast<int>(bits.size());
 }
 
 inline void FakeEvdevSystem::SetUptime(double seconds) {

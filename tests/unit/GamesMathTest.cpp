@@ -5,8 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace games {
+// A check as a failing expectation shows it.
+void PrintTo(const Check& check, std::ostream* out) {
+    *out << (check.mark == Mark::Good      ? "good"
+             : check.mark == Mark::Warning ? "warning"
+                                           : "problem")
+         << ": " << check.text;
+}
+} // namespace games
 
 namespace {
 
@@ -124,6 +136,20 @@ TEST(RawFromCooked, GivesACountThatCooksToTheSameValue) {
 
 // ---- checks ---------------------------------------------------------------------------------
 
+// The kernel's codes of the sets' capabilities.
+constexpr unsigned kAbsX = 0x00, kAbsY = 0x01, kAbsZ = 0x02, kAbsRx = 0x03, kAbsRy = 0x04,
+                   kAbsRz = 0x05;
+constexpr unsigned kBtnTrigger = 0x120, kBtnThumb = 0x121;
+
+// The pedal set's capabilities: Rx, Ry and Rz, no buttons.
+games::Capabilities PedalSetBits() {
+    return games::CapabilitiesOf({}, {kAbsRx, kAbsRy, kAbsRz});
+}
+// The shaped set's: X, Y and Z, two joystick buttons.
+games::Capabilities ShapedSetBits() {
+    return games::CapabilitiesOf({kBtnTrigger, kBtnThumb}, {kAbsX, kAbsY, kAbsZ});
+}
+
 games::SystemFacts AllWell() {
     games::SystemFacts facts;
     facts.udevRunning = true;
@@ -132,13 +158,17 @@ games::SystemFacts AllWell() {
     facts.mayWrite = true;
     for (auto& axis : facts.axes)
         axis = games::KernelAxis{100, 0, 65535, 0, 0};
+    // A set that SDL's own guess takes for a game controller too.
+    facts.capabilities = games::CapabilitiesOf({kBtnTrigger}, {kAbsX, kAbsY, kAbsRz});
     return facts;
 }
 
-TEST(GameChecks, AllWellIsFiveGoodMarks) {
+TEST(GameChecks, AllWellIsSixGoodMarks) {
     const auto checks = games::EvaluateChecks(AllWell(), Kept::Held, std::nullopt);
     const std::vector<Check> expected = {
         {Mark::Good, "udev marks the pedal set as a game controller, so SDL lists it."},
+        {Mark::Good, "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL "
+                     "takes the pedal set for a game controller and lists it."},
         {Mark::Good, "You can read and calibrate the pedal set."},
         {Mark::Good, "The kernel does not filter the pedals."},
         {Mark::Good, "The calibration kept on this computer is what the pedal set holds now."},
@@ -166,8 +196,8 @@ TEST(GameChecks, TheFirstFaultOfTheSystemDecidesEachLine) {
              f.udevRunning = false;
          },
          0, Mark::Warning,
-         "This program runs in a container: games in it that use SDL 2.26 or older guess the "
-         "device kind themselves and do not list the pedal set."},
+         "This program runs in a container: SDL in it may go by its own guess of what the pedal "
+         "set is rather than by udev."},
         {"no record yet", [](games::SystemFacts& f) { f.udevRecord.reset(); }, 0, Mark::Problem,
          "udev has no record of the pedal set yet, so SDL does not list it: games that read it "
          "through SDL do not see it."},
@@ -182,21 +212,42 @@ TEST(GameChecks, TheFirstFaultOfTheSystemDecidesEachLine) {
          [](games::SystemFacts& f) { f.udevRecord = "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=0"; }, 0,
          Mark::Problem,
          "udev does not mark the pedal set as a game controller, so SDL does not list it."},
-        {"read only", [](games::SystemFacts& f) { f.mayWrite = false; }, 1, Mark::Warning,
+        {"SDL's guess: an accelerometer",
+         [](games::SystemFacts& f) { f.capabilities = PedalSetBits(); }, 1, Mark::Warning,
+         "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL takes the "
+         "pedal set for an accelerometer and does not list it."},
+        {"SDL's guess: nothing it lists",
+         [](games::SystemFacts& f) {
+             f.capabilities = games::CapabilitiesOf({kBtnThumb}, {kAbsRx, kAbsRy, kAbsRz});
+         },
+         1, Mark::Warning,
+         "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL does not "
+         "take the pedal set for a game controller and does not list it."},
+        {"SDL's guess inside a container",
+         [](games::SystemFacts& f) {
+             f.capabilities = PedalSetBits();
+             f.inContainer = true;
+         },
+         1, Mark::Problem,
+         "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL takes the "
+         "pedal set for an accelerometer and does not list it."},
+        {"capabilities unread", [](games::SystemFacts& f) { f.capabilities.reset(); }, 1,
+         Mark::Warning, "What SDL makes of the pedal set without udev could not be read."},
+        {"read only", [](games::SystemFacts& f) { f.mayWrite = false; }, 2, Mark::Warning,
          "You can read the pedal set but not calibrate it."},
         {"no access",
          [](games::SystemFacts& f) {
              f.mayRead = false;
              f.mayWrite = false;
          },
-         1, Mark::Problem,
+         2, Mark::Problem,
          "You cannot read the pedal set, so games you run cannot read it either."},
         {"fuzz on the throttle, flat on the clutch",
          [](games::SystemFacts& f) {
              f.axes[2]->fuzz = 255;
              f.axes[0]->flat = 4095;
          },
-         2, Mark::Warning,
+         3, Mark::Warning,
          "The kernel filters the throttle and clutch (fuzz or flat above 0): it holds back small "
          "moves before games see them."},
         {"the kernel's defaults on every axis",
@@ -204,10 +255,10 @@ TEST(GameChecks, TheFirstFaultOfTheSystemDecidesEachLine) {
              for (auto& axis : f.axes)
                  axis = games::KernelAxis{0, 0, 65535, 255, 4095};
          },
-         2, Mark::Warning,
+         3, Mark::Warning,
          "The kernel filters the throttle, brake and clutch (fuzz or flat above 0): it holds back "
          "small moves before games see them."},
-        {"an axis unread", [](games::SystemFacts& f) { f.axes[1].reset(); }, 2, Mark::Warning,
+        {"an axis unread", [](games::SystemFacts& f) { f.axes[1].reset(); }, 3, Mark::Warning,
          "The kernel's filtering of the pedals could not be read."},
     };
     for (const Case& test : cases) {
@@ -215,11 +266,11 @@ TEST(GameChecks, TheFirstFaultOfTheSystemDecidesEachLine) {
         games::SystemFacts facts = AllWell();
         test.spoil(facts);
         const auto checks = games::EvaluateChecks(facts, Kept::Held, std::nullopt);
-        ASSERT_EQ(checks.size(), 5u);
+        ASSERT_EQ(checks.size(), 6u);
         EXPECT_EQ(checks[test.line], (Check{test.mark, test.text}));
-        // The other lines stay good.
+        // The other lines stay good, the container's own line aside.
         for (std::size_t line = 0; line < checks.size(); ++line) {
-            if (line != test.line) {
+            if (line != test.line && !(facts.inContainer && line == 0)) {
                 EXPECT_EQ(checks[line].mark, Mark::Good) << checks[line].text;
             }
         }
@@ -238,7 +289,7 @@ TEST(GameChecks, KeepingLine) {
                          "when it is plugged in again."}},
     };
     for (const auto& [kept, expected] : cases)
-        EXPECT_EQ(games::EvaluateChecks(AllWell(), kept, std::nullopt)[3], expected);
+        EXPECT_EQ(games::EvaluateChecks(AllWell(), kept, std::nullopt)[4], expected);
 }
 
 // A program that opened the set before the last calibration write still has the old limits.
@@ -246,19 +297,205 @@ TEST(GameChecks, ProgramsStartedBeforeTheLastWriteReadTheOldLimits) {
     games::SystemFacts facts = AllWell();
     facts.programs = {{4242, "supertuxkart", 100.0}, {5151, "evtest", 250.5}, {6000, "jstest", {}}};
     const auto written = games::EvaluateChecks(facts, Kept::Held, 200.0);
-    ASSERT_EQ(written.size(), 7u);
-    EXPECT_EQ(written[4],
+    ASSERT_EQ(written.size(), 8u);
+    EXPECT_EQ(written[5],
               (Check{Mark::Warning, "supertuxkart (process 4242) read the old limits when it "
                                     "opened the pedal set; it uses the new calibration once it "
                                     "opens the set again."}));
-    EXPECT_EQ(written[5], (Check{Mark::Good, "evtest (process 5151) has the pedal set open."}));
+    EXPECT_EQ(written[6], (Check{Mark::Good, "evtest (process 5151) has the pedal set open."}));
     // Its start unknown: nothing is claimed about its limits.
-    EXPECT_EQ(written[6], (Check{Mark::Good, "jstest (process 6000) has the pedal set open."}));
+    EXPECT_EQ(written[7], (Check{Mark::Good, "jstest (process 6000) has the pedal set open."}));
 
     // No write since this program started: every program reads the limits the set holds.
     const auto unwritten = games::EvaluateChecks(facts, Kept::Held, std::nullopt);
-    EXPECT_EQ(unwritten[4],
+    EXPECT_EQ(unwritten[5],
               (Check{Mark::Good, "supertuxkart (process 4242) has the pedal set open."}));
+}
+
+constexpr const char* kWithoutUdev =
+    "Without udev (in Flatpak, and with SDL 2.28 or older in any container), SDL ";
+
+games::SystemFacts WithShapedSet() {
+    games::SystemFacts facts = AllWell();
+    facts.capabilities = PedalSetBits();
+    facts.shaped = games::ShapedFacts{
+        "/dev/input/event6", "E:ID_INPUT=1\nE:ID_INPUT_JOYSTICK=1", ShapedSetBits(), {}};
+    return facts;
+}
+
+// While the shaped set runs, its listing is checked beside the set's, and the set's own listing
+// tells that it sends games nothing.
+TEST(GameChecks, WhileTheShapedSetRunsBothSetsAreChecked) {
+    const auto checks = games::EvaluateChecks(WithShapedSet(), Kept::Held, std::nullopt);
+    const std::vector<Check> expected = {
+        {Mark::Good, "udev marks the pedal set as a game controller, so SDL lists it, but it "
+                     "sends games nothing while the shaped set runs."},
+        {Mark::Good, kWithoutUdev + std::string("takes the pedal set for an accelerometer and "
+                                                "does not list it.")},
+        {Mark::Good, "udev marks the shaped set as a game controller, so SDL lists it."},
+        {Mark::Good,
+         kWithoutUdev + std::string("takes the shaped set for a game controller and lists it.")},
+        {Mark::Good, "You can read and calibrate the pedal set."},
+        {Mark::Good, "The kernel does not filter the pedals."},
+        {Mark::Good, "The calibration kept on this computer is what the pedal set holds now."},
+        {Mark::Good, "No other program has the pedal set or the shaped set open."},
+    };
+    EXPECT_EQ(checks, expected);
+
+    // Without the shaped set, the set's guess is a warning of its own.
+    games::SystemFacts alone = WithShapedSet();
+    alone.shaped.reset();
+    EXPECT_EQ(games::EvaluateChecks(alone, Kept::Held, std::nullopt)[1].mark, Mark::Warning);
+}
+
+TEST(GameChecks, TheShapedSetsOwnFaults) {
+    struct Case {
+        const char* what = nullptr;
+        void (*spoil)(games::ShapedFacts&) = nullptr;
+        std::size_t line = 0;
+        Check check;
+    };
+    const Case cases[] = {
+        {"no record yet",
+         [](games::ShapedFacts& s) { s.udevRecord.reset(); },
+         2,
+         {Mark::Problem, "udev has no record of the shaped set yet, so SDL does not list it: games "
+                         "that read it through SDL do not see it."}},
+        {"not marked a joystick",
+         [](games::ShapedFacts& s) { s.udevRecord = "E:ID_INPUT=1"; },
+         2,
+         {Mark::Problem,
+          "udev does not mark the shaped set as a game controller, so SDL does not list it."}},
+        {"without its buttons",
+         [](games::ShapedFacts& s) {
+             s.capabilities = games::CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ, kAbsRx});
+         },
+         3,
+         {Mark::Warning, kWithoutUdev + std::string("takes the shaped set for an accelerometer "
+                                                    "and does not list it.")}},
+        {"capabilities unread",
+         [](games::ShapedFacts& s) { s.capabilities.reset(); },
+         3,
+         {Mark::Warning, "What SDL makes of the shaped set without udev could not be read."}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        games::SystemFacts facts = WithShapedSet();
+        test.spoil(*facts.shaped);
+        const auto checks = games::EvaluateChecks(facts, Kept::Held, std::nullopt);
+        ASSERT_EQ(checks.size(), 8u);
+        EXPECT_EQ(checks[test.line], test.check);
+        for (std::size_t line = 0; line < checks.size(); ++line) {
+            if (line != test.line) {
+                EXPECT_EQ(checks[line].mark, Mark::Good) << checks[line].text;
+            }
+        }
+    }
+}
+
+// One line per program with either set open, saying which it has open and what it reads. Wine's
+// device host keeps the set it opened for its whole session.
+TEST(GameChecks, WhoHasWhichSetOpen) {
+    struct Case {
+        const char* what = nullptr;
+        games::OpenProgram program;
+        bool real = false;
+        bool shaped = false;
+        bool shapedRuns = false;
+        Check check;
+    };
+    const games::OpenProgram game{4343, "etr", 100.0};            // started before the write
+    const games::OpenProgram wine{5151, "winedevice.exe", 100.0}; // so did this Wine session
+    const games::OpenProgram newWine{5252, "winedevice.exe", 250.0};
+    const Case cases[] = {
+        {"a game with both sets",
+         game,
+         true,
+         true,
+         true,
+         {Mark::Warning, "etr (process 4343) has both the pedal set and the shaped set open: it "
+                         "may read the pedal set, which sends nothing while the shaped set runs."}},
+        {"a game with the shaped set, whose limits never change",
+         game,
+         false,
+         true,
+         true,
+         {Mark::Good, "etr (process 4343) has the shaped set open."}},
+        {"a game with the silent set only",
+         game,
+         true,
+         false,
+         true,
+         {Mark::Warning, "etr (process 4343) has the pedal set open, not the shaped set: it reads "
+                         "nothing while the shaped set runs."}},
+        {"Wine with the set since before the write",
+         wine,
+         true,
+         false,
+         false,
+         {Mark::Warning, "Wine (winedevice.exe, process 5151) read the old limits when it opened "
+                         "the pedal set; Wine and Proton games get the new calibration once every "
+                         "Wine program has ended (wineserver -k)."}},
+        {"Wine with the set since the write",
+         newWine,
+         true,
+         false,
+         false,
+         {Mark::Good, "Wine (winedevice.exe, process 5252) has the pedal set open for its whole "
+                      "session: a new calibration reaches Wine and Proton games only once every "
+                      "Wine program has ended (wineserver -k)."}},
+        {"Wine with the shaped set",
+         wine,
+         false,
+         true,
+         true,
+         {Mark::Good, "Wine (winedevice.exe, process 5151) has the shaped set open: it reads the "
+                      "shaped values live, so nothing needs restarting after a calibration."}},
+        {"Wine with both sets",
+         wine,
+         true,
+         true,
+         true,
+         {Mark::Warning, "Wine (winedevice.exe, process 5151) has both the pedal set and the "
+                         "shaped set open: it reads the shaped values live, but a Wine or Proton "
+                         "game may read the pedal set, which sends nothing while the shaped set "
+                         "runs."}},
+        {"Wine with the silent set only",
+         wine,
+         true,
+         false,
+         true,
+         {Mark::Warning, "Wine (winedevice.exe, process 5151) has the pedal set open, not the "
+                         "shaped set: Wine and Proton games read nothing while the shaped set "
+                         "runs, until every Wine program has ended (wineserver -k) and Wine opens "
+                         "the shaped set."}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        games::SystemFacts facts = test.shapedRuns ? WithShapedSet() : AllWell();
+        if (test.real)
+            facts.programs.push_back(test.program);
+        if (test.shaped)
+            facts.shaped->programs.push_back(test.program);
+        // The page wrote a calibration 200 s after boot.
+        const auto checks = games::EvaluateChecks(facts, Kept::Held, 200.0);
+        ASSERT_EQ(checks.size(), test.shapedRuns ? 8u : 6u);
+        EXPECT_EQ(checks.back(), test.check);
+    }
+}
+
+TEST(GameChecks, ProgramsOfBothSetsAreListedOnceEachLowestProcessFirst) {
+    games::SystemFacts facts = WithShapedSet();
+    facts.programs = {{5000, "etr", {}}, {6000, "evtest", {}}};
+    facts.shaped->programs = {{4000, "supertuxkart", {}}, {5000, "etr", {}}};
+    const auto checks = games::EvaluateChecks(facts, Kept::Held, std::nullopt);
+    ASSERT_EQ(checks.size(), 10u);
+    const std::vector<std::string> starts = {"supertuxkart (process 4000) has the shaped set",
+                                             "etr (process 5000) has both",
+                                             "evtest (process 6000) "
+                                             "has the pedal set"};
+    for (std::size_t line = 0; line < starts.size(); ++line)
+        EXPECT_EQ(checks[7 + line].text.rfind(starts[line], 0), 0u) << checks[7 + line].text;
 }
 
 TEST(UdevProperty, ReadsWholeKeysOnly) {

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 #include <utility>
 
 namespace {
 
 constexpr unsigned kAxisCodes[] = {0x03, 0x04, 0x05}; // ABS_RX, ABS_RY, ABS_RZ
+// EVIOCGBIT's types: 0 for the bitmap of event types, then EV_KEY, EV_REL and EV_ABS.
+constexpr unsigned kEventTypes = 0, kEvKey = 0x01, kEvRel = 0x02, kEvAbs = 0x03;
 
 bool AllDigits(const std::string& text) {
     if (text.empty())
@@ -31,11 +34,25 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The event types and codes an open node reports; nothing when the kernel does not say.
+std::optional<games::Capabilities> CapabilitiesOf(EvdevSystem& system, int fd) {
+    games::Capabilities capabilities;
+    const std::pair<unsigned, std::vector<std::uint8_t>*> bitmaps[] = {
+        {kEventTypes, &capabilities.types},
+        {kEvKey, &capabilities.keys},
+        {kEvRel, &capabilities.rel},
+        {kEvAbs, &capabilities.abs}};
+    for (const auto& [type, bits] : bitmaps)
+        if (system.GetBits(fd, type, *bits) < 0)
+            return std::nullopt;
+    return capabilities;
+}
+
 class EvdevGamesSystem : public GamesSystem {
 public:
     EvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid, long ticksPerSecond)
         : m_system(std::move(system)), m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100),
-          m_holders(m_system, ownPid) {}
+          m_holders(m_system, ownPid), m_shapedHolders(m_system, ownPid) {}
 
     std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) override {
         std::array<std::optional<games::KernelAxis>, 3> axes;
@@ -52,6 +69,8 @@ public:
                 return axes;
             }
             m_open = set;
+            // A device's capabilities never change: read once for the descriptor.
+            m_capabilities = CapabilitiesOf(*m_system, m_file.Get());
         }
         for (std::size_t axis = 0; axis < axes.size(); ++axis) {
             AbsInfo info{};
@@ -78,15 +97,26 @@ public:
         facts.udevRunning = m_system->Exists("/run/udev/control");
         facts.inContainer =
             m_system->Exists("/.flatpak-info") || m_system->Exists("/run/host/container-manager");
-        if (const auto number =
-                m_system->ReadTextFile("/sys/class/input/" + BaseName(node) + "/dev"))
-            facts.udevRecord = m_system->ReadTextFile("/run/udev/data/c" + *number);
+        facts.udevRecord = udevRecordOf(node);
         facts.mayRead = m_system->MayAccess(node, false);
         facts.mayWrite = m_system->MayAccess(node, true);
         facts.axes = ReadSetAxes(set);
-        facts.programs = programsWithOpen(node);
+        if (m_file.IsOpen())
+            facts.capabilities = m_capabilities;
+        facts.programs = programsWithOpen(m_holders, node);
         if (!isTheSets(set))
             return std::nullopt;
+        return facts;
+    }
+
+    std::optional<games::ShapedFacts> ReadShapedFacts(const std::string& node) override {
+        if (node.empty())
+            return std::nullopt;
+        games::ShapedFacts facts;
+        facts.node = node;
+        facts.udevRecord = udevRecordOf(node);
+        facts.capabilities = shapedCapabilities(node);
+        facts.programs = programsWithOpen(m_shapedHolders, node);
         return facts;
     }
 
@@ -107,10 +137,40 @@ private:
                m_system->ResolvePath("/sys/class/input/" + BaseName(set.node)) == set.sysPath;
     }
 
+    // udev's database entry for the node, found by its device number.
+    std::optional<std::string> udevRecordOf(const std::string& node) {
+        if (const auto number =
+                m_system->ReadTextFile("/sys/class/input/" + BaseName(node) + "/dev"))
+            return m_system->ReadTextFile("/run/udev/data/c" + *number);
+        return std::nullopt;
+    }
+
+    // Read once for each shaped set: opening its node is an open that the holders' watch notes
+    // (and answers by reading every process again). Another shaped set under the same name is
+    // another file; where the system does not tell files apart, the node is read every time.
+    std::optional<games::Capabilities> shapedCapabilities(const std::string& node) {
+        const std::optional<FileStatus> file = m_system->Status(node);
+        if (file && m_shapedRead && m_shapedNode == node && m_shapedFile &&
+            m_shapedFile->SameFile(*file))
+            return m_shapedCapabilities;
+        std::optional<games::Capabilities> capabilities;
+        const int fd = m_system->Open(node, false);
+        if (fd >= 0) {
+            const EvdevFile open(m_system, fd);
+            capabilities = CapabilitiesOf(*m_system, open.Get());
+        }
+        m_shapedNode = node;
+        m_shapedFile = file;
+        m_shapedRead = capabilities.has_value();
+        m_shapedCapabilities = capabilities;
+        return capabilities;
+    }
+
     // Processes whose descriptors lead to the node, this program left out.
-    std::vector<games::OpenProgram> programsWithOpen(const std::string& node) {
+    std::vector<games::OpenProgram> programsWithOpen(NodeHolders& holders,
+                                                     const std::string& node) {
         std::vector<games::OpenProgram> programs;
-        for (const int pid : m_holders.Find(node)) {
+        for (const int pid : holders.Find(node)) {
             const std::string process = "/proc/" + std::to_string(pid);
             games::OpenProgram program;
             program.pid = pid;
@@ -143,9 +203,17 @@ private:
 
     const std::shared_ptr<EvdevSystem> m_system;
     const long m_ticksPerSecond;
+    // One for each node: the set's and the shaped set's.
     NodeHolders m_holders;
+    NodeHolders m_shapedHolders;
     EvdevFile m_file;
-    SetNode m_open; // what m_file was opened for
+    SetNode m_open;                                    // what m_file was opened for
+    std::optional<games::Capabilities> m_capabilities; // of m_file's device
+    // The shaped set's capabilities as last read, and which file they were read from.
+    std::string m_shapedNode;
+    std::optional<FileStatus> m_shapedFile;
+    std::optional<games::Capabilities> m_shapedCapabilities;
+    bool m_shapedRead = false;
 };
 
 } // namespace

@@ -65,6 +65,19 @@ public:
         return ::ioctl(fd, setAbsRequest(axis), &kernel) < 0 ? -errno : 0;
     }
 
+    int GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) override {
+        // Large enough for the longest bitmap, the keys'.
+        bits.assign(KEY_MAX / 8 + 1, 0);
+        const int filled =
+            ::ioctl(fd, static_cast<unsigned long>(EVIOCGBIT(type, bits.size())), bits.data());
+        if (filled < 0) {
+            bits.clear();
+            return -errno;
+        }
+        bits.resize(static_cast<std::size_t>(filled));
+        return filled;
+    }
+
     std::optional<DeviceNumber> NodeDevice(int fd) override {
         struct stat status {};
         if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode))

@@ -90,6 +90,12 @@ public:
     // How many opens the watch noted since it was last asked (0 for none), or -errno once it no
     // longer watches (the file went).
     virtual int TakeOpens(int /*watch*/) { return -ENOSYS; }
+    // EVIOCGBIT: the bitmap of the event types the device reports (`type` 0), or of its codes of
+    // one type (EV_KEY, EV_ABS, EV_REL); bit n is bit n % 8 of byte n / 8. The bytes the kernel
+    // filled, or -errno.
+    virtual int GetBits(int /*fd*/, unsigned /*type*/, std::vector<std::uint8_t>& /*bits*/) {
+        return -ENOSYS;
+    }
 };
 
 // The real system calls.
