@@ -10,10 +10,12 @@
 #include "GamesNodeAfterSwap.h"
 #include "KeptCalibrationCheck.h"
 #include "NoneSelectedCheck.h"
+#include "ShapedLatencyCheck.h"
 #include "ShapedSetCheck.h"
 #include "SilentUdevCheck.h"
 #include "TwinSetsCheck.h"
 #include "WhatGamesSeeCheck.h"
+#include "WineShapedCheck.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +24,10 @@
 namespace {
 
 const char* const kSuccessLine = "KERNEL-GUEST-TEST: ALL CHECKS PASSED";
+const char* const kBenchLine = "KERNEL-GUEST-BENCH: DONE";
+// Reports per latency figure: in the test's run, and in scripts/bench's.
+constexpr int kTestReports = 300;
+constexpr int kBenchReports = 3000;
 
 int failures = 0;
 
@@ -35,12 +41,21 @@ bool check(bool held, const std::string& what) {
 } // namespace
 
 // Without arguments the first part, without udev; "udev" the second, which the guest's init runs
-// once udev is up. The success line comes at the end of the second.
+// once udev is up. The success line comes at the end of the second. "bench" only the shaped set's
+// latency, over more reports, for scripts/bench.
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const bool withUdev = argc > 1 && std::string(argv[1]) == "udev";
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool withUdev = mode == "udev";
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    if (mode == "bench") {
+        CheckShapedLatency(check, kBenchReports);
+        if (failures != 0)
+            return 1;
+        std::printf("%s\n", kBenchLine);
+        return 0;
+    }
     if (withUdev) {
         CheckKeptCalibration(check);
         CheckChangeEvent(check);
@@ -49,6 +64,7 @@ int main(int argc, char** argv) {
         CheckDeviceRule(check);
         CheckWhatGamesSee(check, true);
         CheckShapedSet(check, true);
+        CheckWineShapedSet(check, true);
     } else {
         CheckFirstSet(check);
         CheckTwinSets(check);
@@ -57,6 +73,8 @@ int main(int argc, char** argv) {
         CheckComingAndGoing(check, false);
         CheckWhatGamesSee(check, false);
         CheckShapedSet(check, false);
+        CheckShapedLatency(check, kTestReports);
+        CheckWineShapedSet(check, false);
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",
