@@ -34,7 +34,8 @@ pid_t startInHost(const char* program, const std::vector<std::string>& arguments
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    // No display: Wine runs the console program alone. No Mono or Gecko for the prefix.
+    // No display: Wine runs the console program alone. No Mono or Gecko for the prefix, and no
+    // menu entries made for the session.
     static const char* const environment[] = {"PATH=/usr/bin:/bin",
                                               "HOME=/tmp/wine",
                                               "WINEPREFIX=/tmp/wine/prefix",
