@@ -38,6 +38,16 @@ bool check(bool held, const std::string& what) {
     return held;
 }
 
+// The Wine part, with how long it took (Wine's start in the guest is most of it).
+void checkWine(bool udev) {
+    const auto start = std::chrono::steady_clock::now();
+    CheckWineShapedSet(check, udev);
+    std::printf("# the Wine part took %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+}
+
 } // namespace
 
 // Without arguments the first part, without udev; "udev" the second, which the guest's init runs
@@ -64,7 +74,7 @@ int main(int argc, char** argv) {
         CheckDeviceRule(check);
         CheckWhatGamesSee(check, true);
         CheckShapedSet(check, true);
-        CheckWineShapedSet(check, true);
+        checkWine(true);
     } else {
         CheckFirstSet(check);
         CheckTwinSets(check);
@@ -74,7 +84,7 @@ int main(int argc, char** argv) {
         CheckWhatGamesSee(check, false);
         CheckShapedSet(check, false);
         CheckShapedLatency(check, kTestReports);
-        CheckWineShapedSet(check, false);
+        checkWine(false);
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::printf("# %s: %d failed checks, %lld ms\n", withUdev ? "with udev" : "without udev",

@@ -133,6 +133,11 @@ void CheckWineShapedSet(const GuestCheck& check, bool udev) {
         std::printf("# wine's log:\n%s\n", WineSession::Log().c_str());
         return;
     }
+    if (!udev)
+        check(std::find(game.controllers.begin(), game.controllers.end(), kName) ==
+                  game.controllers.end(),
+              tag + "Wine's DirectInput leaves the real set out (SDL's guess: no buttons, not a "
+                    "joystick)");
 
     // The shaped values at a few positions, each a change of the real set.
     const Position positions[] = {
@@ -160,7 +165,8 @@ void CheckWineShapedSet(const GuestCheck& check, bool udev) {
     const auto expected = directInputValues(still, second);
     const auto seen = game.ReadUntil(expected, 1s);
     const long long took = millisecondsSince(written);
-    check(wrote && seen.size() >= 3 && std::equal(expected.begin(), expected.end(), seen.begin()),
+    check(wrote && expected != directInputValues(still, first) && seen.size() >= 3 &&
+              std::equal(expected.begin(), expected.end(), seen.begin()),
           tag +
               "a calibration written while Wine holds the shaped set reaches its DirectInput "
               "within a second, without restarting Wine (" +
