@@ -23,7 +23,11 @@ linux_packages=(
   libsystemd-dev libudev-dev libevdev-dev udev util-linux procps
 )
 lint_packages=(clang-format clang-tidy)
-kernel_test_packages=(qemu-system-x86 busybox-static cpio udev libsdl2-dev)
+# Wine in the guest: Debian's Wine and the cross-compiler for its probe.
+kernel_test_packages=(
+  qemu-system-x86 busybox-static cpio udev libsdl2-dev
+  g++-mingw-w64-x86-64-posix wine wine64
+)
 # CPack's dependency search: dpkg-shlibdeps, and file to find the binaries; Debian's package
 # checker, and man to find the installed manual page.
 package_packages=(dpkg-dev file lintian man-db)

@@ -2,11 +2,7 @@
 // kernel test's guest once udev is up.
 #pragma once
 
-#include <functional>
-#include <string>
-
-// Prints and counts one check; answers whether it held.
-using GuestCheck = std::function<bool(bool held, const std::string& what)>;
+#include "GuestCheck.h"
 
 // A keyboard that claims a pedal set's ids gets neither the uaccess tag nor ID_INPUT_JOYSTICK; a
 // pedal set gets both and is no accelerometer. `udevadm test --action=add` shows what the rules

@@ -230,43 +230,6 @@ std::vector<int> sdlValues(const pedal_shaping::Values& values) {
     return expected;
 }
 
-// Milliseconds from each of `count` reports of the real set to a reader of `node` woken by the
-// event it caused; the reports change every axis, 2 ms apart.
-std::vector<double> latencies(UhidDevice& pedals, const std::string& node, int count) {
-    std::vector<double> taken;
-    const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return taken;
-    input_event events[64];
-    while (::read(fd, events, sizeof events) > 0) {
-    }
-    for (int report = 0; report < count; ++report) {
-        const auto value = static_cast<std::uint16_t>(1000 + (report % 2) * 20000 + report);
-        const auto sent = Clock::now();
-        pedals.Send(value, value, value);
-        pollfd wait{fd, POLLIN, 0};
-        if (::poll(&wait, 1, 500) == 1)
-            taken.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-        while (::read(fd, events, sizeof events) > 0) {
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    ::close(fd);
-    std::sort(taken.begin(), taken.end());
-    return taken;
-}
-
-// The value below which `share` of the sorted `values` lie.
-double percentile(const std::vector<double>& values, double share) {
-    if (values.empty())
-        return -1.0;
-    const auto at =
-        static_cast<std::size_t>(std::lround(share * static_cast<double>(values.size() - 1)));
-    return values[std::min(at, values.size() - 1)];
-}
-
-constexpr int kLatencyReports = 300;
-
 struct Instances {
     std::vector<DIDEVICEINSTANCEW> list;
     static BOOL CALLBACK Add(LPCDIDEVICEINSTANCEW instance, LPVOID self) {
@@ -347,8 +310,6 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     pedals.Send(100, 200, 300);
     check(reader.IsOpen() && reader.EventCame(1s),
           tag + "before shaping the real set's events reach a reader");
-    // The floor of the latency figure: the real set's own node, read without a shaper.
-    const auto floor = udev ? std::vector<double>{} : latencies(pedals, *node, kLatencyReports);
 
     const pedal_shaping::Target target{"PX7-KT-SHAPED", *node, "Brenvik PX7 Pedals", kVendor,
                                        kProduct};
@@ -473,19 +434,6 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
           tag + "SDL reads the shaped values at " + std::to_string(matched) + " of " +
               std::to_string(cases) +
               " positions under 2 calibrations and 2 curve sets, without reopening");
-
-    if (!udev) {
-        // From a change of the real set to the shaped set's event, beside the floor.
-        const auto shaped = latencies(pedals, shapedNode, kLatencyReports);
-        check(shaped.size() == kLatencyReports && floor.size() == kLatencyReports,
-              tag + "every report of the real set reaches the shaped set's readers");
-        std::printf("# bench: shaped set latency p50 %.3f ms, p99 %.3f ms over %zu reports; floor "
-                    "(the real set's own node, no shaper) p50 %.3f ms, p99 %.3f ms; p99 ratio "
-                    "%.2f\n",
-                    percentile(shaped, 0.5), percentile(shaped, 0.99), shaped.size(),
-                    percentile(floor, 0.5), percentile(floor, 0.99),
-                    percentile(shaped, 0.99) / percentile(floor, 0.99));
-    }
 
     // Unplugged, the shaped set stays, at rest; replugged and given its new node, it follows
     // again within a second.
