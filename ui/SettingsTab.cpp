@@ -36,20 +36,26 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
     auto* tab = new PedalTab(m_pedalPages, pedal, owner, setKey);
     m_tabs.at(pedal.Index()) = tab;
     m_pedalPages->AddPage(tab, pedal.name, false);
-    if (&pedal != &Pedal::All().back())
-        return *tab;
-    m_setKey = setKey;
-    m_combined->SetValue(ShapingMemory(setKey).RecallCombined());
+    if (&pedal == &Pedal::All().front()) {
+        m_setKey = setKey;
+        m_combined->SetValue(ShapingMemory(setKey).RecallCombined());
+    }
 
     // The left columns are as wide as the widest of them (the brake's longer labels), so that
     // the Axis group stands in the same place on every tab. (With shares of the width instead,
     // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
-    // would be inflated to keep the shares.)
+    // would be inflated to keep the shares.) The tabs built before are laid out again.
     int leftWidth = 0;
     for (const PedalTab* built : m_tabs)
-        leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
-    for (const PedalTab* built : m_tabs)
+        if (built != nullptr)
+            leftWidth = std::max(leftWidth, built->LeftColumn()->CalcMin().x);
+    for (PedalTab* built : m_tabs) {
+        if (built == nullptr)
+            continue;
         built->LeftColumn()->SetMinSize(leftWidth, -1);
+        if (built != tab)
+            built->Layout();
+    }
     // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
     // notebook page's children the sizes they hold before the page itself is laid out, so at
     // the first layout it would get less room than its row of tabs needs, and GTK warns.
@@ -61,6 +67,8 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
 std::vector<wxWindow*> SettingsTab::Writers() const {
     std::vector<wxWindow*> writers;
     for (const PedalTab* tab : m_tabs) {
+        if (tab == nullptr)
+            continue;
         const std::vector<wxWindow*> ofTab = tab->Writers();
         writers.insert(writers.end(), ofTab.begin(), ofTab.end());
     }
@@ -70,6 +78,8 @@ std::vector<wxWindow*> SettingsTab::Writers() const {
 std::vector<wxWindow*> SettingsTab::SetControls() const {
     std::vector<wxWindow*> controls;
     for (const PedalTab* tab : m_tabs) {
+        if (tab == nullptr)
+            continue;
         const std::vector<wxWindow*> ofTab = tab->SetControls();
         controls.insert(controls.end(), ofTab.begin(), ofTab.end());
     }
