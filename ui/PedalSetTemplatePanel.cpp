@@ -157,7 +157,6 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     m_calibration.ShowOnNewTab(pedal);
     m_writes.UpdateMarks();
     LockAgain();
-    m_settingsPage->Layout();
     m_pages->InvalidateBestSize();
 }
 

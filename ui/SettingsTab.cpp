@@ -11,6 +11,18 @@
 
 #include <algorithm>
 
+namespace {
+// Lays `window` out again if it has been given the room it needs: one that has not (never shown
+// yet) is laid out once it gets it. Laid out in the size it was made with, its controls would be
+// squeezed, and GTK warns as it measures them.
+void LayOutInItsRoom(wxWindow& window) {
+    const wxSize room = window.GetClientSize();
+    const wxSize needed = window.GetSizer()->CalcMin();
+    if (room.x >= needed.x && room.y >= needed.y)
+        window.Layout();
+}
+} // namespace
+
 SettingsTab::SettingsTab(wxWindow* pages)
     : wxPanel(pages, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -44,7 +56,8 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
     // The left columns are as wide as the widest of them (the brake's longer labels), so that
     // the Axis group stands in the same place on every tab. (With shares of the width instead,
     // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
-    // would be inflated to keep the shares.) The tabs built before are laid out again.
+    // would be inflated to keep the shares.) A tab built before, and this tab, are laid out again
+    // where they have been given their room.
     int leftWidth = 0;
     for (const PedalTab* built : m_tabs)
         if (built != nullptr)
@@ -54,13 +67,14 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
             continue;
         built->LeftColumn()->SetMinSize(leftWidth, -1);
         if (built != tab)
-            built->Layout();
+            LayOutInItsRoom(*built);
     }
     // Created empty, the notebook measured as a tab-less strip 2 pixels wide. GTK gives a
     // notebook page's children the sizes they hold before the page itself is laid out, so at
     // the first layout it would get less room than its row of tabs needs, and GTK warns.
     // Measured again now that it holds the tabs.
     m_pedalPages->SetInitialSize();
+    LayOutInItsRoom(*this);
     return *tab;
 }
 
