@@ -56,8 +56,8 @@ PedalTab& SettingsTab::AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner,
     // The left columns are as wide as the widest of them (the brake's longer labels), so that
     // the Axis group stands in the same place on every tab. (With shares of the width instead,
     // the brake's wider column would push its Axis group aside, and the tabs' minimum sizes
-    // would be inflated to keep the shares.) A tab built before, and this tab, are laid out again
-    // where they have been given their room.
+    // would be inflated to keep the shares.) The tabs built before are laid out again where they
+    // have been given their room, and so is the Settings tab once its notebook is measured again.
     int leftWidth = 0;
     for (const PedalTab* built : m_tabs)
         if (built != nullptr)
