@@ -62,7 +62,9 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
       m_keeper(std::move(dependencies.keeper)), m_shaper(std::move(dependencies.shaper)),
       m_pageBuilder([this] { return ShownPedalPage(); },
                     [this](PedalSetTemplatePanel& page) { OnPageBuilt(page); }) {
+    startup_times::Reached("frame-window-made");
     SetIcons(AppIcons());
+    startup_times::Reached("icons-set");
     StartDIHandlerThread(dependencies.makeDeviceThread);
     m_background = std::move(dependencies.background);
     // File > Quit quits even where closing the window would only hide it.
@@ -113,10 +115,12 @@ MainFrame::MainFrame(MainFrameDependencies dependencies)
     m_scroller->SetSizer(pagesSizer);
     m_book = new wxSimplebook(m_scroller, wxID_ANY);
     pagesSizer->Add(m_book, 1, wxEXPAND, 0);
+    startup_times::Reached("book-made");
     // The client size is held from the start, centred: a window manager's frame, learnt when
     // the window first shows, then goes around it instead of being taken from it, unless the
     // screen has no room for it.
     FitClientToLayout();
+    startup_times::Reached("client-fitted");
     // What the window manager's frame and the menu bar take is known once the window shows,
     // and the display it shows on only then: the size is fitted again when either changes.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {

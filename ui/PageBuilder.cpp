@@ -6,9 +6,9 @@
 #include <utility>
 
 namespace {
-// Enough for the window system to lay out and draw a page that has just come to show, a few
-// frames of its frame clock.
-constexpr int kRoomToDrawMs = 50;
+// A page the window system does not draw when it comes to show (a window minimised as it opens)
+// lets the building go on after this long.
+constexpr int kUndrawnMs = 500;
 } // namespace
 
 PageBuilder::PageBuilder(ShownPage shown, PageBuilt built)
@@ -17,6 +17,7 @@ PageBuilder::PageBuilder(ShownPage shown, PageBuilt built)
 }
 
 PageBuilder::~PageBuilder() {
+    StopWaiting();
     m_turn.Stop();
 }
 
@@ -26,16 +27,41 @@ void PageBuilder::Add(PedalSetTemplatePanel* page) {
 }
 
 void PageBuilder::Clear() {
+    StopWaiting();
     m_pending.clear();
     m_turn.Stop();
 }
 
 void PageBuilder::Schedule() {
-    if (!m_pending.empty() && !m_turn.IsRunning())
+    if (!m_pending.empty() && m_awaitedPaint == nullptr && !m_turn.IsRunning())
         m_turn.StartOnce(1);
 }
 
+void PageBuilder::WaitForPaint(PedalSetTemplatePanel* page) {
+    m_awaitedPaint = page;
+    page->Bind(wxEVT_PAINT, &PageBuilder::OnPainted, this);
+    m_turn.StartOnce(kUndrawnMs);
+}
+
+// The page draws itself as it would without this handler.
+void PageBuilder::OnPainted(wxPaintEvent& event) {
+    event.Skip();
+    StopWaiting();
+    // The next turn comes once the toolkit is back in the system's event loop, after this paint.
+    m_turn.Stop();
+    Schedule();
+}
+
+void PageBuilder::StopWaiting() {
+    if (m_awaitedPaint == nullptr)
+        return;
+    m_awaitedPaint->Unbind(wxEVT_PAINT, &PageBuilder::OnPainted, this);
+    m_awaitedPaint = nullptr;
+}
+
 void PageBuilder::OnTurn(wxTimerEvent&) {
+    // A turn while a paint is awaited: the page was not drawn in time.
+    StopWaiting();
     if (m_pending.empty())
         return;
     auto next = std::find(m_pending.begin(), m_pending.end(), m_shown());
@@ -48,10 +74,9 @@ void PageBuilder::OnTurn(wxTimerEvent&) {
         m_built(*page);
     } else if (!wasShowing && page->IsShowingSet()) {
         m_built(*page);
-        // GTK draws only once no turn is due: the page on show is drawn before its other tabs
-        // are built.
-        if (page == m_shown()) {
-            m_turn.StartOnce(kRoomToDrawMs);
+        // The page on show is drawn before its other tabs are built.
+        if (page == m_shown() && page->IsShownOnScreen()) {
+            WaitForPaint(page);
             return;
         }
     }

@@ -15,7 +15,8 @@ class PageBuilder : public wxEvtHandler {
 public:
     // `shown` tells which page is on show (null for none): each turn builds a part of it while
     // it has parts left. `built` is called when a page starts to show its set (the tabs it does
-    // not open on still to come) and again when it has its last part.
+    // not open on still to come) and again when it has its last part. A page on show that starts
+    // to show its set is drawn before anything more is built: the next turn follows its paint.
     using ShownPage = std::function<PedalSetTemplatePanel*()>;
     using PageBuilt = std::function<void(PedalSetTemplatePanel&)>;
     PageBuilder(ShownPage shown, PageBuilt built);
@@ -33,10 +34,15 @@ public:
 private:
     void Schedule();
     void OnTurn(wxTimerEvent& event);
+    // Building waits for `page`'s next paint.
+    void WaitForPaint(PedalSetTemplatePanel* page);
+    void OnPainted(wxPaintEvent& event);
+    void StopWaiting();
 
     ShownPage m_shown;
     PageBuilt m_built;
-    std::vector<PedalSetTemplatePanel*> m_pending; // not owned: the book's
+    std::vector<PedalSetTemplatePanel*> m_pending;   // not owned: the book's
+    PedalSetTemplatePanel* m_awaitedPaint = nullptr; // the page whose paint comes first
     // A timer, not a queued call: the toolkit runs every queued call before it returns to the
     // system's event loop, so a chain of them would build every part in one go; a timer's turn
     // comes after what the system has for the window (input, paints).

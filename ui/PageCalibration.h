@@ -1,6 +1,7 @@
 // What a pedal set's page shows of the set's calibration: read from the set into the pedal
-// tabs, written from their fields to the set, and the axes' modes switched. Works on the tabs
-// the page has built; the page calls it once all of them are.
+// tabs, written from their fields to the set, and the axes' modes switched. A pedal whose tab is
+// not built yet is held here as its tab would show it, and written so: what reaches the set is
+// what the page shows, and the tab shows it once it is built (ShowOnNewTab).
 #pragma once
 
 #include "device/dinput/PedalSet.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class DIHandlerThread;
 class PedalTab;
@@ -36,6 +38,14 @@ public:
     // Writes `axes` (device order) to the set; whether it took every one.
     bool WriteAxes(const pedal_set::SetCalibration& axes);
 
+    // What the page shows as the set's calibration of `pedal`, as last loaded or written: its
+    // tab's, or what its tab will show once built; nothing when it could not be read.
+    std::optional<pedal_set::AxisCalibration> Held(const Pedal& pedal) const;
+    // Whether what the page shows of `pedal` looks as an uncalibrated set's does.
+    bool LooksUncalibrated(const Pedal& pedal) const;
+    // The pedal's tab, built after the set was loaded, shows what the page holds of its axis.
+    void ShowOnNewTab(const Pedal& pedal);
+
     bool SetRawMode(const Pedal& pedal, bool raw);
     // Raw mode for every axis; false, with the axes already switched put back, when the set
     // refused one.
@@ -44,8 +54,18 @@ public:
     void RestoreModes();
 
 private:
+    // A pedal without a tab: what its tab would show.
+    struct Untabbed {
+        bool loaded = false;
+        std::optional<pedal_set::AxisCalibration> held;
+    };
+
+    // The axis back to what its tab's "Raw" box shows; calibrated where it has no tab yet.
+    void RestoreMode(const Pedal& pedal);
+
     const std::array<PedalTab*, 3>& m_tabs;
-    DIHandlerThread& m_thread; // the frame's device thread outlives its pages
+    std::array<Untabbed, 3> m_untabbed{}; // in the pedals' order
+    DIHandlerThread& m_thread;            // the frame's device thread outlives its pages
     int m_deviceId;
     const wxString& m_deviceName; // the page's
     std::function<void()> m_changed;

@@ -23,8 +23,7 @@ PageWrites::PageWrites(const std::array<PedalTab*, 3>& tabs, PageCalibration& ca
 std::optional<pedal_set::SetCalibration> PageWrites::Held() const {
     pedal_set::SetCalibration held{};
     for (const Pedal& pedal : Pedal::All()) {
-        std::optional<pedal_set::AxisCalibration> axis =
-            m_tabs.at(pedal.Index())->WrittenCalibration();
+        std::optional<pedal_set::AxisCalibration> axis = m_calibration.Held(pedal);
         if (!axis) {
             const wxLogNull quiet;
             axis = m_thread.GetCalibrationData(m_deviceId, pedal.axis);

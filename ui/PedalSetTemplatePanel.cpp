@@ -22,17 +22,23 @@
 
 namespace {
 
-// The parts of a page built in parts: the header and the notebook, the three pedal tabs, the
-// Trace tab, the loading of the set's calibration (after which the page shows), then the
-// Calibration tab and the Games tab. What the page opens on is there before it shows; the
-// tabs it does not open on come after its first paint. The Trace tab comes before the loading:
-// from then on it holds every poll the page handles.
-constexpr std::size_t kHeaderPart = 0;
-constexpr std::size_t kPedalTabParts = 3;
-constexpr std::size_t kTracePart = kHeaderPart + 1 + kPedalTabParts;
-constexpr std::size_t kLoadPart = kTracePart + 1;
-constexpr std::size_t kCalibrationPart = kLoadPart + 1;
-constexpr std::size_t kGamesPart = kCalibrationPart + 1;
+// The parts of a page built in parts, in their order: the header and the notebook, the pedal tab
+// the Settings tab opens on, the Trace tab, the loading of the set's calibration (after which the
+// page shows), then the other pedal tabs, the Calibration tab and the Games tab. What the page
+// opens on is there before it shows; the tabs it does not open on come after its first paint.
+// The Trace tab comes before the loading: from then on it holds every poll the page handles.
+enum class Part { Header, ThrottleTab, TraceTab, Loading, BrakeTab, ClutchTab, Wizard, Games };
+struct PartStep {
+    Part part;
+    const char* stage; // as start-up's times name it
+};
+constexpr PartStep kParts[] = {
+    {Part::Header, "header-built"},      {Part::ThrottleTab, "throttle-tab-built"},
+    {Part::TraceTab, "trace-tab-built"}, {Part::Loading, "page-loaded"},
+    {Part::BrakeTab, "brake-tab-built"}, {Part::ClutchTab, "clutch-tab-built"},
+    {Part::Wizard, "wizard-built"},      {Part::Games, "games-tab-built"},
+};
+constexpr std::size_t kPartCount = sizeof(kParts) / sizeof(kParts[0]);
 // The notebook's tabs, in their order.
 constexpr std::size_t kCalibrationTab = 1;
 constexpr std::size_t kGamesTab = 2;
@@ -77,24 +83,36 @@ PedalSetTemplatePanel::~PedalSetTemplatePanel() {
 bool PedalSetTemplatePanel::BuildNextPart() {
     if (m_built)
         return false;
-    const std::size_t part = m_partsBuilt++;
-    if (part == kHeaderPart)
+    const PartStep& step = kParts[m_partsBuilt++];
+    switch (step.part) {
+    case Part::Header:
         BuildHeader();
-    else if (part < kTracePart)
-        BuildPedalTab(Pedal::All().at(part - kHeaderPart - 1));
-    else if (part == kTracePart)
+        break;
+    case Part::ThrottleTab:
+        BuildPedalTab(Pedal::All().at(0));
+        break;
+    case Part::TraceTab:
         BuildTraceTab();
-    else if (part == kLoadPart)
+        break;
+    case Part::Loading:
         LoadAndShow();
-    else if (part == kCalibrationPart && m_wizard == nullptr)
-        BuildCalibrationTab();
-    else if (part == kGamesPart)
+        break;
+    case Part::BrakeTab:
+        BuildPedalTab(Pedal::All().at(1));
+        break;
+    case Part::ClutchTab:
+        BuildPedalTab(Pedal::All().at(2));
+        break;
+    case Part::Wizard:
+        if (m_wizard == nullptr)
+            BuildCalibrationTab();
+        break;
+    case Part::Games:
         BuildGamesTab();
-    m_built = part == kGamesPart;
-    static const char* const kStages[] = {
-        "header-built",    "throttle-tab-built", "brake-tab-built", "clutch-tab-built",
-        "trace-tab-built", "page-loaded",        "wizard-built",    "games-tab-built"};
-    startup_times::Reached(kStages[part]);
+        break;
+    }
+    m_built = m_partsBuilt == kPartCount;
+    startup_times::Reached(step.stage);
     return !m_built;
 }
 
@@ -118,9 +136,12 @@ void PedalSetTemplatePanel::BuildHeader() {
     m_pages->Hide();
 }
 
-// The Settings tab is added to the page's notebook with its last pedal tab.
+// The Settings tab is added to the page's notebook with its first pedal tab. A pedal tab built
+// after the loading shows what the page holds of its pedal, and its controls are locked as the
+// others are.
 void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
-    if (m_settingsPage == nullptr) {
+    const bool first = m_settingsPage == nullptr;
+    if (first) {
         // What the set's load-cell type, curves and shaping are remembered by.
         m_setKey = LoadcellMemory::KeyOf(*m_thread, m_deviceId);
         m_settingsPage = new SettingsTab(m_pages);
@@ -129,8 +150,26 @@ void PedalSetTemplatePanel::BuildPedalTab(const Pedal& pedal) {
     PedalTab& tab = m_settingsPage->AddPedalTab(pedal, *this, m_setKey);
     m_tabs.at(pedal.Index()) = &tab;
     PointAtPedalTab(tab);
-    if (&pedal == &Pedal::All().back())
+    if (first)
         m_pages->AddPage(m_settingsPage, "Settings", false);
+    if (!m_loaded)
+        return;
+    m_calibration.ShowOnNewTab(pedal);
+    m_writes.UpdateMarks();
+    LockAgain();
+    m_pages->InvalidateBestSize();
+}
+
+// The locks that hold take in the controls built since they began.
+void PedalSetTemplatePanel::LockAgain() {
+    if (m_locks.Holds(ControlLocks::Reason::Wizard)) {
+        m_locks.Unlock(ControlLocks::Reason::Wizard);
+        m_locks.Lock(ControlLocks::Reason::Wizard, m_settingsPage->Writers());
+    }
+    if (m_loaded && m_unplugged) {
+        m_locks.Unlock(ControlLocks::Reason::Unplugged);
+        m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
+    }
 }
 
 // The wizard may come after the page shows: a set out by then leaves its buttons disabled too.
@@ -140,10 +179,7 @@ void PedalSetTemplatePanel::BuildCalibrationTab() {
     m_pages->InsertPage(kCalibrationTab, m_wizard, "Calibration", false);
     // The page may need more room now: measured again, with everything around it.
     m_pages->InvalidateBestSize();
-    if (m_loaded && m_unplugged) {
-        m_locks.Unlock(ControlLocks::Reason::Unplugged);
-        m_locks.Lock(ControlLocks::Reason::Unplugged, UnpluggedControls());
-    }
+    LockAgain();
 }
 
 void PedalSetTemplatePanel::BuildGamesTab() {
@@ -270,9 +306,11 @@ void PedalSetTemplatePanel::OnDevicePolled(DevicePolledEvent& event) {
     const std::int32_t positions[] = {payload.lRx, payload.lRy, payload.lRz};
     const std::array<response::Reading, 3> readings = ReadingsOf(positions);
     for (const Pedal& pedal : Pedal::All()) {
-        PedalTab& tab = Tab(pedal);
-        tab.ShowPosition(positions[pedal.axis]);
-        tab.Response().ShowRaw(readings.at(pedal.Index()).raw);
+        PedalTab* tab = m_tabs.at(pedal.Index());
+        if (tab == nullptr)
+            continue;
+        tab->ShowPosition(positions[pedal.axis]);
+        tab->Response().ShowRaw(readings.at(pedal.Index()).raw);
     }
     // The wizard's sliders follow as well, whichever page shows: they are the positions its
     // steps take.
@@ -289,7 +327,8 @@ std::array<response::Reading, 3>
 PedalSetTemplatePanel::ReadingsOf(const std::int32_t (&positions)[3]) const {
     std::array<response::Reading, 3> readings{};
     for (const Pedal& pedal : Pedal::All()) {
-        const bool rawMode = Tab(pedal).RawCheck()->GetValue() || IsCalibrating();
+        const PedalTab* tab = m_tabs.at(pedal.Index());
+        const bool rawMode = (tab != nullptr && tab->RawCheck()->GetValue()) || IsCalibrating();
         readings.at(pedal.Index()) = response::ReadingOf(
             positions[pedal.axis], rawMode, WrittenCalibration(pedal).value_or(kWholeRange));
     }
@@ -311,7 +350,7 @@ void PedalSetTemplatePanel::TraceReadings(std::int64_t timeMs,
 // built before the page shows.
 void PedalSetTemplatePanel::ChooseInitialTab() {
     for (const Pedal& pedal : Pedal::All()) {
-        if (Tab(pedal).LooksUncalibrated()) {
+        if (m_calibration.LooksUncalibrated(pedal)) {
             if (m_wizard == nullptr)
                 BuildCalibrationTab();
             // ChangeSelection: opening on a tab is no change the user made, so no event.
@@ -330,14 +369,15 @@ bool PedalSetTemplatePanel::HasUnwrittenValues() const {
 
 // Typed values, or values the set refused.
 bool PedalSetTemplatePanel::HasUnwrittenValues(const Pedal& pedal) const {
-    return m_loaded && Tab(pedal).HasUnwrittenValues();
+    const PedalTab* tab = m_tabs.at(pedal.Index());
+    return m_loaded && tab != nullptr && tab->HasUnwrittenValues();
 }
 
 std::optional<pedal_set::AxisCalibration>
 PedalSetTemplatePanel::WrittenCalibration(const Pedal& pedal) const {
     if (!m_loaded)
         return std::nullopt;
-    return Tab(pedal).WrittenCalibration();
+    return m_calibration.Held(pedal);
 }
 
 // A page not built yet holds nothing to write.
@@ -361,9 +401,10 @@ void PedalSetTemplatePanel::OnTextEdited(wxCommandEvent& event) {
     event.Skip();
     if (!m_loaded)
         return;
-    for (const Pedal& pedal : Pedal::All()) {
-        const PedalTab& tab = Tab(pedal);
-        for (const PedalTab::Row* row : {&tab.Min(), &tab.Center(), &tab.Max()})
+    for (const PedalTab* tab : m_tabs) {
+        if (tab == nullptr)
+            continue;
+        for (const PedalTab::Row* row : {&tab->Min(), &tab->Center(), &tab->Max()})
             if (event.GetEventObject() == row->text) {
                 m_writes.FieldEdited();
                 return;
@@ -476,7 +517,8 @@ std::optional<pedal_set::AxisCalibration> PedalSetTemplatePanel::Held(int axis) 
 
 bool PedalSetTemplatePanel::IsRaw(int axis) const {
     const Pedal* pedal = Pedal::OfAxis(axis);
-    return m_loaded && pedal != nullptr && Tab(*pedal).RawCheck()->GetValue();
+    const PedalTab* tab = pedal != nullptr ? m_tabs.at(pedal->Index()) : nullptr;
+    return m_loaded && tab != nullptr && tab->RawCheck()->GetValue();
 }
 
 // Nothing while the set is out.

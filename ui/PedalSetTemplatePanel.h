@@ -81,12 +81,14 @@ public:
     PedalSetTemplatePanel(const PedalSetTemplatePanel&) = delete;
     PedalSetTemplatePanel& operator=(const PedalSetTemplatePanel&) = delete;
 
-    // Builds the next part: each pedal tab, the Trace tab, the loading of the set's calibration,
-    // the Calibration tab, the Games tab. Returns whether parts remain. Until the set's
-    // calibration is loaded, the set is not read into the page and polls are ignored; what the
-    // page is told about the set (unplugged, keeper, kept calibration) takes effect once it is.
-    // From the loading on, the page shows its set (its header and the tab it opens on, the
-    // Calibration tab built first where it opens on that) and acts on it; the other tabs follow.
+    // Builds the next part: the throttle's tab, the Trace tab, the loading of the set's
+    // calibration, the brake's and the clutch's tabs, the Calibration tab, the Games tab. Returns
+    // whether parts remain. Until the set's calibration is loaded, the set is not read into the
+    // page and polls are ignored; what the page is told about the set (unplugged, keeper, kept
+    // calibration) takes effect once it is. From the loading on, the page shows its set (its
+    // header and the tab it opens on, the Calibration tab built first where it opens on that)
+    // and acts on it; the other tabs follow, each showing what the page holds of the set, and
+    // what the page writes meanwhile of a pedal without a tab is what its tab then shows.
     bool BuildNextPart();
     // Whether every part is built.
     bool IsBuilt() const { return m_built; }
@@ -197,6 +199,7 @@ private:
     void BuildShapedSet();
     void BuildTraceTab();
     void LoadAndShow();
+    void LockAgain();
     void OnDevicePolled(DevicePolledEvent& event);
     // Each pedal's raw count and output (in the pedals' order), as the charts and the trace
     // show them.

@@ -18,8 +18,8 @@ class SettingsTab : public wxPanel {
 public:
     explicit SettingsTab(wxWindow* pages);
 
-    // Builds the pedal's tab. Once the last pedal's is built, the tabs are lined up and the
-    // notebook measured: the tab is ready to be added to the page's notebook.
+    // Builds the pedal's tab and lines it up with those built before; the notebook is measured
+    // again: from the first tab on, the Settings tab is ready to be shown.
     // `setKey` names the set whose load-cell type is remembered.
     PedalTab& AddPedalTab(const Pedal& pedal, PedalTab::Owner& owner, const wxString& setKey);
 
@@ -28,9 +28,9 @@ public:
     // Why the curves and the combined axis cannot be changed, where no shaped set is made;
     // null elsewhere.
     wxStaticText* ShapingNote() const { return m_shapingNote; }
-    // The controls of every pedal tab that write to the set or change its modes.
+    // The controls of every pedal tab built so far that write to the set or change its modes.
     std::vector<wxWindow*> Writers() const;
-    // What an unplugged set leaves without use on every pedal tab.
+    // What an unplugged set leaves without use on every pedal tab built so far.
     std::vector<wxWindow*> SetControls() const;
 
 private:

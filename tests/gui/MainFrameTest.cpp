@@ -17,6 +17,8 @@
 
 #include <wx/arrstr.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
+#include <wx/notebook.h>
 #include <wx/simplebook.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -26,6 +28,7 @@
 #include <clocale>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +173,38 @@ TEST_F(FrameTest, OnePedalSetIsSelectedShownAndPolled) {
     ChooseDevice(IdOf(0));
     ASSERT_TRUE(PumpUntil([this] { return ShownPage() == PageOf(0); }));
     EXPECT_GE(script->Count(DiCall::Unacquire, controller), 1);
+}
+
+// Notes, at every paint of a pedal set page that shows its set, how many pedal tabs it has.
+class PedalTabsAtPaint : public wxEventFilter {
+public:
+    PedalTabsAtPaint() { wxEvtHandler::AddFilter(this); }
+    ~PedalTabsAtPaint() override { wxEvtHandler::RemoveFilter(this); }
+    PedalTabsAtPaint(const PedalTabsAtPaint&) = delete;
+    PedalTabsAtPaint& operator=(const PedalTabsAtPaint&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT)
+            if (const auto* page = dynamic_cast<PedalSetTemplatePanel*>(event.GetEventObject());
+                page != nullptr && page->IsShowingSet())
+                counts.push_back(page->SettingsPages()->GetPageCount());
+        return Event_Skip;
+    }
+
+    std::vector<std::size_t> counts;
+};
+
+// The page on show is painted as soon as it shows its set, with the tab it opens on, before the
+// pages' builder goes on with the pedal tabs it does not open on; those follow by themselves.
+TEST_F(FrameTest, ShownPageIsPaintedBeforeItsOtherPedalTabsAreBuilt) {
+    script->AddController(L"PX7 Pedals", kVidPid22D2);
+    const PedalTabsAtPaint paints;
+
+    OpenFrame();
+
+    ASSERT_FALSE(paints.counts.empty());
+    EXPECT_EQ(paints.counts.front(), 1u);
+    EXPECT_EQ(static_cast<PedalSetTemplatePanel*>(PageOf(1))->SettingsPages()->GetPageCount(), 3u);
 }
 
 TEST_F(FrameTest, TwoPedalSetsEachFeedTheirOwnPage) {

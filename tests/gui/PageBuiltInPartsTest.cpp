@@ -86,7 +86,7 @@ TEST_F(PageBuiltInPartsTest, EndsAsThePageBuiltWhole) {
         EXPECT_EQ(inParts->Pages()->GetPageCount(), 0u);
         EXPECT_EQ(script->Count(DiCall::GetCalibration), 0)
             << "no calibration read before the load";
-        // Each pedal tab, the Calibration tab, the Games tab, the Trace tab, the loading.
+        // Each pedal tab, the Trace tab, the loading, the Calibration tab, the Games tab.
         EXPECT_EQ(BuildParts(inParts), 7);
 
         EXPECT_TRUE(inParts->IsBuilt());
@@ -125,19 +125,23 @@ TEST_F(PageBuiltInPartsTest, ShowsItsSetBeforeTheTabsItDoesNotOpenOn) {
             ++parts;
         }
 
-        EXPECT_EQ(parts, 6) << "the header, the pedal tabs, the Trace tab and the loading";
+        EXPECT_EQ(parts, 4) << "the header, the throttle's tab, the Trace tab and the loading";
         EXPECT_FALSE(page->IsBuilt());
         EXPECT_TRUE(page->Pages()->IsShown());
         EXPECT_EQ(TabTexts(page->Pages()), test.tabsWhenShown);
+        EXPECT_EQ(TabTexts(page->SettingsPages()), std::vector<std::string>{"Throttle"});
         EXPECT_EQ(page->Pages()->GetSelection(), static_cast<int>(test.opensOn));
         EXPECT_EQ(Text(page->Tab(Throttle()).Min().text), std::to_string(10 * 257));
-        EXPECT_EQ(Text(page->Tab(Brake()).Center().text), test.brakeCenter);
-        EXPECT_EQ(Text(page->Tab(Clutch()).Max().text), std::to_string(65535 - 3 * 257));
 
-        EXPECT_TRUE(page->BuildNextPart());
-        EXPECT_FALSE(page->BuildNextPart());
+        // The brake's and the clutch's tabs, the Calibration tab, the Games tab.
+        EXPECT_EQ(BuildParts(page), 4);
 
         EXPECT_TRUE(page->IsBuilt());
+        EXPECT_EQ(TabTexts(page->SettingsPages()),
+                  (std::vector<std::string>{"Throttle", "Brake", "Clutch"}));
+        EXPECT_EQ(Text(page->Tab(Brake()).Center().text), test.brakeCenter);
+        EXPECT_EQ(Text(page->Tab(Clutch()).Max().text), std::to_string(65535 - 3 * 257));
+        EXPECT_FALSE(page->HasUnwrittenValues());
         EXPECT_EQ(TabTexts(page->Pages()),
                   (std::vector<std::string>{"Settings", "Calibration", "Games", "Trace"}));
         EXPECT_EQ(page->Pages()->GetPage(1), &page->Wizard());
@@ -222,6 +226,59 @@ TEST_F(PageBuiltInPartsTest, UnbuiltPageActsOnlyOnTheSet) {
         << "the poll before the page was built is not shown";
     ASSERT_TRUE(thread.pollOnce());
     ASSERT_TRUE(PumpUntil([&] { return page->Tab(Throttle()).AxisSlider()->GetValue() == 3000; }));
+}
+
+// Between the loading and their tabs, the brake and the clutch are what the page held of them:
+// a write sends the set exactly that, one the system made meanwhile is read in, and the tabs
+// show it once built, as written; a tab built while the set is out or the wizard runs has its
+// controls locked like the others.
+TEST_F(PageBuiltInPartsTest, PedalsWithoutTabsWriteAndShowWhatThePageHolds) {
+    const int controller = AddPedalSet(L"PX7");
+    struct Case {
+        const char* name;
+        bool unplugged;
+        bool calibrating;
+    };
+    const Case cases[] = {
+        {"plugged in", false, false}, {"out", true, false}, {"calibrating", false, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SetCalibration(controller, kCalibratedSet);
+        // An uncalibrated brake opens the page on the wizard, built before the page shows.
+        if (test.calibrating)
+            SetCalibration(controller, {{kBrakeObject, {0, 32767, 65535}}});
+        Page* page = OpenPage(1, Page::Building::InParts);
+        while (!page->IsShowingSet())
+            ASSERT_TRUE(page->BuildNextPart());
+        ASSERT_EQ(page->SettingsPages()->GetPageCount(), 1u);
+        // The system set the brake's calibration again; the page reads it.
+        script->SetCalibration(controller, kBrakeObject, 1234, 30000, 60000);
+        page->ReadSetAgain();
+        script->ClearCalls();
+
+        page->Tab(Throttle()).Min().text->ChangeValue("3000");
+        EXPECT_EQ(page->WriteCalibration(), Page::WriteOutcome::Taken);
+
+        EXPECT_EQ(script->Calibration(controller, kThrottleObject)[0], 3000);
+        EXPECT_EQ(script->Calibration(controller, kBrakeObject), (Calibration{1234, 30000, 60000}));
+        EXPECT_EQ(script->Count(DiCall::SetCalibration, controller), 3) << "every axis";
+        if (test.calibrating) {
+            Press(page->Wizard().StartButton());
+            ASSERT_TRUE(page->IsCalibrating());
+        }
+        page->SetUnplugged(test.unplugged);
+        BuildParts(page);
+
+        EXPECT_EQ(Text(page->Tab(Brake()).Min().text), "1234");
+        EXPECT_EQ(Text(page->Tab(Brake()).Max().text), "60000");
+        EXPECT_FALSE(page->HasUnwrittenValues(Brake()));
+        EXPECT_EQ(page->Tab(Brake()).WrittenCalibration(),
+                  (pedal_set::AxisCalibration{1234, 30000, 60000}));
+        const bool locked = test.unplugged || test.calibrating;
+        for (const Pedal* pedal : {&Brake(), &Clutch()})
+            for (wxWindow* control : page->Tab(*pedal).Writers())
+                EXPECT_EQ(control->IsEnabled(), !locked) << control->GetName();
+    }
 }
 
 // A set that is out while the page is unbuilt takes a kept calibration once it is back.

@@ -319,7 +319,8 @@ private:
 };
 
 // The fields before the device is read: the first read fails, and its error message is the
-// moment to look at them.
+// moment to look at them. Only the throttle's tab stands then; the brake's and the clutch's,
+// built after the read, show what the set holds.
 TEST_F(PedalPageTest, FieldsBeforeLoadingAreZeroAndEmpty) {
     const int controller = AddPedalSet(L"PX7");
     script->Script(DiCall::GetCalibration, {E_FAIL}, controller);
@@ -333,35 +334,31 @@ TEST_F(PedalPageTest, FieldsBeforeLoadingAreZeroAndEmpty) {
                 if (auto* page = dynamic_cast<Page*>(child))
                     building = page;
             ASSERT_NE(building, nullptr);
+            before["pedal tabs"] = std::to_string(building->SettingsPages()->GetPageCount());
             const std::pair<const char*, wxTextCtrl*> fields[] = {
                 {"throttle bottom", building->Tab(Throttle()).Bottom().text},
                 {"throttle top", building->Tab(Throttle()).Top().text},
                 {"throttle min", building->Tab(Throttle()).Min().text},
                 {"throttle center", building->Tab(Throttle()).Center().text},
                 {"throttle max", building->Tab(Throttle()).Max().text},
-                {"brake bottom", building->Tab(Brake()).Bottom().text},
-                {"brake force", building->Tab(Brake()).Force().text},
-                {"brake min", building->Tab(Brake()).Min().text},
-                {"brake center", building->Tab(Brake()).Center().text},
-                {"brake max", building->Tab(Brake()).Max().text},
-                {"clutch bottom", building->Tab(Clutch()).Bottom().text},
-                {"clutch top", building->Tab(Clutch()).Top().text},
-                {"clutch min", building->Tab(Clutch()).Min().text},
-                {"clutch center", building->Tab(Clutch()).Center().text},
-                {"clutch max", building->Tab(Clutch()).Max().text},
             };
             for (const auto& field : fields)
                 before[field.first] = Text(field.second);
         });
-        new Page(frame, &thread, thread.IdAt(1));
+        Page* page = new Page(frame, &thread, thread.IdAt(1));
+        for (const auto& [pedal, object] :
+             {std::pair{&Brake(), kBrakeObject}, std::pair{&Clutch(), kClutchObject}}) {
+            const PedalTab& tab = page->Tab(*pedal);
+            const Calibration held = script->Calibration(controller, object);
+            EXPECT_EQ(Text(tab.Min().text), std::to_string(held[0])) << pedal->name;
+            EXPECT_EQ(Text(tab.Center().text), std::to_string(held[1])) << pedal->name;
+            EXPECT_EQ(Text(tab.Max().text), std::to_string(held[2])) << pedal->name;
+        }
     }
 
     const std::map<std::string, std::string> expected = {
-        {"throttle bottom", ""},  {"throttle top", ""},   {"throttle min", "0"},
-        {"throttle center", "0"}, {"throttle max", "0"},  {"brake bottom", ""},
-        {"brake force", ""},      {"brake min", "0"},     {"brake center", "0"},
-        {"brake max", "0"},       {"clutch bottom", ""},  {"clutch top", ""},
-        {"clutch min", "0"},      {"clutch center", "0"}, {"clutch max", "0"},
+        {"pedal tabs", "1"},   {"throttle bottom", ""},  {"throttle top", ""},
+        {"throttle min", "0"}, {"throttle center", "0"}, {"throttle max", "0"},
     };
     EXPECT_EQ(before, expected);
 }
