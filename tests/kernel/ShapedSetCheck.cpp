@@ -10,6 +10,9 @@
 #include "device/dinput/linux/EvdevSystem.h"
 #include "device/linux/ShapedSet.h"
 #include "device/linux/UinputPedalShaper.h"
+#include "ui/GamesMath.h"
+#include "ui/SdlListing.h"
+#include "ui/platform/GamesSystemLinux.h"
 
 #include <fcntl.h>
 #include <linux/input.h>
@@ -111,6 +114,7 @@ public:
             }
         }
     }
+    pid_t Pid() const { return m_pid; }
     ~HeldProbe() {
         if (m_out >= 0)
             close(m_out);
@@ -411,6 +415,29 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     HeldProbe game(kVendor, ShapedSet::kShapedProduct);
     if (!check(game.found, tag + "a game holds the shaped set open"))
         return;
+
+    // The Games tab's reader on the kernel's own answers: SDL's guess from the capabilities the
+    // kernel reports leaves the real set out and lists the shaped one, as SDL itself does in a
+    // container; the game is named as holding the shaped set, not the real one.
+    {
+        const auto games =
+            CreateEvdevGamesSystem(system, static_cast<int>(getpid()), sysconf(_SC_CLK_TCK));
+        const games::SystemFacts realFacts = games->ReadFacts(*node);
+        const auto shapedFacts = games->ReadShapedFacts(shapedNode);
+        const bool realLeftOut =
+            realFacts.capabilities && !games::GuessListsAsController(*realFacts.capabilities);
+        const bool shapedListed = shapedFacts && shapedFacts->capabilities &&
+                                  games::GuessListsAsController(*shapedFacts->capabilities);
+        check(realLeftOut && shapedListed,
+              tag + "the Games tab's guess from the kernel's capabilities leaves the real set out "
+                    "and lists the shaped set");
+        const auto holds = [&](const std::vector<games::OpenProgram>& programs) {
+            return std::any_of(programs.begin(), programs.end(),
+                               [&](const games::OpenProgram& p) { return p.pid == game.Pid(); });
+        };
+        check(shapedFacts && holds(shapedFacts->programs) && !holds(realFacts.programs),
+              tag + "the Games tab names the game as holding the shaped set, not the real set");
+    }
     int matched = 0;
     int cases = 0;
     for (const auto* calibration : {&full, &narrow})
