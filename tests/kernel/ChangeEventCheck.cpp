@@ -1,4 +1,5 @@
 #include "ChangeEventCheck.h"
+#include "GuestDevices.h"
 
 #include "UhidDevice.h"
 #include "device/DeviceChanges.h"
@@ -37,16 +38,6 @@ constexpr std::array<Axis, 3> kAxes{{{0x03, 0x302, 2000, 21000, 50000, 500, 6000
 // What another program sets on the set the program never writes to.
 constexpr std::int32_t kOtherLow = 7000, kOtherHigh = 8000;
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 std::optional<AbsInfo> axisOf(EvdevSystem& system, const std::string& node, unsigned axis) {
     const int fd = system.Open(node, false);
     if (fd < 0)
@@ -81,7 +72,7 @@ std::string limitsOf(EvdevSystem& system, const std::string& node) {
 // The set on `phys` once udev has finished with its node.
 std::optional<EvdevController> readyOnPort(EvdevSystem& system, const std::string& phys) {
     std::optional<EvdevController> found;
-    waitUntil(
+    WaitUntil(
         [&] {
             for (const EvdevController& controller : ScanGameControllers(system))
                 if (controller.phys == phys &&
@@ -220,10 +211,10 @@ void CheckChangeEvent(const GuestCheck& check) {
     const bool settled =
         keep::RunCommand("/usr/bin/udevadm", {"settle", "--timeout=10"}, 15s).status == 0;
     check(settled, tag + "udev has handled the change");
-    check(waitUntil([&] { return holds(*real, other->node, false); }, 3s),
+    check(WaitUntil([&] { return holds(*real, other->node, false); }, 3s),
           tag + "udev gave the set the program never wrote the kept calibration again: " +
               limitsOf(*real, other->node));
-    const bool back = waitUntil([&] { return holds(*real, written->node, true); }, 3s);
+    const bool back = WaitUntil([&] { return holds(*real, written->node, true); }, 3s);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - triggered).count();
     check(back && Clock::now() - triggered <= 3s,

@@ -3,6 +3,7 @@
 // it (DIPROP_EVDEV_WHERE), is the first set's, and while the layer has not looked again, the
 // node it knew (now the second set's) gives no reading and no checks at all.
 #include "GamesNodeAfterSwap.h"
+#include "GuestDevices.h"
 #include "UhidDevice.h"
 #include "device/dinput/ComObject.h"
 #include "device/dinput/DirectInput.h"
@@ -30,16 +31,6 @@ using Clock = std::chrono::steady_clock;
 const std::string kPortA = "usb-kernel-test-games-hub/port1";
 const std::string kPortB = "usb-kernel-test-games-hub/port2";
 constexpr std::uint16_t kCountA = 11111, kCountB = 22222;
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 std::optional<std::string> nodeOnPort(EvdevSystem& system, const std::string& phys) {
     for (const EvdevController& controller : ScanGameControllers(system))
@@ -79,7 +70,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     if (!check(first.Plug(5s) && second.Plug(5s), tag + "two sets plugged in"))
         return;
     std::optional<std::string> nodeA, nodeB;
-    if (!check(waitFor(
+    if (!check(WaitUntil(
                    [&] {
                        nodeA = nodeOnPort(*real, kPortA);
                        nodeB = nodeOnPort(*real, kPortB);
@@ -121,7 +112,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
         return;
     // Each message is made once its wait has ended: it tells what was read.
     std::optional<std::int32_t> read;
-    bool held = waitFor(
+    bool held = WaitUntil(
         [&] {
             first.Send(kCountA, kCountA, kCountA);
             second.Send(kCountB, kCountB, kCountB);
@@ -132,11 +123,11 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     check(held, tag + "the tab reads the first set's throttle: " + said(read));
 
     check(first.Unplug() && second.Unplug(), tag + "both unplugged");
-    check(waitFor([&] { return !nodeOnPort(*real, kPortA) && !nodeOnPort(*real, kPortB); }, 5s),
+    check(WaitUntil([&] { return !nodeOnPort(*real, kPortA) && !nodeOnPort(*real, kPortB); }, 5s),
           tag + "both nodes are gone");
     check(second.Plug(5s) && first.Plug(5s), tag + "plugged in again, the second set first");
     std::optional<std::string> newA, newB;
-    if (!check(waitFor(
+    if (!check(WaitUntil(
                    [&] {
                        newA = nodeOnPort(*real, kPortA);
                        newB = nodeOnPort(*real, kPortB);
@@ -163,7 +154,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     // Polled, as the device thread polls the set whose page shows, the layer finds the first
     // set again; the tab then reads it there.
     std::optional<SetNode> after;
-    held = waitFor(
+    held = WaitUntil(
         [&] {
             objectA->Poll();
             DIJOYSTATE state{};
@@ -177,7 +168,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     if (!after)
         return;
     check(after->node == *newA, tag + "at its new node and input device");
-    held = waitFor(
+    held = WaitUntil(
         [&] {
             first.Send(kCountA, kCountA, kCountA);
             second.Send(kCountB, kCountB, kCountB);

@@ -1,4 +1,5 @@
 #include "ShapedSetCheck.h"
+#include "ProbeChannel.h"
 
 #include "UdevSettle.h"
 #include "UhidDevice.h"
@@ -95,10 +96,9 @@ public:
         }
         close(toProbe[0]);
         close(fromProbe[1]);
-        m_out = toProbe[1];
-        m_in = fromProbe[0];
+        m_probe.Open(toProbe[1], fromProbe[0]);
         // "joysticks <n>", then "found ..." when the controller is listed.
-        for (std::optional<std::string> line; (line = readLine(20s));) {
+        for (std::optional<std::string> line; (line = m_probe.ReadLine(20s));) {
             std::istringstream words(*line);
             std::string word;
             words >> word;
@@ -116,10 +116,7 @@ public:
     }
     pid_t Pid() const { return m_pid; }
     ~HeldProbe() {
-        if (m_out >= 0)
-            close(m_out);
-        if (m_in >= 0)
-            close(m_in);
+        m_probe.Close();
         if (m_pid > 0)
             waitpid(m_pid, nullptr, 0);
     }
@@ -129,16 +126,9 @@ public:
     // Every axis as SDL holds it now; empty when the probe does not answer.
     std::vector<int> Read() {
         std::vector<int> values;
-        if (!found || ::write(m_out, "read\n", 5) != 5)
-            return values;
-        const auto line = readLine(5s);
-        if (!line)
-            return values;
-        std::istringstream words(*line);
-        std::string word;
-        words >> word;
-        for (int value; words >> value;)
-            values.push_back(value);
+        if (found)
+            for (const long value : m_probe.Ask("read", 5s))
+                values.push_back(static_cast<int>(value));
         return values;
     }
     // Reads until SDL holds `expected` (at most `timeout`); the last values read.
@@ -155,32 +145,8 @@ public:
     int buttons = 0;
 
 private:
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
-        const auto end = Clock::now() + timeout;
-        for (;;) {
-            const auto newline = m_pending.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = m_pending.substr(0, newline);
-                m_pending.erase(0, newline + 1);
-                return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-            pollfd wait{m_in, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
-                return std::nullopt;
-            char buffer[256];
-            const ssize_t got = ::read(m_in, buffer, sizeof buffer);
-            if (got <= 0)
-                return std::nullopt;
-            m_pending.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_in = -1;
-    std::string m_pending;
+    ProbeChannel m_probe;
 };
 
 // A reader of the real set's node of its own: whether events reach it, and what EVIOCGABS (the

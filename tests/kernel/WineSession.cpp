@@ -56,11 +56,10 @@ WineSession::WineSession(const std::string& product, std::chrono::milliseconds t
     m_pid = startInHost("/usr/bin/wine", {kProbe, product}, toProbe[0], fromProbe[1]);
     close(toProbe[0]);
     close(fromProbe[1]);
-    m_out = toProbe[1];
-    m_in = fromProbe[0];
+    m_probe.Open(toProbe[1], fromProbe[0]);
     const auto end = Clock::now() + timeout;
     for (std::optional<std::string> line;
-         (line = readLine(
+         (line = m_probe.ReadLine(
               std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now())));) {
         std::istringstream words(*line);
         std::string word;
@@ -81,10 +80,7 @@ WineSession::WineSession(const std::string& product, std::chrono::milliseconds t
 }
 
 WineSession::~WineSession() {
-    if (m_out >= 0)
-        close(m_out);
-    if (m_in >= 0)
-        close(m_in);
+    m_probe.Close();
     if (m_pid > 0)
         waitpid(m_pid, nullptr, 0);
     const pid_t ender = startInHost("/usr/bin/wineserver", {"-k"}, -1, -1);
@@ -93,18 +89,7 @@ WineSession::~WineSession() {
 }
 
 std::vector<long> WineSession::Read() {
-    std::vector<long> values;
-    if (!found || ::write(m_out, "read\n", 5) != 5)
-        return values;
-    const auto line = readLine(std::chrono::milliseconds(5000));
-    if (!line)
-        return values;
-    std::istringstream words(*line);
-    std::string word;
-    words >> word;
-    for (long value = 0; words >> value;)
-        values.push_back(value);
-    return values;
+    return found ? m_probe.Ask("read", std::chrono::milliseconds(5000)) : std::vector<long>();
 }
 
 std::vector<long> WineSession::ReadUntil(const std::vector<long>& expected,
@@ -127,27 +112,4 @@ std::string WineSession::Log() {
     std::ostringstream text;
     text << log.rdbuf();
     return text.str();
-}
-
-std::optional<std::string> WineSession::readLine(std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    for (;;) {
-        const auto newline = m_pending.find('\n');
-        if (newline != std::string::npos) {
-            std::string line = m_pending.substr(0, newline);
-            m_pending.erase(0, newline + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        pollfd wait{m_in, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
-            return std::nullopt;
-        char buffer[256];
-        const ssize_t got = ::read(m_in, buffer, sizeof buffer);
-        if (got <= 0)
-            return std::nullopt;
-        m_pending.append(buffer, static_cast<std::size_t>(got));
-    }
 }

@@ -4,6 +4,8 @@
 // (`wineserver -k`), so the next one starts Wine's device host afresh.
 #pragma once
 
+#include "ProbeChannel.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -41,10 +43,6 @@ public:
     static std::string Log();
 
 private:
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout);
-
     pid_t m_pid = -1;
-    int m_out = -1;
-    int m_in = -1;
-    std::string m_pending;
+    ProbeChannel m_probe;
 };
