@@ -17,6 +17,7 @@ LiveText::LiveText(wxWindow* parent, const wxString& widest, const wxString& tex
     const wxSize extent = GetTextExtent(widest);
     SetMinSize(wxSize(extent.x + extent.y, extent.y));
     Bind(wxEVT_PAINT, &LiveText::OnPaint, this);
+    m_redrawLater.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { redraw(); });
 }
 
 void LiveText::SetText(const wxString& text) {
@@ -24,6 +25,19 @@ void LiveText::SetText(const wxString& text) {
         return;
     m_text = text;
     SetLabel(text);
+    if (m_redrawLater.IsRunning())
+        return; // drawn when it fires, with the text it holds then
+    const auto since = std::chrono::steady_clock::now() - m_drawnAt;
+    if (since >= kRedrawPeriod) {
+        redraw();
+        return;
+    }
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(kRedrawPeriod - since);
+    m_redrawLater.StartOnce(static_cast<int>(std::max<long long>(1, rest.count())));
+}
+
+void LiveText::redraw() {
+    m_drawnAt = std::chrono::steady_clock::now();
     Refresh(false);
 }
 

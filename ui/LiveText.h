@@ -6,13 +6,18 @@
 //
 // A text is laid out once per drawing: its width, which its place needs, is the sum of its
 // characters' widths, each measured once (digits have one width in every user-interface font,
-// and a pair of other letters drawn closer than apart moves the text by a pixel at most).
+// and a pair of other letters drawn closer than apart moves the text by a pixel at most). It is
+// drawn at most ten times a second: a text that changes sooner after the last drawing is drawn
+// when that tenth of a second is up, with whatever text it holds then (nobody reads a number
+// that changes faster, and each drawing is a text layout on the GUI thread).
 #pragma once
 
 #include <wx/defs.h>
 #include <wx/font.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <map>
 
 class wxDC;
@@ -25,8 +30,8 @@ public:
     LiveText(wxWindow* parent, const wxString& widest, const wxString& text = wxString(),
              wxAlignment alignment = wxALIGN_CENTRE_HORIZONTAL);
 
-    // Redraws only when the text changes. The text is also its label (what GetLabel and
-    // assistive tools read).
+    // Redraws only when the text changes, at most once per kRedrawPeriod. The text is also its
+    // label (what GetLabel and assistive tools read), from the call on.
     void SetText(const wxString& text);
     const wxString& Text() const { return m_text; }
     wxAlignment Alignment() const { return m_alignment; }
@@ -37,13 +42,18 @@ public:
     // Only read: it takes no focus.
     bool AcceptsFocus() const override { return false; }
 
+    static constexpr std::chrono::milliseconds kRedrawPeriod{100};
+
 private:
     void OnPaint(wxPaintEvent& event);
+    void redraw();
     // The text's width and height in `dc`, from its characters' widths.
     wxSize extentIn(wxDC& dc);
 
     wxString m_text;
     const wxAlignment m_alignment;
-    wxFont m_measuredFont;                 // the font of the widths below
+    wxTimer m_redrawLater;                           // a change that came too soon
+    std::chrono::steady_clock::time_point m_drawnAt; // when a drawing was last asked for
+    wxFont m_measuredFont;                           // the font of the widths below
     std::map<wxUniChar, wxSize> m_letters; // each character's width, and the line's height
 };

@@ -1,5 +1,6 @@
 // A text drawn by itself: where it stands in its area by its alignment, its label following its
-// text, its size made for the widest text it expects, and a redraw only for a text that changed.
+// text, its size made for the widest text it expects, a redraw only for a text that changed, and
+// of texts that change faster than it draws, the last one drawn.
 #include "ui/LiveText.h"
 
 #include "support/GuiTest.h"
@@ -125,6 +126,26 @@ TEST_F(LiveTextTest, RedrawsOnlyWhenItsTextChanges) {
     EXPECT_EQ(paints, 0) << "the same text again draws nothing";
     text->SetText("18");
     EXPECT_TRUE(PumpUntil([&] { return paints > 0; })) << "a new text is drawn";
+}
+
+TEST_F(LiveTextTest, ItsLastTextIsDrawnHoweverFastItChanges) {
+    LiveText* text = Add("-32768", "0", wxALIGN_RIGHT);
+    frame->Layout();
+    frame->Show();
+    wxString drawn;
+    text->Bind(wxEVT_PAINT, [&drawn, text](wxPaintEvent& event) {
+        drawn = text->Text();
+        event.Skip();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return drawn == "0"; }));
+    // A change every few milliseconds, each handled before the next: most come before the
+    // text's next drawing is due.
+    for (int count = 1; count <= 20; ++count) {
+        text->SetText(wxString::Format("%d", count));
+        EXPECT_EQ(text->GetLabel(), wxString::Format("%d", count)) << "the label follows at once";
+        PumpFor(3);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return drawn == "20"; })) << "the last text is drawn";
 }
 
 } // namespace
