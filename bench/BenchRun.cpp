@@ -3,6 +3,7 @@
 // each figure beside its floor from the same run, and their ratio.
 //   bench_run <folder of bench_panel and bench_floor> [--smoke]
 //   bench_run <folder> --startup [runs]   where the start-up's time goes, stage by stage
+//   bench_run <folder> --games [rounds]   the Games tab's rows alone, several times over
 // CPU: utime + stime of the process (every thread) over a window that starts two seconds after
 // its first paint. Resident memory: VmRSS a few seconds after the process started. Start-up:
 // from just before the process is started to its first paint, as the process reports it. Every
@@ -11,6 +12,7 @@
 #include "bench/BenchProgram.h"
 #include "bench/ProcessCrowd.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -83,15 +85,23 @@ struct Measured {
     double cpuPercent = 0.0;
     double rssMiB = 0.0;
     std::map<std::string, double> figures;
+    // Over the CPU window: each thread's share of one core in per cent, by thread id (the main
+    // thread's id is the process's), with its name.
+    std::map<int, std::pair<std::string, double>> threadPercent;
+    pid_t pid = 0;
 };
 
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// utime + stime of a process or thread from its stat file, in seconds; its name in `name`.
+double CpuSecondsOf(const std::string& statPath, std::string* name = nullptr) {
+    std::ifstream stat(statPath);
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The command name may hold spaces; the fields after it do not.
+    const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
+    if (open == std::string::npos || close == std::string::npos || close < open)
         return 0.0;
+    if (name != nullptr)
+        *name = text.substr(open + 1, close - open - 1);
     std::istringstream fields(text.substr(close + 2));
     std::string field;
     unsigned long long utime = 0, stime = 0;
@@ -103,6 +113,29 @@ double CpuSeconds(pid_t pid) {
             stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuSeconds(pid_t pid) {
+    return CpuSecondsOf("/proc/" + std::to_string(pid) + "/stat");
+}
+
+// Each thread's CPU seconds so far, by thread id, with its name.
+std::map<int, std::pair<std::string, double>> ThreadCpuSeconds(pid_t pid) {
+    std::map<int, std::pair<std::string, double>> threads;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (folder == nullptr)
+        return threads;
+    while (const dirent* entry = readdir(folder)) {
+        const int tid = std::atoi(entry->d_name);
+        if (tid <= 0)
+            continue;
+        std::string name;
+        const double seconds = CpuSecondsOf(tasks + "/" + entry->d_name + "/stat", &name);
+        threads[tid] = {name, seconds};
+    }
+    closedir(folder);
+    return threads;
 }
 
 double ResidentMiB(pid_t pid) {
@@ -225,6 +258,8 @@ Measured RunSteady(const std::vector<std::string>& command, const Settings& sett
         return measured;
     }
     std::this_thread::sleep_until(cpuFrom);
+    measured.pid = child.Pid();
+    const auto threadsBefore = ThreadCpuSeconds(child.Pid());
     const double cpuBefore = CpuSeconds(child.Pid());
     const Clock::time_point from = Clock::now();
     if (measured.rssMiB == 0.0) {
@@ -233,8 +268,14 @@ Measured RunSteady(const std::vector<std::string>& command, const Settings& sett
     }
     std::this_thread::sleep_until(from + settings.cpuWindow);
     const double cpuAfter = CpuSeconds(child.Pid());
+    const auto threadsAfter = ThreadCpuSeconds(child.Pid());
     const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     measured.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / seconds;
+    for (const auto& [tid, after] : threadsAfter) {
+        const auto before = threadsBefore.find(tid);
+        const double start = before != threadsBefore.end() ? before->second.second : 0.0;
+        measured.threadPercent[tid] = {after.first, 100.0 * (after.second - start) / seconds};
+    }
     return measured;
 }
 
@@ -317,6 +358,69 @@ void PrintStages(const std::vector<std::vector<std::string>>& commands, int runs
     }
 }
 
+// The threads of a run that took any CPU, the most first: "main" is the GUI thread.
+std::string ThreadShares(const Measured& measured) {
+    std::vector<std::pair<double, std::string>> shares;
+    for (const auto& [tid, thread] : measured.threadPercent)
+        if (thread.second > 0.0)
+            shares.emplace_back(thread.second, tid == measured.pid
+                                                   ? std::string("main")
+                                                   : thread.first + " " + std::to_string(tid));
+    std::sort(shares.rbegin(), shares.rend());
+    std::string text;
+    for (const auto& [percent, name] : shares) {
+        char share[96];
+        std::snprintf(share, sizeof share, "%s%s %.2f", text.empty() ? "" : ", ", name.c_str(),
+                      percent);
+        text += share;
+    }
+    return text;
+}
+
+// The Games tab's rows alone, `rounds` times: in each round the page with its chart showing and
+// with its Games tab showing, on the machine's own /proc and then on a crowded one, the two in
+// turns first from round to round, so that the machine's drift falls on both alike. Prints each
+// run with its threads' CPU, the tab's cost over the chart page, and the rounds' median and
+// spread.
+void PrintGamesRounds(const std::string& panel, const Settings& settings, int rounds) {
+    const GamesFiles files;
+    const bench::ProcessCrowd game(1, 1, files.node);
+    std::vector<double> quiet;
+    std::vector<double> crowded;
+    const auto pair = [&](bool gamesFirst, const char* where) {
+        const std::vector<std::string> chartRun = {panel, "moving"};
+        const std::vector<std::string> gamesRun = {panel, "games", files.node};
+        Measured chart;
+        Measured games;
+        if (gamesFirst)
+            games = RunSteady(gamesRun, settings, true);
+        chart = RunSteady(chartRun, settings, true);
+        if (!gamesFirst)
+            games = RunSteady(gamesRun, settings, true);
+        std::printf("  %-8s chart %6.2f %%, Games tab %6.2f %% (%+.2f); Games tab's threads: %s\n",
+                    where, chart.cpuPercent, games.cpuPercent, games.cpuPercent - chart.cpuPercent,
+                    ThreadShares(games).c_str());
+        std::printf("  %-8s chart's threads: %s\n", "", ThreadShares(chart).c_str());
+        std::fflush(stdout);
+        return games.cpuPercent - chart.cpuPercent;
+    };
+    std::printf("Games tab over the page with its chart showing, %d rounds of %.0f s runs\n",
+                rounds, std::chrono::duration<double>(settings.cpuWindow).count());
+    for (int round = 0; round < rounds; ++round) {
+        std::printf("round %d\n", round + 1);
+        quiet.push_back(pair(round % 2 == 0, "quiet"));
+        const bench::ProcessCrowd crowd(settings.crowdProcesses, settings.crowdDescriptors,
+                                        files.crowdFile);
+        crowded.push_back(pair(round % 2 != 0, "crowded"));
+    }
+    for (const auto& [where, points] :
+         {std::pair<const char*, const std::vector<double>&>{"quiet /proc", quiet},
+          {"crowded /proc", crowded}})
+        std::printf("%s: median %+.2f points of one core, least %+.2f, most %+.2f\n", where,
+                    Median(points), *std::min_element(points.begin(), points.end()),
+                    *std::max_element(points.begin(), points.end()));
+}
+
 void Row(const char* figure, double value, const char* floorName, double floor) {
     std::printf("| %-40s | %9.2f | %-24s | %9.2f | %6.2f |\n", figure, value, floorName, floor,
                 floor > 0.0 ? value / floor : 0.0);
@@ -326,8 +430,10 @@ void Row(const char* figure, double value, const char* floorName, double floor) 
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "bench_run <folder of the bench programs> [--smoke | --startup [runs]]\n");
+        std::fprintf(
+            stderr,
+            "bench_run <folder of the bench programs> [--smoke | --startup [runs] | --games "
+            "[rounds]]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -343,6 +449,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     Settings settings;
+    if (argc > 2 && std::strcmp(argv[2], "--games") == 0) {
+        PrintGamesRounds(panel, settings, argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+        return 0;
+    }
     const bool smoke = argc > 2 && std::strcmp(argv[2], "--smoke") == 0;
     if (smoke) {
         settings.cpuWindow = 2s;

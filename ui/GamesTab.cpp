@@ -5,7 +5,7 @@
 #include "device/dinput/PedalSet.h"
 #include "device/dinput/SimulatedPedalSet.h"
 #include "ui/Accessibility.h"
-#include "ui/LiveNumber.h"
+#include "ui/LiveText.h"
 #include "ui/PageStyle.h"
 
 #include <wx/dcbuffer.h>
@@ -233,7 +233,7 @@ private:
 
 namespace {
 
-void SetText(LiveNumber* text, const wxString& value) {
+void SetText(LiveText* text, const wxString& value) {
     if (text != nullptr)
         text->SetText(value);
 }
@@ -331,10 +331,11 @@ GamesTab::Row GamesTab::BuildRow(wxWindow* parent, wxFlexGridSizer* grid, const 
     row.caption = caption;
     row.bar = new LevelBar(parent);
     grid->Add(row.bar, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-    // As wide as the widest number, so that the bars do not move as the numbers change.
-    row.number = new LiveNumber(parent, "-32768 ", "-");
+    // As wide as the widest number, so that the bars do not move as the numbers change; at the
+    // right, so that the numbers of a column line up.
+    row.number = new LiveText(parent, "-32768", "-", wxALIGN_RIGHT);
     grid->Add(row.number, 0, wxALIGN_CENTER_VERTICAL);
-    row.percent = new LiveNumber(parent, "100 % ", "");
+    row.percent = new LiveText(parent, "100 %", "", wxALIGN_RIGHT);
     grid->Add(row.percent, 0, wxALIGN_CENTER_VERTICAL);
     accessibility::SetName(row.number, accessibleName);
     accessibility::SetName(row.percent, accessibleName + " in percent of travel");

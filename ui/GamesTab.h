@@ -24,7 +24,7 @@
 
 class GamesWatch;
 class LevelBar;
-class LiveNumber;
+class LiveText;
 class wxFlexGridSizer;
 class wxStaticText;
 class wxThreadEvent;
@@ -103,9 +103,9 @@ public:
     // The numbers shown, by device axis; they belong to the window hierarchy. They change with
     // every poll, so they are drawn by themselves (their label is the number).
     struct PedalTexts {
-        LiveNumber* raw = nullptr;
-        LiveNumber* program = nullptr;
-        LiveNumber* games = nullptr; // null without the SDL row
+        LiveText* raw = nullptr;
+        LiveText* program = nullptr;
+        LiveText* games = nullptr; // null without the SDL row
     };
     std::array<PedalTexts, 3> m_texts{};
     // One text per check, in the order of Checks().
@@ -115,8 +115,8 @@ private:
     struct Row {
         wxStaticText* caption = nullptr;
         LevelBar* bar = nullptr;
-        LiveNumber* number = nullptr;
-        LiveNumber* percent = nullptr;
+        LiveText* number = nullptr;
+        LiveText* percent = nullptr;
     };
     struct PedalRows {
         Row raw;

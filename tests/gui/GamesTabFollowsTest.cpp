@@ -13,7 +13,7 @@
 #include "support/SteppedThread.h"
 #include "ui/GamesMath.h"
 #include "ui/GamesTab.h"
-#include "ui/LiveNumber.h"
+#include "ui/LiveText.h"
 #include "ui/PedalSetTemplatePanel.h"
 #include "ui/platform/GamesSystemLinux.h"
 

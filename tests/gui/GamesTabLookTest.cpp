@@ -4,7 +4,7 @@
 #include "support/KernelSetPageFixture.h"
 #include "support/ScreenPixels.h"
 #include "ui/GamesTab.h"
-#include "ui/LiveNumber.h"
+#include "ui/LiveText.h"
 
 #include <gmock/gmock.h>
 
@@ -25,7 +25,7 @@ using GamesTabLookTest = KernelSetPageTest;
 void CollectTexts(wxWindow* window, std::vector<wxWindow*>& texts) {
     for (wxWindow* child : window->GetChildren()) {
         const bool text = dynamic_cast<wxStaticText*>(child) != nullptr ||
-                          dynamic_cast<LiveNumber*>(child) != nullptr;
+                          dynamic_cast<LiveText*>(child) != nullptr;
         if (text && child->IsShownOnScreen() && !child->GetLabel().empty())
             texts.push_back(child);
         CollectTexts(child, texts);

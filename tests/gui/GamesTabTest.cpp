@@ -4,7 +4,7 @@
 #include "ui/GamesTab.h"
 #include "support/AccessibleName.h"
 #include "support/PedalPageFixture.h"
-#include "ui/LiveNumber.h"
+#include "ui/LiveText.h"
 
 #ifndef _WIN32
 #include "support/KernelSetPageFixture.h"

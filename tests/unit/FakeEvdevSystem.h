@@ -87,8 +87,9 @@ public:
 
     // A process of this user, as /proc shows it: its name, its start in clock ticks after boot
     // (field 22 of its stat), and a descriptor leading to each path of `open` (event nodes or
-    // any other file), each opened as the process started. `owner` another user: the process's
-    // descriptors cannot be listed, as on a real system for a user who is not root.
+    // any other file), each opened as the process started; /proc/loadavg ends in its number.
+    // `owner` another user: the process's descriptors cannot be listed, as on a real system for a
+    // user who is not root.
     void AddProcess(int pid, const std::string& name, unsigned long long startTicks,
                     const std::vector<std::string>& open, unsigned owner = kUser);
     void EndProcess(int pid);
@@ -339,6 +340,7 @@ inline void FakeEvdevSystem::AddProcess(int pid, const std::string& name,
         stat += " 0";
     m_files[process + "/stat"] = stat + " " + std::to_string(startTicks) + " 0 0";
     m_processes[pid] = ProcessEntry{owner, ++m_nextFile, 1};
+    m_files["/proc/loadavg"] = "0.00 0.00 0.00 1/1 " + std::to_string(pid); // the newest number
     m_files[process + "/fd/0"] = ""; // standard input, a terminal
     for (const std::string& path : open)
         OpenIn(pid, path);

@@ -1,7 +1,8 @@
 // Which processes hold a pedal set's node open, over the model of the kernel: found when they
 // open it at any time, dropped when they close it or end, other users' processes left alone, and
 // a process read again only where something may have changed, on kernels that count a process's
-// descriptors in /proc/<pid>/fd's size and on those that do not.
+// descriptors in /proc/<pid>/fd's size and on those that do not; /proc listed only when a process
+// may have come; the holders of several nodes found in one pass.
 #include "ui/platform/NodeHoldersLinux.h"
 #include "unit/FakeEvdevSystem.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,25 @@ namespace {
 
 constexpr int kOwnPid = 77;
 const std::string kNode = "/dev/input/event5";
+const std::string kShapedNode = "/dev/input/event6";
+
+// The model of the kernel, counting the listings of /proc; it may keep the newest process number
+// to itself, as a system whose /proc/loadavg cannot be read.
+class ListedKernel : public FakeEvdevSystem {
+public:
+    std::vector<std::string> ListDirectory(const std::string& path) override {
+        listings += path == "/proc" ? 1 : 0;
+        return FakeEvdevSystem::ListDirectory(path);
+    }
+    std::optional<std::string> ReadTextFile(const std::string& path) override {
+        if (path == "/proc/loadavg" && !tellsNewest)
+            return std::nullopt;
+        return FakeEvdevSystem::ReadTextFile(path);
+    }
+
+    int listings = 0;
+    bool tellsNewest = true;
+};
 
 class NodeHoldersTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -30,7 +51,7 @@ protected:
 
     std::vector<int> Find() { return holders.Find(kNode); }
 
-    std::shared_ptr<FakeEvdevSystem> kernel = std::make_shared<FakeEvdevSystem>();
+    std::shared_ptr<ListedKernel> kernel = std::make_shared<ListedKernel>();
     NodeHolders holders{kernel, kOwnPid};
 };
 
@@ -163,6 +184,100 @@ TEST_P(NodeHoldersTest, ANodeThatIsGoneHasNoHolders) {
     EXPECT_EQ(Find(), std::vector<int>{4242});
     kernel->Unplug("event5");
     EXPECT_TRUE(Find().empty());
+}
+
+TEST_P(NodeHoldersTest, ListsProcOnlyWhenAProcessMayHaveCome) {
+    EXPECT_TRUE(Find().empty());
+    struct Step {
+        const char* what;
+        std::function<void(FakeEvdevSystem&)> change;
+        bool listed;
+        std::vector<int> holders;
+    };
+    const std::vector<Step> steps = {
+        {"nothing happens", [](FakeEvdevSystem&) {}, false, {}},
+        {"a child inherits the set from its parent, with no open",
+         [](FakeEvdevSystem& k) {
+             k.AddProcess(4300, "supertuxkart", 13000, {});
+             k.HandTo(4300, kNode);
+         },
+         true,
+         {4300}},
+        {"nothing happens again", [](FakeEvdevSystem&) {}, false, {4300}},
+        {"a bystander ends", [](FakeEvdevSystem& k) { k.EndProcess(1200); }, false, {4300}},
+        {"the holder ends", [](FakeEvdevSystem& k) { k.EndProcess(4300); }, false, {}},
+        {"a running program opens the set",
+         [](FakeEvdevSystem& k) { k.OpenIn(1300, kNode); },
+         true,
+         {1300}},
+        {"it closes it", [](FakeEvdevSystem& k) { k.CloseIn(1300, kNode); }, false, {}},
+        {"a program starts that opens something else",
+         [](FakeEvdevSystem& k) { k.AddProcess(4400, "make", 14000, {"/tmp/cache-3"}); },
+         true,
+         {}},
+    };
+    for (const Step& step : steps) {
+        const int before = kernel->listings;
+        step.change(*kernel);
+        EXPECT_EQ(Find(), step.holders) << step.what;
+        EXPECT_EQ(kernel->listings - before, step.listed ? 1 : 0) << step.what;
+    }
+    // The bystander that ended is looked at no more.
+    const int reads = kernel->DescriptorReadsOf(1200);
+    for (unsigned look = 0; look < NodeHolders::kLooksPerCheck; ++look)
+        Find();
+    EXPECT_EQ(kernel->DescriptorReadsOf(1200), reads);
+}
+
+TEST_P(NodeHoldersTest, WithoutTheNewestProcessNumberProcIsListedAtEveryLook) {
+    kernel->tellsNewest = false;
+    Find();
+    Find();
+    kernel->AddProcess(4300, "supertuxkart", 13000, {});
+    kernel->HandTo(4300, kNode);
+    EXPECT_EQ(Find(), std::vector<int>{4300});
+    EXPECT_EQ(kernel->listings, 3);
+}
+
+TEST_P(NodeHoldersTest, FindsTheHoldersOfSeveralFilesInOnePass) {
+    EXPECT_EQ(kernel->Plug({}), "event6");
+    kernel->AddProcess(4242, "supertuxkart", 10000, {kNode});
+    kernel->AddProcess(4300, "shaped-game", 11000, {kShapedNode});
+    kernel->AddProcess(4400, "both", 12000, {kNode, "/dev/null", kShapedNode, kNode});
+    const std::vector<std::string> both = {kNode, kShapedNode};
+    EXPECT_EQ(holders.FindEach(both), (std::vector<std::vector<int>>{{4242, 4400}, {4300, 4400}}));
+    // Each process read once for both: the listing and one read per descriptor.
+    EXPECT_EQ(kernel->DescriptorReadsOf(1200), 1 + 3);
+    EXPECT_EQ(kernel->DescriptorReadsOf(4400), 1 + 5);
+    EXPECT_EQ(kernel->listings, 1);
+
+    struct Step {
+        const char* what;
+        std::function<void(FakeEvdevSystem&)> change;
+        std::vector<std::string> paths;
+        std::vector<std::vector<int>> holders;
+    };
+    const std::vector<Step> steps = {
+        {"a bystander opens the second",
+         [](FakeEvdevSystem& k) { k.OpenIn(1200, kShapedNode); },
+         both,
+         {{4242, 4400}, {1200, 4300, 4400}}},
+        {"a path that does not exist between them has none",
+         [](FakeEvdevSystem&) {},
+         {kNode, "/dev/input/event9", kShapedNode},
+         {{4242, 4400}, {}, {1200, 4300, 4400}}},
+        {"one of them alone", [](FakeEvdevSystem&) {}, {kShapedNode}, {{1200, 4300, 4400}}},
+        {"a holder of both closes one",
+         [](FakeEvdevSystem& k) { k.CloseIn(4400, kNode); },
+         both,
+         {{4242}, {1200, 4300, 4400}}},
+        {"the second goes", [](FakeEvdevSystem& k) { k.Unplug("event6"); }, both, {{4242}, {}}},
+        {"neither exists", [](FakeEvdevSystem& k) { k.Unplug("event5"); }, both, {{}, {}}},
+    };
+    for (const Step& step : steps) {
+        step.change(*kernel);
+        EXPECT_EQ(holders.FindEach(step.paths), step.holders) << step.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, NodeHoldersTest, ::testing::Bool(),
