@@ -37,17 +37,18 @@ public:
     // axis while the node is not the set's.
     virtual std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) = 0;
     // Everything the checks need; nothing while the node is not the set's (it went, or its name
-    // passed to another device), or stopped being so while it was read.
-    virtual std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) = 0;
-    // What the checks need of the shaped set's event node `node` (PedalShaper::ShapedNode);
-    // nothing when it cannot be read.
-    virtual std::optional<games::ShapedFacts> ReadShapedFacts(const std::string& node) = 0;
+    // passed to another device), or stopped being so while it was read. `shapedNode`: the event
+    // node of the set's shaped set while one runs (PedalShaper::ShapedNode), empty while none
+    // does; what the checks need of it comes in `shaped`, its holders found in the same look
+    // over the processes as the set's.
+    virtual std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set,
+                                                           const std::string& shapedNode) = 0;
     // The same for a node taken as it is.
     std::array<std::optional<games::KernelAxis>, 3> ReadAxes(const std::string& node) {
         return ReadSetAxes(SetNode{node, {}});
     }
-    games::SystemFacts ReadFacts(const std::string& node) {
-        return ReadSetFacts(SetNode{node, {}}).value_or(games::SystemFacts{});
+    games::SystemFacts ReadFacts(const std::string& node, const std::string& shapedNode = {}) {
+        return ReadSetFacts(SetNode{node, {}}, shapedNode).value_or(games::SystemFacts{});
     }
     // Seconds since the machine booted, on the clock that process start times count on.
     virtual std::optional<double> SecondsSinceBoot() = 0;

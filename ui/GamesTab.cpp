@@ -132,9 +132,7 @@ private:
                 factsRead = true;
                 if (!set.node.empty()) {
                     std::lock_guard<std::mutex> system(m_systemLock);
-                    facts = m_system->ReadSetFacts(set);
-                    if (facts && !shapedNode.empty())
-                        facts->shaped = m_system->ReadShapedFacts(shapedNode);
+                    facts = m_system->ReadSetFacts(set, shapedNode);
                 }
             }
             std::unique_lock<std::mutex> guard(m_lock);

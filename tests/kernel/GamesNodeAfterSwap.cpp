@@ -148,7 +148,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
     for (int attempt = 0; attempt < 3 && !stale; ++attempt)
         stale = throttleOf(*games, *before);
     check(!stale, tag + "the old node name, now the second set's, reads nothing: " + said(stale));
-    check(!games->ReadSetFacts(*before).has_value(),
+    check(!games->ReadSetFacts(*before, {}).has_value(),
           tag + "and gives no checks: they would be the second set's");
 
     // Polled, as the device thread polls the set whose page shows, the layer finds the first
@@ -177,7 +177,7 @@ void RunGamesNodeAfterSwap(const std::function<bool(bool held, const std::string
         },
         2s);
     check(held, tag + "the tab reads the first set's throttle there: " + said(read));
-    const auto facts = games->ReadSetFacts(*after);
+    const auto facts = games->ReadSetFacts(*after, {});
     check(facts.has_value() && facts->axes[2] && facts->axes[2]->value == kCountA,
           tag + "and its checks are the first set's");
 }

@@ -388,8 +388,8 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     {
         const auto games =
             CreateEvdevGamesSystem(system, static_cast<int>(getpid()), sysconf(_SC_CLK_TCK));
-        const games::SystemFacts realFacts = games->ReadFacts(*node);
-        const auto shapedFacts = games->ReadShapedFacts(shapedNode);
+        const games::SystemFacts realFacts = games->ReadFacts(*node, shapedNode);
+        const auto& shapedFacts = realFacts.shaped;
         const bool realLeftOut =
             realFacts.capabilities && !games::GuessListsAsController(*realFacts.capabilities);
         const bool shapedListed = shapedFacts && shapedFacts->capabilities &&

@@ -45,13 +45,14 @@ TEST_F(GamesSystemLinuxTest, EachSetWithItsCapabilitiesRecordAndHolders) {
     kernel->AddProcess(4343, "etr", 100, {kSet, kShaped});
     kernel->AddProcess(kOwnPid, "brenvik", 100, {kSet, kShaped});
 
-    const games::SystemFacts facts = games->ReadFacts(kSet);
+    EXPECT_FALSE(games->ReadFacts(kSet).shaped.has_value()) << "no shaped set runs";
+    const games::SystemFacts facts = games->ReadFacts(kSet, kShaped);
     ASSERT_TRUE(facts.capabilities.has_value());
     EXPECT_EQ(*facts.capabilities, games::CapabilitiesOf({}, {0x03, 0x04, 0x05}));
     ASSERT_EQ(facts.programs.size(), 1u);
     EXPECT_EQ(facts.programs[0].pid, 4343);
 
-    const auto shaped = games->ReadShapedFacts(kShaped);
+    const auto& shaped = facts.shaped;
     ASSERT_TRUE(shaped.has_value());
     EXPECT_EQ(shaped->node, kShaped);
     EXPECT_EQ(shaped->udevRecord, std::optional<std::string>("E:ID_INPUT_JOYSTICK=1"));
@@ -61,8 +62,6 @@ TEST_F(GamesSystemLinuxTest, EachSetWithItsCapabilitiesRecordAndHolders) {
     for (const games::OpenProgram& program : shaped->programs)
         holders.push_back(program.pid);
     EXPECT_EQ(holders, (std::vector<int>{4242, 4343})) << "this program left out";
-
-    EXPECT_FALSE(games->ReadShapedFacts("").has_value()) << "no shaped set runs";
 }
 
 // Opening the shaped set's node is an open that the holders' watch answers by reading every
@@ -70,12 +69,12 @@ TEST_F(GamesSystemLinuxTest, EachSetWithItsCapabilitiesRecordAndHolders) {
 // made anew under the same name.
 TEST_F(GamesSystemLinuxTest, TheShapedSetsCapabilitiesAreReadOnceForEachShapedSet) {
     for (int look = 0; look < 3; ++look)
-        ASSERT_TRUE(games->ReadShapedFacts(kShaped).has_value());
+        ASSERT_TRUE(games->ReadFacts(kSet, kShaped).shaped.has_value());
     EXPECT_EQ(kernel->OpensOf("event6"), 1);
 
     kernel->Unplug("event6");
     kernel->Plug(ShapedController(true));
-    const auto combined = games->ReadShapedFacts(kShaped);
+    const auto combined = games->ReadFacts(kSet, kShaped).shaped;
     ASSERT_TRUE(combined.has_value() && combined->capabilities.has_value());
     EXPECT_EQ(*combined->capabilities,
               games::CapabilitiesOf({0x120, 0x121}, {0x00, 0x01, 0x02, 0x03}));
@@ -83,7 +82,7 @@ TEST_F(GamesSystemLinuxTest, TheShapedSetsCapabilitiesAreReadOnceForEachShapedSe
 
     // Gone: nothing to read, and udev's record went with it.
     kernel->Unplug("event6");
-    const auto gone = games->ReadShapedFacts(kShaped);
+    const auto gone = games->ReadFacts(kSet, kShaped).shaped;
     ASSERT_TRUE(gone.has_value());
     EXPECT_FALSE(gone->capabilities.has_value());
     EXPECT_FALSE(gone->udevRecord.has_value());

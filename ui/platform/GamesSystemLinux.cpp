@@ -52,7 +52,7 @@ class EvdevGamesSystem : public GamesSystem {
 public:
     EvdevGamesSystem(std::shared_ptr<EvdevSystem> system, int ownPid, long ticksPerSecond)
         : m_system(std::move(system)), m_ticksPerSecond(ticksPerSecond > 0 ? ticksPerSecond : 100),
-          m_holders(m_system, ownPid), m_shapedHolders(m_system, ownPid) {}
+          m_holders(m_system, ownPid) {}
 
     std::array<std::optional<games::KernelAxis>, 3> ReadSetAxes(const SetNode& set) override {
         std::array<std::optional<games::KernelAxis>, 3> axes;
@@ -88,7 +88,8 @@ public:
 
     // The facts are read by the node's name: they are the set's only if the name stood for the
     // set's node before and after.
-    std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set) override {
+    std::optional<games::SystemFacts> ReadSetFacts(const SetNode& set,
+                                                   const std::string& shapedNode) override {
         if (!isTheSets(set))
             return std::nullopt;
         const std::string& node = set.node;
@@ -103,20 +104,21 @@ public:
         facts.axes = ReadSetAxes(set);
         if (m_file.IsOpen())
             facts.capabilities = m_capabilities;
-        facts.programs = programsWithOpen(m_holders, node);
+        if (!shapedNode.empty()) {
+            games::ShapedFacts shaped;
+            shaped.node = shapedNode;
+            shaped.udevRecord = udevRecordOf(shapedNode);
+            shaped.capabilities = shapedCapabilities(shapedNode);
+            facts.shaped = std::move(shaped);
+        }
+        // Both nodes' holders in one look over the processes.
+        const auto holders = shapedNode.empty() ? m_holders.FindEach({node})
+                                                : m_holders.FindEach({node, shapedNode});
+        facts.programs = programsOf(holders.at(0));
+        if (facts.shaped)
+            facts.shaped->programs = programsOf(holders.at(1));
         if (!isTheSets(set))
             return std::nullopt;
-        return facts;
-    }
-
-    std::optional<games::ShapedFacts> ReadShapedFacts(const std::string& node) override {
-        if (node.empty())
-            return std::nullopt;
-        games::ShapedFacts facts;
-        facts.node = node;
-        facts.udevRecord = udevRecordOf(node);
-        facts.capabilities = shapedCapabilities(node);
-        facts.programs = programsWithOpen(m_shapedHolders, node);
         return facts;
     }
 
@@ -166,11 +168,10 @@ private:
         return capabilities;
     }
 
-    // Processes whose descriptors lead to the node, this program left out.
-    std::vector<games::OpenProgram> programsWithOpen(NodeHolders& holders,
-                                                     const std::string& node) {
+    // The processes `pids` as the checks name them.
+    std::vector<games::OpenProgram> programsOf(const std::vector<int>& pids) {
         std::vector<games::OpenProgram> programs;
-        for (const int pid : holders.Find(node)) {
+        for (const int pid : pids) {
             const std::string process = "/proc/" + std::to_string(pid);
             games::OpenProgram program;
             program.pid = pid;
@@ -203,9 +204,8 @@ private:
 
     const std::shared_ptr<EvdevSystem> m_system;
     const long m_ticksPerSecond;
-    // One for each node: the set's and the shaped set's.
-    NodeHolders m_holders;
-    NodeHolders m_shapedHolders;
+    NodeHolders m_holders; // of the set's node and the shaped set's
+
     EvdevFile m_file;
     SetNode m_open;                                    // what m_file was opened for
     std::optional<games::Capabilities> m_capabilities; // of m_file's device
