@@ -121,6 +121,9 @@ public:
     int GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) override;
 
 private:
+    // The node behind the descriptor `fd` while it is plugged in: 0 and `node` set, or the
+    // error a call on the descriptor gets (-EBADF: no such descriptor; -ENODEV: unplugged).
+    int liveNode(int fd, Node*& node);
     struct Descriptor {
         std::shared_ptr<Node> node;
         bool readWrite = false;
@@ -407,13 +410,21 @@ inline int FakeEvdevSystem::TakeOpens(int watch) {
     return std::exchange(found->second.opens, 0);
 }
 
-inline int FakeEvdevSystem::GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) {
+inline int FakeEvdevSystem::liveNode(int fd, Node*& node) {
     const auto found = m_descriptors.find(fd);
     if (found == m_descriptors.end())
         return -EBADF;
-    const Node& node = *found->second.node;
-    if (node.gone)
+    if (found->second.node->gone)
         return -ENODEV;
+    node = found->second.node.get();
+    return 0;
+}
+
+inline int FakeEvdevSystem::GetBits(int fd, unsigned type, std::vector<std::uint8_t>& bits) {
+    Node* live = nullptr;
+    if (const int error = liveNode(fd, live); error != 0)
+        return error;
+    const Node& node = *live;
     std::vector<unsigned> codes; // EV_REL: none
     if (type == 0x00)            // the types: EV_KEY 1, EV_ABS 3
         codes = node.keys.empty() ? std::vector<unsigned>{0x03} : std::vector<unsigned>{1, 3};
@@ -465,12 +476,10 @@ inline void FakeEvdevSystem::Close(int fd) {
 }
 
 inline int FakeEvdevSystem::GetAbs(int fd, unsigned axis, AbsInfo& info) {
-    const auto found = m_descriptors.find(fd);
-    if (found == m_descriptors.end())
-        return -EBADF;
-    const Node& node = *found->second.node;
-    if (node.gone)
-        return -ENODEV;
+    Node* live = nullptr;
+    if (const int error = liveNode(fd, live); error != 0)
+        return error;
+    const Node& node = *live;
     const auto value = node.axes.find(axis);
     if (value == node.axes.end())
         return -EINVAL;
@@ -479,12 +488,10 @@ inline int FakeEvdevSystem::GetAbs(int fd, unsigned axis, AbsInfo& info) {
 }
 
 inline int FakeEvdevSystem::SetAbs(int fd, unsigned axis, const AbsInfo& info) {
-    const auto found = m_descriptors.find(fd);
-    if (found == m_descriptors.end())
-        return -EBADF;
-    Node& node = *found->second.node;
-    if (node.gone)
-        return -ENODEV;
+    Node* live = nullptr;
+    if (const int error = liveNode(fd, live); error != 0)
+        return error;
+    Node& node = *live;
     if (node.setAbsError != 0)
         return node.setAbsError;
     const auto value = node.axes.find(axis);
