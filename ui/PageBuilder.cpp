@@ -39,28 +39,33 @@ void PageBuilder::Schedule() {
 
 void PageBuilder::WaitForPaint(PedalSetTemplatePanel* page) {
     m_awaitedPaint = page;
-    page->Bind(wxEVT_PAINT, &PageBuilder::OnPainted, this);
+    m_painted = false;
+    wxEvtHandler::AddFilter(this);
     m_turn.StartOnce(kUndrawnMs);
 }
 
-// The page draws itself as it would without this handler.
-void PageBuilder::OnPainted(wxPaintEvent& event) {
-    event.Skip();
-    StopWaiting();
-    // The next turn comes once the toolkit is back in the system's event loop, after this paint.
-    m_turn.Stop();
-    Schedule();
+// Every event passes as it would without the filter. The next turn comes once the toolkit is back
+// in the system's event loop, after this paint.
+int PageBuilder::FilterEvent(wxEvent& event) {
+    if (m_painted || event.GetEventType() != wxEVT_PAINT)
+        return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window != nullptr && (window == m_awaitedPaint || m_awaitedPaint->IsDescendant(window))) {
+        m_painted = true;
+        m_turn.StartOnce(1);
+    }
+    return Event_Skip;
 }
 
 void PageBuilder::StopWaiting() {
     if (m_awaitedPaint == nullptr)
         return;
-    m_awaitedPaint->Unbind(wxEVT_PAINT, &PageBuilder::OnPainted, this);
+    wxEvtHandler::RemoveFilter(this);
     m_awaitedPaint = nullptr;
 }
 
 void PageBuilder::OnTurn(wxTimerEvent&) {
-    // A turn while a paint is awaited: the page was not drawn in time.
+    // A turn while a paint is awaited: the page was painted, or not drawn in time.
     StopWaiting();
     if (m_pending.empty())
         return;

@@ -11,7 +11,7 @@
 
 class PedalSetTemplatePanel;
 
-class PageBuilder : public wxEvtHandler {
+class PageBuilder : public wxEvtHandler, private wxEventFilter {
 public:
     // `shown` tells which page is on show (null for none): each turn builds a part of it while
     // it has parts left. `built` is called when a page starts to show its set (the tabs it does
@@ -34,15 +34,17 @@ public:
 private:
     void Schedule();
     void OnTurn(wxTimerEvent& event);
-    // Building waits for `page`'s next paint.
+    // Building waits for the next paint of `page` or of a window on it (on Windows a page
+    // covered by its controls is not painted itself; its charts and live texts are).
     void WaitForPaint(PedalSetTemplatePanel* page);
-    void OnPainted(wxPaintEvent& event);
+    int FilterEvent(wxEvent& event) override;
     void StopWaiting();
 
     ShownPage m_shown;
     PageBuilt m_built;
     std::vector<PedalSetTemplatePanel*> m_pending;   // not owned: the book's
     PedalSetTemplatePanel* m_awaitedPaint = nullptr; // the page whose paint comes first
+    bool m_painted = false;                          // it was painted: the next turn is due
     // A timer, not a queued call: the toolkit runs every queued call before it returns to the
     // system's event loop, so a chain of them would build every part in one go; a timer's turn
     // comes after what the system has for the window (input, paints).

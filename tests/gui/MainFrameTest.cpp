@@ -175,7 +175,8 @@ TEST_F(FrameTest, OnePedalSetIsSelectedShownAndPolled) {
     EXPECT_GE(script->Count(DiCall::Unacquire, controller), 1);
 }
 
-// Notes, at every paint of a pedal set page that shows its set, how many pedal tabs it has.
+// Notes, at every paint of a pedal set page that shows its set or of a window on it, how many
+// pedal tabs the page has.
 class PedalTabsAtPaint : public wxEventFilter {
 public:
     PedalTabsAtPaint() { wxEvtHandler::AddFilter(this); }
@@ -184,10 +185,15 @@ public:
     PedalTabsAtPaint& operator=(const PedalTabsAtPaint&) = delete;
 
     int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_PAINT)
-            if (const auto* page = dynamic_cast<PedalSetTemplatePanel*>(event.GetEventObject());
-                page != nullptr && page->IsShowingSet())
-                counts.push_back(page->SettingsPages()->GetPageCount());
+        if (event.GetEventType() != wxEVT_PAINT)
+            return Event_Skip;
+        for (auto* window = dynamic_cast<wxWindow*>(event.GetEventObject()); window != nullptr;
+             window = window->GetParent())
+            if (const auto* page = dynamic_cast<PedalSetTemplatePanel*>(window)) {
+                if (page->IsShowingSet())
+                    counts.push_back(page->SettingsPages()->GetPageCount());
+                break;
+            }
         return Event_Skip;
     }
 
