@@ -24,24 +24,10 @@ constexpr unsigned kBtn1 = 0x101, kBtnLeft = 0x110, kBtnRight = 0x111, kBtnTrigg
                    kBtnToolPen = 0x140, kBtnToolFinger = 0x145, kBtnTouch = 0x14a,
                    kBtnDpadUp = 0x220;
 
-GuessedKinds Joystick() {
+// The guess of exactly one kind.
+GuessedKinds Only(bool GuessedKinds::*kind) {
     GuessedKinds kinds;
-    kinds.joystick = true;
-    return kinds;
-}
-GuessedKinds Accelerometer() {
-    GuessedKinds kinds;
-    kinds.accelerometer = true;
-    return kinds;
-}
-GuessedKinds Keyboard() {
-    GuessedKinds kinds;
-    kinds.keyboard = true;
-    return kinds;
-}
-GuessedKinds Mouse() {
-    GuessedKinds kinds;
-    kinds.mouse = true;
+    kinds.*kind = true;
     return kinds;
 }
 
@@ -63,7 +49,7 @@ TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
         Capabilities capabilities;
         GuessedKinds kinds;
     };
-    GuessedKinds padAndKeys = Joystick();
+    GuessedKinds padAndKeys = Only(&GuessedKinds::joystick);
     padAndKeys.keyboard = true;
     GuessedKinds touchpad;
     touchpad.touchpad = true;
@@ -71,21 +57,23 @@ TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
     touchscreen.touchscreen = true;
     const Case cases[] = {
         // Rx, Ry and Rz with no buttons: SDL takes the pedal set for a sensor.
-        {"the pedal set", CapabilitiesOf({}, {kAbsRx, kAbsRy, kAbsRz}), Accelerometer()},
+        {"the pedal set", CapabilitiesOf({}, {kAbsRx, kAbsRy, kAbsRz}),
+         Only(&GuessedKinds::accelerometer)},
         {"the pedal set, were it to report a button",
          CapabilitiesOf({kBtnThumb}, {kAbsRx, kAbsRy, kAbsRz}), GuessedKinds{}},
         {"the shaped set", CapabilitiesOf({kBtnTrigger, kBtnThumb}, {kAbsX, kAbsY, kAbsZ}),
-         Joystick()},
+         Only(&GuessedKinds::joystick)},
         {"the shaped set with the combined axis",
-         CapabilitiesOf({kBtnTrigger, kBtnThumb}, {kAbsX, kAbsY, kAbsZ, kAbsRx}), Joystick()},
+         CapabilitiesOf({kBtnTrigger, kBtnThumb}, {kAbsX, kAbsY, kAbsZ, kAbsRx}),
+         Only(&GuessedKinds::joystick)},
         {"the shaped set without its buttons", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ}),
-         Accelerometer()},
+         Only(&GuessedKinds::accelerometer)},
         {"the combined shaped set without its buttons",
-         CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ, kAbsRx}), Accelerometer()},
+         CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ, kAbsRx}), Only(&GuessedKinds::accelerometer)},
         {"X and Y with a joystick axis", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsThrottle}),
-         Joystick()},
+         Only(&GuessedKinds::joystick)},
         {"X and Y with a button of the joystick range", CapabilitiesOf({kBtn1}, {kAbsX, kAbsY}),
-         Joystick()},
+         Only(&GuessedKinds::joystick)},
         {"a joystick axis without X and Y", CapabilitiesOf({kBtnTrigger}, {kAbsZ, kAbsRx}),
          GuessedKinds{}},
         {"X and Y with a button outside the joystick range",
@@ -93,13 +81,17 @@ TEST(SdlGuess, TellsTheKindFromTheCapabilities) {
         {"a gamepad",
          CapabilitiesOf({kBtnSouth, kBtnEast, kBtnStart},
                         {kAbsX, kAbsY, kAbsZ, kAbsRx, kAbsRy, kAbsRz, kAbsHat0X, kAbsHat0Y}),
-         Joystick()},
+         Only(&GuessedKinds::joystick)},
         {"a gamepad with a d-pad of keys",
          CapabilitiesOf({kBtnSouth, kBtnDpadUp - 1}, {kAbsX, kAbsY, kAbsRx, kAbsRy}), padAndKeys},
-        {"an accelerometer", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ}), Accelerometer()},
-        {"a keyboard", CapabilitiesOf({kKeyEsc, kKeyA, kKeySpace}, {}), Keyboard()},
-        {"a remote control's keys only", CapabilitiesOf({kKeyOk}, {}), Keyboard()},
-        {"a mouse", CapabilitiesOf({kBtnLeft, kBtnRight}, {}, {kRelX, kRelY, kRelWheel}), Mouse()},
+        {"an accelerometer", CapabilitiesOf({}, {kAbsX, kAbsY, kAbsZ}),
+         Only(&GuessedKinds::accelerometer)},
+        {"a keyboard", CapabilitiesOf({kKeyEsc, kKeyA, kKeySpace}, {}),
+         Only(&GuessedKinds::keyboard)},
+        {"a remote control's keys only", CapabilitiesOf({kKeyOk}, {}),
+         Only(&GuessedKinds::keyboard)},
+        {"a mouse", CapabilitiesOf({kBtnLeft, kBtnRight}, {}, {kRelX, kRelY, kRelWheel}),
+         Only(&GuessedKinds::mouse)},
         {"a touchpad", CapabilitiesOf({kBtnLeft, kBtnToolFinger, kBtnTouch}, {kAbsX, kAbsY}),
          touchpad},
         {"a touchscreen", CapabilitiesOf({kBtnTouch}, {kAbsX, kAbsY}), touchscreen},
