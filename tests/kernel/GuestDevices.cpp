@@ -6,12 +6,13 @@
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds period) {
     const auto end = Clock::now() + timeout;
     while (!condition()) {
         if (Clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(period);
     }
     return true;
 }

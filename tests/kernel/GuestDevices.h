@@ -28,8 +28,9 @@ constexpr DWORD kOtherVidPid = 0x00011209;
 // The device thread's poll interval.
 constexpr std::chrono::milliseconds kCycle(30);
 
-// Whether `condition` held within `timeout`, looked at every 10 ms.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Whether `condition` held within `timeout`, looked at every `period`.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds period = std::chrono::milliseconds(10));
 
 // The kernel's view of one axis, read on a node of its own.
 std::optional<AbsInfo> KernelAxis(const std::shared_ptr<EvdevSystem>& system,

@@ -1,4 +1,5 @@
 #include "ShapedSetCheck.h"
+#include "GuestDevices.h"
 #include "ProbeChannel.h"
 
 #include "UdevSettle.h"
@@ -46,14 +47,9 @@ constexpr std::uint16_t kVendor = 0x1DD2;
 constexpr std::uint16_t kProduct = 0x22D0;
 const char* const kContainerMarker = "/run/host/container-manager";
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+// Looked at every 5 ms: the replug's figure is read from these waits.
+bool WaitClosely(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    return WaitUntil(condition, timeout, 5ms);
 }
 
 std::string hex(std::uint16_t value) {
@@ -135,7 +131,7 @@ public:
     std::vector<int> ReadUntil(const std::vector<int>& expected,
                                std::chrono::milliseconds timeout) {
         std::vector<int> values;
-        waitUntil([&] { return (values = Read()) == expected; }, timeout);
+        WaitClosely([&] { return (values = Read()) == expected; }, timeout);
         return values;
     }
 
@@ -264,7 +260,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     UhidDevice pedals({"Brenvik PX7 Pedals", phys, "PX7-KT-SHAPED", kVendor, kProduct});
     std::optional<std::string> node;
     if (!check(pedals.Plug(5s) &&
-                   waitUntil([&] { return (node = pedalNode(*system, phys)).has_value(); }, 5s),
+                   WaitClosely([&] { return (node = pedalNode(*system, phys)).has_value(); }, 5s),
                tag + "a pedal set plugged in"))
         return;
     if (udev)
@@ -297,7 +293,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     if (!check(!refused, tag + "the shaped set runs" + (refused ? ": " + *refused : "")))
         return;
     std::string shapedNode;
-    const bool numbered = waitUntil(
+    const bool numbered = WaitClosely(
         [&] {
             shapedNode = shaper.ShapedNode(target.key);
             return !shapedNode.empty() && system->Exists(shapedNode);
@@ -313,7 +309,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
         // udev may take the node's event after settling started: its record, once written.
         std::optional<std::string> record;
         const bool marked =
-            stated && waitUntil(
+            stated && WaitClosely(
                           [&] {
                               record = system->ReadTextFile(path);
                               return record &&
@@ -346,7 +342,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     pedals.Send(1111, 2222, 3333);
     const bool quiet = !reader.EventCame(300ms);
     check(quiet, tag + "under the grab no events reach another reader of the real set");
-    check(waitUntil(
+    check(WaitClosely(
               [&] {
                   return reader.Value(pedal_set::kAxes[0].kernelCode) == 1111 &&
                          reader.Value(pedal_set::kAxes[2].kernelCode) == 3333;
@@ -354,7 +350,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
               1s),
           tag + "under the grab EVIOCGABS still reads the real set's values");
     std::optional<DIJOYSTATE> layerRead;
-    const bool layerFollows = waitUntil(
+    const bool layerFollows = WaitClosely(
         [&] {
             pedals.Send(4444, 5555, 6666);
             layerRead = layerReading(*node);
@@ -435,7 +431,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     check(game.ReadUntil(rest, 2s) == rest,
           tag + "the shaped set stays, at rest, while the real set is out");
     if (!check(pedals.Plug(5s) &&
-                   waitUntil([&] { return (node = pedalNode(*system, phys)).has_value(); }, 5s),
+                   WaitClosely([&] { return (node = pedalNode(*system, phys)).has_value(); }, 5s),
                tag + "the real set plugged in again"))
         return;
     const auto replugged = Clock::now();
@@ -446,7 +442,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
           tag + "the shaped set takes the new node" + (refusedAgain ? ": " + *refusedAgain : ""));
     const auto expected = sdlValues(pedal_shaping::Shape({30000, 45000, 10000}, narrow, curved));
     std::vector<int> seen;
-    const bool followed = waitUntil(
+    const bool followed = WaitClosely(
         [&] {
             pedals.Send(30000, 45000, 10000);
             return (seen = game.Read()) == expected;
@@ -463,7 +459,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     const auto refusedCombined = shaper.Shape(again, narrow, combined);
     check(!refusedCombined, tag + "the shaped set with the combined axis runs" +
                                 (refusedCombined ? ": " + *refusedCombined : ""));
-    const bool renumbered = waitUntil(
+    const bool renumbered = WaitClosely(
         [&] {
             shapedNode = shaper.ShapedNode(target.key);
             return !shapedNode.empty() && system->Exists(shapedNode);
@@ -498,7 +494,7 @@ void CheckShapedSet(const GuestCheck& check, bool udev) {
     after.EventCame(0ms);
     pedals.Send(500, 600, 700);
     check(after.EventCame(1s), tag + "stopped, the real set's events reach readers again");
-    check(waitUntil([&] { return !system->Exists(shapedNode); }, 1s),
+    check(WaitClosely([&] { return !system->Exists(shapedNode); }, 1s),
           tag + "stopped, the shaped set's node is gone");
     pedals.Unplug();
     if (!udev)
